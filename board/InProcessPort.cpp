@@ -1,0 +1,79 @@
+#include "InProcessPort.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace kolven::board {
+
+std::optional<PortError> InProcessPort::open()
+{
+    if (m_openError) {
+        auto error = std::move(*m_openError);
+        m_openError.reset();
+        return error;
+    }
+    m_open = true;
+    m_unplugged = false;
+    m_pending.clear();
+    return std::nullopt;
+}
+
+int InProcessPort::bytesWaiting()
+{
+    if (!m_open)
+        return 0;
+    int count = 0;
+    for (const auto& p : m_pending)
+        if (p.at <= m_clock.now())
+            ++count;
+    return count;
+}
+
+bool InProcessPort::writeByte(std::uint8_t value)
+{
+    if (!m_open)
+        return false;
+    if (m_unplugged) {
+        m_open = false;
+        return false;
+    }
+    m_log.push_back({'>', value});
+    auto reply = m_board.receive(value);
+    if (reply)
+        m_pending.push_back({*reply, m_clock.now() + std::chrono::milliseconds(m_board.faults().replyDelayMs)});
+    return true;
+}
+
+std::optional<std::uint8_t> InProcessPort::readByte(TimePoint deadline)
+{
+    if (!m_open)
+        return std::nullopt;
+    if (m_unplugged) {
+        m_open = false;
+        return std::nullopt;
+    }
+    if (!m_pending.empty() && m_pending.front().at <= deadline) {
+        m_clock.sleepUntil(m_pending.front().at);
+        auto value = m_pending.front().value;
+        m_pending.pop_front();
+        m_log.push_back({'<', value});
+        return value;
+    }
+    m_clock.sleepUntil(deadline);
+    return std::nullopt;
+}
+
+std::string InProcessPort::logText() const
+{
+    std::string out;
+    char buffer[8];
+    for (const auto& entry : m_log) {
+        if (!out.empty())
+            out += ' ';
+        std::snprintf(buffer, sizeof buffer, "%c%02X", entry.direction, entry.value);
+        out += buffer;
+    }
+    return out;
+}
+
+} // namespace kolven::board

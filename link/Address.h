@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kolven {
+
+// A controller address text decoded into what the wire protocol needs.
+struct DecodedAddress {
+    char kind = 'B';          // 'B', 'W' or 'D'
+    std::int32_t byte = 0;    // byte address of the first (lowest) byte
+    std::int16_t mask = 1;    // single-bit mask when isBit
+    bool isBit = false;
+
+    int byteCount() const { return kind == 'D' ? 4 : kind == 'W' ? 2 : 1; }
+    // True when every byte of the value lies within 0..65535.
+    bool inRange() const { return byte >= 0 && byte + byteCount() - 1 <= 65535; }
+};
+
+// Decodes "W98", "d1100", "B120.3", "F825", "1F00H", ... . Empty when the byte
+// part of a bit address, a flag number or a hexadecimal address is not a number.
+// `previousMask` is kept for texts that do not name a bit or flag.
+std::optional<DecodedAddress> decodeAddress(const std::string& text, std::int16_t previousMask = 1);
+
+} // namespace kolven

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Address.h"
+#include "Clock.h"
+#include "Prompter.h"
+#include "SerialPort.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The one link to the target board: address texts, the byte protocol, port
+// settings, register reads and writes, fault texts and limit-switch reads.
+// Not re-entrant: a call that arrives while another link call (or one of its
+// message boxes) is in progress returns at once as a failed access.
+class RSComm {
+public:
+    RSComm(kolven::Prompter& prompter, kolven::Clock& clock);
+    RSComm(const RSComm&) = delete;
+    RSComm& operator=(const RSComm&) = delete;
+
+    // Public state.
+    bool OnlineMode = false;
+    bool CommError = false;
+    bool CommErrorAlert = false;
+    std::int16_t TargetboardType = 0;
+
+    // Full path of the port settings file: program folder + Support/RSPort.cfg.
+    std::string CommSettingsFile() const;
+
+    // Current fault code from B8176 (0 when the read fails).
+    std::int16_t FaultCode();
+    // "Fault Code (hhH): " + the text of that code in Support/FaultErrCodes.txt.
+    std::string FaultDescription(std::int16_t FltCode);
+    // Display name of a board-type code ("K6290(PLC)" for 68).
+    std::string TargetboardName(std::int16_t BoardType) const;
+    std::string LCFBoardIndex(std::int16_t BoardType) const;
+    // Firmware revision from B8159, or -1 when off line or faulted.
+    std::int16_t FirmwareRev();
+
+    // Limit-switch value reads; "-9999" when the read fails.
+    std::string PLSScaleFactor();
+    std::string PLSOffset();
+    std::string PLSPos();
+    std::string PLSRpm();
+
+    // Value at a controller address as unsigned decimal text; "0" on any failure.
+    std::string RSRead(const std::string& Add);
+    // Writes a decimal text to an address; refused values are reported in an
+    // "ENTRY ALERT" box and nothing is sent. Faults show only through CommError.
+    void RSWrite(const std::string& Add, const std::string& DataValue);
+    // Reads the settings file, opens the port and probes the board; afterwards
+    // OnlineMode tells whether the board answered.
+    void OpenRSComm(kolven::SerialPort& CommObj);
+    // Says goodbye to the board (unless faulted) and closes the port.
+    void CloseRSComm();
+
+    // True while a link call or one of its message boxes is in progress.
+    bool Busy() const { return m_busy; }
+
+    // Optional line trace: called once per byte, '>' host to board, '<' board to host.
+    void setTrace(std::function<void(char direction, std::uint8_t value)> trace) { m_trace = std::move(trace); }
+
+private:
+    void InitializeRSComm(kolven::SerialPort& CommObj);
+    std::int16_t ExchangeByte(std::uint8_t Value, bool NoReply = false, bool Flush = false);
+    bool SetPLCMode(std::int16_t ModeId, std::uint8_t CommandByte);
+    std::string ReadRegister(const std::string& Add);
+    void WriteRegister(const std::string& Add, const std::string& DataValue);
+    void ParseAddress(const std::string& Add);
+    std::string PLSReadWord(std::uint8_t CommandByte);
+
+    kolven::Prompter& m_prompter;
+    kolven::Clock& m_clock;
+    std::function<void(char, std::uint8_t)> m_trace;
+    bool m_busy = false;
+
+    kolven::SerialPort* CommObj = nullptr;
+    bool InitFailed = false;
+    std::int16_t LinkMode = 0;
+    bool WriteFailed = false;
+    kolven::DecodedAddress m_addr; // AddrKind, AddrByte, BitMask, IsBitAddress
+
+    struct {
+        std::string LastText;
+        int ByteCountLess1 = 0;
+        std::uint8_t Bytes[4] = {0, 0, 0, 0};
+        kolven::DecodedAddress parsed;
+    } ReadCache;
+};
