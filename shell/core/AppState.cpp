@@ -1,5 +1,9 @@
 #include "AppState.h"
 
+#include "link/RSComm.h"
+
+#include <utility>
+
 RSComm* gRSComm = nullptr;
 kolven::SerialPort* gCommObj = nullptr;
 
@@ -35,4 +39,27 @@ void InitializeDataSets()
     gDataSet = gDefaultDataSet;
     gSavedDataSet = gDefaultDataSet;
     gNewFile = true;
+}
+
+namespace {
+std::function<void()>& applyOnlineModeHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+} // namespace
+
+void setApplyOnlineModeHandler(std::function<void()> handler)
+{
+    applyOnlineModeHandler() = std::move(handler);
+}
+
+void ApplyOnlineMode()
+{
+    if (applyOnlineModeHandler()) {
+        applyOnlineModeHandler()();
+        return;
+    }
+    if (gRSComm && !gRSComm->OnlineMode)
+        gRSComm->CloseRSComm();
 }

@@ -3,6 +3,7 @@
 #include "DataSet.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class RSComm;
@@ -41,3 +42,9 @@ extern std::string gUploadNOW;
 
 // Builds the factory data set and copies it into gDataSet and gSavedDataSet.
 void InitializeDataSets();
+
+// Brings the link, status bar, menus and every view in line with
+// gRSComm->OnlineMode. The frame registers the handler; without one
+// (headless use) only the link is closed when going off line.
+void ApplyOnlineMode();
+void setApplyOnlineModeHandler(std::function<void()> handler);
