@@ -35,7 +35,7 @@ public:
     // Display name of a board-type code ("K6290(PLC)" for 68).
     std::string TargetboardName(std::int16_t BoardType) const;
     std::string LCFBoardIndex(std::int16_t BoardType) const;
-    // Firmware revision from B8159, or -1 when off line or faulted.
+    // Firmware revision from B8159, or -1 when off line, faulted or unreadable.
     std::int16_t FirmwareRev();
 
     // Limit-switch value reads; "-9999" when the read fails.
@@ -44,11 +44,14 @@ public:
     std::string PLSPos();
     std::string PLSRpm();
 
-    // Value at a controller address as unsigned decimal text; "0" on any failure.
+    // Value at a controller address as unsigned decimal text; "0" on any failure,
+    // also for an address text that names no byte within 0..65535 (nothing is sent then).
     std::string RSRead(const std::string& Add);
-    // Writes a decimal text to an address; refused values are reported in an
-    // "ENTRY ALERT" box and nothing is sent. Faults show only through CommError.
+    // Writes a decimal text to an address; refused values and addresses are
+    // reported in an "ENTRY ALERT" box and nothing is sent. Faults show only through CommError.
     void RSWrite(const std::string& Add, const std::string& DataValue);
+    // RSWrite for a secret such as a passcode: the trace shows "**" for its data bytes.
+    void RSWriteSecret(const std::string& Add, const std::string& DataValue);
     // Reads the settings file, opens the port and probes the board; afterwards
     // OnlineMode tells whether the board answered.
     void OpenRSComm(kolven::SerialPort& CommObj);
@@ -58,22 +61,52 @@ public:
     // True while a link call or one of its message boxes is in progress.
     bool Busy() const { return m_busy; }
 
-    // Optional line trace: called once per byte, '>' host to board, '<' board to host.
+    // Optional line trace: called once per byte, '>' host to board, '<' board to
+    // host. Secret bytes are left out.
     void setTrace(std::function<void(char direction, std::uint8_t value)> trace) { m_trace = std::move(trace); }
+    // Optional line trace as text: one token per byte, ">FF" or "<55"; a secret byte shows as ">**" or "<**".
+    void setTraceText(std::function<void(const std::string& token)> trace) { m_traceText = std::move(trace); }
 
 private:
+    // Marks the link busy for the length of a public call; `acquired()` is false
+    // when the call arrived while another was in progress.
+    class BusyGuard {
+    public:
+        explicit BusyGuard(RSComm& link) : m_link(link), m_acquired(!link.m_busy) { link.m_busy = true; }
+        ~BusyGuard()
+        {
+            if (m_acquired)
+                m_link.m_busy = false;
+        }
+        BusyGuard(const BusyGuard&) = delete;
+        BusyGuard& operator=(const BusyGuard&) = delete;
+        bool acquired() const { return m_acquired; }
+
+    private:
+        RSComm& m_link;
+        bool m_acquired;
+    };
+
     void InitializeRSComm(kolven::SerialPort& CommObj);
     std::int16_t ExchangeByte(std::uint8_t Value, bool NoReply = false, bool Flush = false);
     bool SetPLCMode(std::int16_t ModeId, std::uint8_t CommandByte);
     std::string ReadRegister(const std::string& Add);
     void WriteRegister(const std::string& Add, const std::string& DataValue);
-    void ParseAddress(const std::string& Add);
+    bool ParseAddress(const std::string& Add);
     std::string PLSReadWord(std::uint8_t CommandByte);
+
+    void closeLink();
+    void writeWithRepeat(const std::string& Add, const std::string& DataValue);
+    void entryAlert(const std::string& message);
+    void traceByte(char direction, std::uint8_t value);
 
     kolven::Prompter& m_prompter;
     kolven::Clock& m_clock;
     std::function<void(char, std::uint8_t)> m_trace;
+    std::function<void(const std::string&)> m_traceText;
     bool m_busy = false;
+    bool m_secretWrite = false;  // a secret write is in progress
+    bool m_hideExchange = false; // the current exchange carries secret data
 
     kolven::SerialPort* CommObj = nullptr;
     bool InitFailed = false;

@@ -1,11 +1,193 @@
+#include "frmDisplayIO.h"
+
+#include "IOStatusPalette.h"
 #include "ViewFactories.h"
 
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 
-// Placeholder until the view is built.
+using namespace kolven::views;
+
+namespace {
+
+QLabel* makeLabel(const QString& text, const QString& name, const QString& tip, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setObjectName(name);
+    if (!tip.isEmpty())
+        label->setToolTip(tip);
+    return label;
+}
+
+QLabel* makeStateLabel(const QString& text, const QString& name, const QString& tip, QWidget* parent)
+{
+    auto* label = makeLabel(text, name, tip, parent);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("00000")));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    setIOStateColour(label, kIOStateOnColour);
+    return label;
+}
+
+QString indexed(const char* name, int i)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+} // namespace
+
+frmDisplayIO::frmDisplayIO(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("I/O Status"));
+    for (int i = 0; i < kIOStatusReads; ++i)
+        m_addresses[static_cast<std::size_t>(i)] = ioStatusAddress(i);
+
+    auto* layout = new QHBoxLayout(this);
+    fraBMIO[0] = buildBoardFrame();
+    layout->addWidget(fraBMIO[0], 0, Qt::AlignTop);
+    for (int f = 0; f < static_cast<int>(kIOBitFrames.size()); ++f) {
+        fraBMIO[static_cast<std::size_t>(f + 1)] = buildBitFrame(f);
+        layout->addWidget(fraBMIO[static_cast<std::size_t>(f + 1)], 0, Qt::AlignTop);
+    }
+    layout->addStretch(1);
+}
+
+QGroupBox* frmDisplayIO::buildBoardFrame()
+{
+    auto* frame = new QGroupBox(QString::fromLatin1(kIOBoardFrameCaption), this);
+    frame->setObjectName(QStringLiteral("fraBMIO(0)"));
+    auto* grid = new QGridLayout(frame);
+    grid->setHorizontalSpacing(12);
+    int line = 0;
+    for (std::size_t r = 0; r < kIOBoardRows.size(); ++r) {
+        const auto& row = kIOBoardRows[r];
+        if (row.separatorAbove) {
+            auto* rule = new QFrame(frame);
+            rule->setFrameShape(QFrame::HLine);
+            rule->setFrameShadow(QFrame::Sunken);
+            grid->addWidget(rule, line++, 0, 1, 2);
+        }
+        lblk6296[r] = makeLabel(QString::fromLatin1(row.caption), indexed("lblk6296", static_cast<int>(r)),
+                                QString::fromLatin1(row.captionTip), frame);
+        lblk6296State[r] =
+            makeStateLabel(QString::fromLatin1(row.designState), indexed("lblk6296State", static_cast<int>(r)),
+                           QString::fromLatin1(row.stateTip), frame);
+        grid->addWidget(lblk6296[r], line, 0);
+        grid->addWidget(lblk6296State[r], line, 1);
+        ++line;
+    }
+    grid->setRowStretch(line, 1);
+    return frame;
+}
+
+QGroupBox* frmDisplayIO::buildBitFrame(int f)
+{
+    const auto& spec = kIOBitFrames[static_cast<std::size_t>(f)];
+    auto* frame = new QGroupBox(QString::fromLatin1(spec.caption), this);
+    frame->setObjectName(indexed("fraBMIO", f + 1));
+    auto* grid = new QGridLayout(frame);
+    grid->setHorizontalSpacing(12);
+    // The slot captions line their bit numbers up with blanks, which needs even character widths.
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    auto& captions = captionsOf(f);
+    auto& states = statesOf(f);
+    for (int r = 0; r < 16; ++r) {
+        const auto i = static_cast<std::size_t>(r);
+        captions[i] = makeLabel(QString::fromStdString(ioBitCaption(spec, r)), indexed(spec.captionLabels, r),
+                                QString::fromLatin1(spec.signalNames[i]), frame);
+        captions[i]->setFont(fixed);
+        states[i] = makeStateLabel(QStringLiteral("OFF"), indexed(spec.stateLabels, r),
+                                   QString::fromStdString(ioBitStateTip(spec, r)), frame);
+        grid->addWidget(captions[i], r, 0);
+        grid->addWidget(states[i], r, 1);
+    }
+    grid->setRowStretch(16, 1);
+    return frame;
+}
+
+std::array<QLabel*, 16>& frmDisplayIO::captionsOf(int frame)
+{
+    switch (frame) {
+    case 0:
+        return lblTmgChannel;
+    case 1:
+        return lblSlot00;
+    case 2:
+        return lblSlot01;
+    default:
+        return lblSlot02;
+    }
+}
+
+std::array<QLabel*, 16>& frmDisplayIO::statesOf(int frame)
+{
+    switch (frame) {
+    case 0:
+        return lblTmgChannelState;
+    case 1:
+        return lblSlot00State;
+    case 2:
+        return lblSlot01State;
+    default:
+        return lblSlot02State;
+    }
+}
+
+void frmDisplayIO::showReading(int i, const std::string& value)
+{
+    const int boardRows = static_cast<int>(kIOBoardRows.size());
+    if (i < 0 || i >= kIOStatusReads)
+        return;
+    if (i < boardRows) {
+        QLabel* state = lblk6296State[static_cast<std::size_t>(i)];
+        if (kIOBoardRows[static_cast<std::size_t>(i)].show == IOStateShow::OnOff)
+            showIOState(state, ioInputOn(value));
+        else
+            state->setText(QString::fromStdString(value));
+        return;
+    }
+    auto& states = statesOf(i - boardRows);
+    for (int b = 0; b < 16; ++b)
+        showIOState(states[static_cast<std::size_t>(b)], ioWordBitOn(value, b));
+}
+
+void frmDisplayIO::presentAll(bool enabled)
+{
+    for (auto* frame : fraBMIO)
+        frame->setEnabled(enabled);
+    for (std::size_t r = 0; r < lblk6296.size(); ++r) {
+        lblk6296[r]->setEnabled(enabled);
+        lblk6296State[r]->setEnabled(enabled);
+        showIOPlaceholder(lblk6296State[r]);
+    }
+    for (int f = 0; f < static_cast<int>(kIOBitFrames.size()); ++f) {
+        for (int b = 0; b < 16; ++b) {
+            captionsOf(f)[static_cast<std::size_t>(b)]->setEnabled(enabled);
+            QLabel* state = statesOf(f)[static_cast<std::size_t>(b)];
+            state->setEnabled(enabled);
+            showIOPlaceholder(state);
+        }
+    }
+}
+
+void frmDisplayIO::applyOnlinePresentation()
+{
+    presentAll(true);
+}
+
+void frmDisplayIO::applyOfflinePresentation()
+{
+    presentAll(false);
+}
+
 QWidget* createIOStatusView(QWidget* parent)
 {
-    auto* label = new QLabel("I/O States", parent);
-    label->setWindowTitle("I/O States");
-    return label;
+    return new frmDisplayIO(parent);
 }

@@ -1,0 +1,39 @@
+#include "PortMap.h"
+
+#include "FieldReader.h"
+#include "NumericText.h"
+#include "ProgramFolder.h"
+#include "TextFile.h"
+
+namespace kolven {
+
+std::optional<std::string> mappedDevice(const std::string& content, int number)
+{
+    FieldReader reader(content);
+    while (auto first = reader.next()) {
+        if (reader.lineEnded())
+            continue;
+        auto device = reader.next();
+        bool match = isNumeric(*first) && roundToInt32(numericValue(*first)) == number;
+        reader.skipLine();
+        if (match && device && !device->empty())
+            return device;
+    }
+    return std::nullopt;
+}
+
+std::string deviceForPort(int number)
+{
+    std::string content;
+    std::string map = supportFile("PortMap.cfg");
+    if (fileExists(map) && !readTextFile(map, content))
+        if (auto device = mappedDevice(content, number))
+            return *device;
+#ifdef _WIN32
+    return "\\\\.\\COM" + std::to_string(number);
+#else
+    return "/dev/ttyS" + std::to_string(number - 1);
+#endif
+}
+
+} // namespace kolven

@@ -1,0 +1,271 @@
+#include "PosixSerialPort.h"
+
+#include "NumericText.h"
+#include "PortMap.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <linux/serial.h>
+#endif
+
+namespace kolven {
+
+namespace {
+
+std::optional<speed_t> speedCode(long baud)
+{
+    switch (baud) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return std::nullopt;
+    }
+}
+
+long baudOf(const std::string& settings)
+{
+    auto value = roundToInt32(numericValue(settings.substr(0, settings.find(','))));
+    return value ? *value : 0;
+}
+
+std::string groupOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    if (const struct group* g = ::getgrgid(info.st_gid))
+        return g->gr_name;
+    return std::to_string(info.st_gid);
+}
+
+std::string userName()
+{
+    if (const struct passwd* p = ::getpwuid(::geteuid()))
+        return p->pw_name;
+    return "your-user-name";
+}
+
+int pollTimeoutMs(TimePoint deadline)
+{
+    auto left = deadline - SteadyClock::now();
+    if (left <= Duration::zero())
+        return 0;
+    // Rounded up, so that a wait that ends without a byte has reached the deadline.
+    auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+}
+
+} // namespace
+
+PortError describeOpenError(int error, const std::string& path)
+{
+    PortError out;
+    out.number = error;
+    out.source = path;
+    std::string head = "Cannot open " + path + ": ";
+    switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        out.description = head + std::strerror(error) +
+                          ". There is no serial device at this path: check that the adapter is plugged in, "
+                          "the port number and Support/PortMap.cfg.";
+        break;
+    case EACCES:
+    case EPERM: {
+        std::string group = groupOf(path);
+        out.description = head + std::strerror(error) + ". ";
+        if (group.empty())
+            out.description += "Your user may not use this device; ask an administrator for access.";
+        else
+            out.description += "The device belongs to the group \"" + group +
+                               "\": ask an administrator to add your user to that group (usermod -aG " + group +
+                               " " + userName() + "), then log out and log in again.";
+        break;
+    }
+    case EBUSY:
+    case EWOULDBLOCK:
+        out.number = EBUSY;
+        out.description = head + std::strerror(EBUSY) + ". Another program holds the port: close it and try again.";
+        break;
+    default:
+        out.description = head + std::strerror(error) + ".";
+        break;
+    }
+    return out;
+}
+
+PosixSerialPort::~PosixSerialPort()
+{
+    close();
+}
+
+std::string PosixSerialPort::devicePath() const
+{
+    return m_devicePath.empty() ? deviceForPort(m_port) : m_devicePath;
+}
+
+std::optional<PortError> PosixSerialPort::open()
+{
+    close();
+    m_hungUp = false;
+    const std::string path = devicePath();
+
+    auto speed = speedCode(baudOf(m_settings));
+    if (!speed)
+        return PortError{EINVAL, path, "Cannot open " + path + ": the speed in \"" + m_settings + "\" is not supported."};
+
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return describeOpenError(errno, path);
+    auto fail = [&](int error, const std::string& why) {
+        ::close(fd);
+        return PortError{error, path, "Cannot open " + path + ": " + why};
+    };
+    if (!::isatty(fd))
+        return fail(ENOTTY, "it is not a serial device.");
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return describeOpenError(EBUSY, path);
+    }
+    ::ioctl(fd, TIOCEXCL);
+
+    struct termios tio {};
+    if (::tcgetattr(fd, &tio) != 0) {
+        int error = errno;
+        return fail(error, std::string(std::strerror(error)) + ".");
+    }
+    ::cfmakeraw(&tio);
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ::cfsetispeed(&tio, *speed);
+    ::cfsetospeed(&tio, *speed);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        int error = errno;
+        return fail(error, std::string(std::strerror(error)) + ".");
+    }
+
+#ifdef __linux__
+    // Many USB adapters otherwise hold each received byte for up to 16 ms. Ptys
+    // and some drivers do not support this; they work without it.
+    struct serial_struct serial {};
+    if (::ioctl(fd, TIOCGSERIAL, &serial) == 0) {
+        serial.flags |= ASYNC_LOW_LATENCY;
+        ::ioctl(fd, TIOCSSERIAL, &serial);
+    }
+#endif
+
+    ::tcflush(fd, TCIOFLUSH);
+    m_fd = fd;
+    return std::nullopt;
+}
+
+void PosixSerialPort::close()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+void PosixSerialPort::hangUp()
+{
+    close();
+    m_hungUp = true;
+}
+
+void PosixSerialPort::flushInput()
+{
+    if (m_fd >= 0)
+        ::tcflush(m_fd, TCIFLUSH);
+}
+
+int PosixSerialPort::bytesWaiting()
+{
+    if (m_fd < 0)
+        return 0;
+    int count = 0;
+    if (::ioctl(m_fd, FIONREAD, &count) != 0)
+        return 0;
+    return count;
+}
+
+bool PosixSerialPort::writeByte(std::uint8_t value)
+{
+    if (m_fd < 0)
+        return false;
+    for (;;) {
+        ssize_t n = ::write(m_fd, &value, 1);
+        if (n == 1)
+            return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The output queue is full; a line that stays stuck for a second is dead.
+            struct pollfd p {m_fd, POLLOUT, 0};
+            int r = ::poll(&p, 1, 1000);
+            if (r > 0 && (p.revents & POLLOUT))
+                continue;
+            if (r < 0 && errno == EINTR)
+                continue;
+        }
+        hangUp();
+        return false;
+    }
+}
+
+std::optional<std::uint8_t> PosixSerialPort::readByte(TimePoint deadline)
+{
+    while (m_fd >= 0) {
+        struct pollfd p {m_fd, POLLIN, 0};
+        int r = ::poll(&p, 1, pollTimeoutMs(deadline));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            hangUp();
+            return std::nullopt;
+        }
+        if (r == 0) {
+            if (SteadyClock::now() >= deadline)
+                return std::nullopt;
+            continue;
+        }
+        if (p.revents & POLLIN) {
+            std::uint8_t value = 0;
+            ssize_t n = ::read(m_fd, &value, 1);
+            if (n == 1)
+                return value;
+            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+                continue;
+            hangUp();
+            return std::nullopt;
+        }
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            hangUp();
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace kolven

@@ -1,0 +1,148 @@
+#include "DataTransfer.h"
+
+#include "AppState.h"
+
+#include "link/Prompter.h"
+#include "link/RSComm.h"
+
+namespace kolven {
+
+namespace {
+constexpr int kFirstShift = 1;
+constexpr int kLastShift = 121;
+constexpr int kFirstSetupParameter = 122;
+constexpr int kLastSetupParameter = 137;
+} // namespace
+
+bool isTransferKind(int kind)
+{
+    switch (kind) {
+    case kUploadSetup:
+    case kUploadShift:
+    case kUploadAll:
+    case kDownloadSetup:
+    case kDownloadShift:
+    case kDownloadAll:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isUploadKind(int kind)
+{
+    return kind < 10;
+}
+
+std::vector<int> transferElements(int kind, int maxDataIndex)
+{
+    std::vector<int> elements;
+    auto addRange = [&](int first, int last) {
+        for (int i = first; i <= last; ++i)
+            elements.push_back(i);
+    };
+    switch (kind) {
+    case kUploadSetup:
+    case kDownloadSetup:
+        elements.push_back(0);
+        addRange(kFirstSetupParameter, kLastSetupParameter);
+        break;
+    case kUploadShift:
+    case kDownloadShift:
+        addRange(kFirstShift, kLastShift);
+        break;
+    case kUploadAll:
+    case kDownloadAll:
+        addRange(0, maxDataIndex);
+        break;
+    default:
+        break;
+    }
+    return elements;
+}
+
+int transferProgressMaximum(int kind, int maxDataIndex)
+{
+    switch (kind) {
+    case kUploadSetup:
+    case kDownloadSetup:
+        return 21;
+    case kUploadShift:
+    case kDownloadShift:
+        return 121;
+    case kUploadAll:
+    case kDownloadAll:
+        return maxDataIndex + 1;
+    default:
+        return 0;
+    }
+}
+
+std::string transferStatusText(int kind)
+{
+    switch (kind) {
+    case kUploadSetup:
+        return "Uploading Set-up Data, Please Standby";
+    case kDownloadSetup:
+        return "Downloading Set-Up Data, Please Standby";
+    case kUploadShift:
+        return "Uploading Shift Data, Please Standby";
+    case kDownloadShift:
+        return "Downloading Shift Data, Please Standby";
+    case kUploadAll:
+        return "Uploading, Please Standby";
+    case kDownloadAll:
+        return "Downloading, Please Standby";
+    default:
+        return {};
+    }
+}
+
+std::optional<int> uploadCommand(int selection, Prompter& prompter, const std::function<std::string()>& now)
+{
+    if (selection == kSelectAllForSave) {
+        gUploadNOW = now();
+        return kUploadAll;
+    }
+    if (selection == kSelectShiftForExport) {
+        gUploadNOW = now();
+        return kUploadShift;
+    }
+    if (selection != kSelectSetup && selection != kSelectShift && selection != kSelectAll)
+        return std::nullopt;
+    if (prompter.ask(transfer_text::kUploadTitle, transfer_text::kUploadQuestion, Buttons::YesNo, Icon::Question) !=
+        Answer::Yes)
+        return std::nullopt;
+    gUploadNOW = now();
+    return selection;
+}
+
+std::optional<int> downloadCommand(int selection, Prompter& prompter)
+{
+    if (selection != kSelectSetup && selection != kSelectShift && selection != kSelectAll)
+        return std::nullopt;
+    if (prompter.ask(transfer_text::kDownloadTitle, transfer_text::kDownloadQuestion, Buttons::YesNo,
+                     Icon::Question) != Answer::Yes)
+        return std::nullopt;
+    return selection + 10;
+}
+
+bool askSwitchToOnline(Prompter& prompter)
+{
+    return prompter.ask(transfer_text::kOfflineTitle, transfer_text::kOfflineQuestion, Buttons::YesNo,
+                        Icon::Question) == Answer::Yes;
+}
+
+bool TransferData(int kind, RSComm& link, Prompter& prompter, const std::function<void()>& goOnline)
+{
+    if (!link.OnlineMode) {
+        if (!askSwitchToOnline(prompter))
+            return false;
+        if (goOnline)
+            goOnline();
+    }
+    gTransferMode = static_cast<std::int16_t>(kind);
+    return true;
+}
+
+} // namespace kolven

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+struct DataSetRecord;
+class RSComm;
+namespace kolven {
+class Prompter;
+}
+
+namespace kolven {
+
+// The element loop of a data-set transfer as a step object: each step moves one
+// element (one controller access), so the event loop, the Cancel button and the
+// status poll get their turn between two elements.
+class ProcessDataSet {
+public:
+    enum class Result {
+        Idle,      // not started
+        Running,   // more steps due
+        Completed, // every element moved
+        Cancelled, // stopped by cancel(); no message shown
+        Failed,    // a communication fault stopped it; "Error Processing Request" was shown
+    };
+
+    // Transfers between `link` and `dataSet`; the error message goes through `prompter`.
+    ProcessDataSet(RSComm& link, Prompter& prompter, DataSetRecord& dataSet);
+
+    // Prepares a transfer of `kind` over elements 0..maxDataIndex (see transferElements).
+    // An unknown kind finishes at once as Completed with nothing to do.
+    void start(int kind, int maxDataIndex);
+
+    // Moves the next element; returns true while more steps are due. A step that
+    // finds the link busy does nothing and returns true. The step that ends the
+    // transfer shows "Error Processing Request" when a communication fault is present.
+    // Elements whose address is empty are passed over without a controller access.
+    bool step();
+
+    // Asks the transfer to stop before the next element; the elements done stay done.
+    void cancel() { m_cancelRequested = true; }
+
+    int kind() const { return m_kind; }
+    // Elements handled so far and in all.
+    int done() const { return static_cast<int>(m_next); }
+    int total() const { return static_cast<int>(m_elements.size()); }
+    Result result() const { return m_result; }
+    bool finished() const { return m_result != Result::Idle && m_result != Result::Running; }
+
+private:
+    void transferElement(int index);
+    void finish(Result result);
+
+    RSComm& m_link;
+    Prompter& m_prompter;
+    DataSetRecord& m_dataSet;
+    int m_kind = -1;
+    std::vector<int> m_elements;
+    std::size_t m_next = 0;
+    bool m_cancelRequested = false;
+    Result m_result = Result::Idle;
+};
+
+} // namespace kolven

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+class RSComm;
+namespace kolven {
+class Prompter;
+}
+
+namespace kolven {
+
+// The background status poll of the frame: each tick reads the fault code and
+// the alarm word W98 and writes the status panel text and gSystemMessage.
+class StatusPoll {
+public:
+    // Initial text of the status panel.
+    static constexpr const char* kInitialPanelText = "System Message:";
+
+    // Runs one tick. Does nothing and returns false when the link is busy or a
+    // previous tick is still running (for instance while the fault alert is open).
+    // Otherwise returns true; panelText() and gSystemMessage then hold what this
+    // tick wrote (unchanged when on line with a communication fault present).
+    // Shows "Faults Acitve in Target Board" once per fault episode through `prompter`.
+    bool tick(RSComm& link, Prompter& prompter);
+
+    // Text of status panel 1 as the last completed tick left it.
+    const std::string& panelText() const { return m_panelText; }
+
+    // The fault alert has been shown for the current fault episode.
+    bool faultAlertShown() const { return FaultAlertShown; }
+
+    // True while a tick is in progress.
+    bool tickRunning() const { return m_tickRunning; }
+
+private:
+    bool FaultAlertShown = false;
+    bool m_tickRunning = false;
+    std::string m_panelText = kInitialPanelText;
+};
+
+// Builds the system message for an alarm word: one block per known alarm bit
+// (bits 0, 1, 2), empty when only other bits are set.
+std::string alarmMessage(long long alarmWord);
+
+} // namespace kolven

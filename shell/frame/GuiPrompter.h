@@ -1,0 +1,27 @@
+#pragma once
+
+#include "link/Prompter.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace kolven {
+
+// Message boxes for the GUI: exactly the title, text, buttons and icon asked for.
+// The box is modal and belongs to the active window (or `fallbackParent`).
+class GuiPrompter final : public Prompter {
+public:
+    explicit GuiPrompter(QWidget* fallbackParent = nullptr) : m_fallbackParent(fallbackParent) {}
+    void setFallbackParent(QWidget* parent) { m_fallbackParent = parent; }
+
+    Answer ask(const std::string& title, const std::string& text, Buttons buttons, Icon icon) override;
+
+    // The text with CR LF and lone CR turned into line breaks.
+    static QString displayText(const std::string& text);
+
+private:
+    QWidget* m_fallbackParent;
+};
+
+} // namespace kolven

@@ -1,0 +1,17 @@
+#include "ShiftDataNumber.h"
+
+#include "link/NumericText.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+QString shiftDataNumber(std::int64_t value)
+{
+    return QLocale().toString(static_cast<qlonglong>(value));
+}
+
+QString shiftDataNumber(const std::string& value)
+{
+    return shiftDataNumber(static_cast<std::int64_t>(std::nearbyint(kolven::numericValue(value))));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "IOStatusTable.h"
+
+#include <QWidget>
+
+#include <array>
+#include <string>
+
+class QGroupBox;
+class QLabel;
+
+// The I/O Status view: the processor board's inputs, analog values and resolver
+// registers, the timing channels and the three I/O slots, read on line, "-" off line.
+class frmDisplayIO : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmDisplayIO(QWidget* parent = nullptr);
+
+    // Shows the value read at step i (0..14) of a pass in its row or frame.
+    void showReading(int i, const std::string& value);
+    void applyOnlinePresentation();
+    void applyOfflinePresentation();
+
+    std::array<QGroupBox*, 5> fraBMIO{};
+    std::array<QLabel*, 11> lblk6296{};
+    std::array<QLabel*, 11> lblk6296State{};
+    std::array<QLabel*, 16> lblTmgChannel{};
+    std::array<QLabel*, 16> lblTmgChannelState{};
+    std::array<QLabel*, 16> lblSlot00{};
+    std::array<QLabel*, 16> lblSlot00State{};
+    std::array<QLabel*, 16> lblSlot01{};
+    std::array<QLabel*, 16> lblSlot01State{};
+    std::array<QLabel*, 16> lblSlot02{};
+    std::array<QLabel*, 16> lblSlot02State{};
+
+    // The addresses read by one pass, in order.
+    const std::array<std::string, kolven::views::kIOStatusReads>& addressTable() const { return m_addresses; }
+
+private:
+    QGroupBox* buildBoardFrame();
+    QGroupBox* buildBitFrame(int frame);
+    std::array<QLabel*, 16>& captionsOf(int frame);
+    std::array<QLabel*, 16>& statesOf(int frame);
+    void presentAll(bool enabled);
+
+    std::array<std::string, kolven::views::kIOStatusReads> m_addresses;
+};
