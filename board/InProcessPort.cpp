@@ -39,8 +39,13 @@ bool InProcessPort::writeByte(std::uint8_t value)
     }
     m_log.push_back({'>', value});
     auto reply = m_board.receive(value);
-    if (reply)
-        m_pending.push_back({*reply, m_clock.now() + std::chrono::milliseconds(m_board.faults().replyDelayMs)});
+    if (reply) {
+        auto at = m_clock.now() + std::chrono::milliseconds(m_board.faults().replyDelayMs);
+        // One line: a reply never overtakes the one before it.
+        if (!m_pending.empty() && m_pending.back().at > at)
+            at = m_pending.back().at;
+        m_pending.push_back({*reply, at});
+    }
     return true;
 }
 

@@ -32,6 +32,7 @@ public:
     std::optional<PortError> open() override;
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
+    // Discards every reply not read yet, also those still on their way.
     void flushInput() override { m_pending.clear(); }
     int bytesWaiting() override;
     bool writeByte(std::uint8_t value) override;
@@ -44,8 +45,7 @@ public:
 
     const std::vector<LoggedByte>& log() const { return m_log; }
     void clearLog() { m_log.clear(); }
-    // The log as text, for example "FF>55 01>55"; each host byte followed by
-    // its reply, if any: ">FF <55 >01 <55".
+    // The log as text, each host byte followed by its reply, if any: ">FF <55 >01 <55".
     std::string logText() const;
 
 private:

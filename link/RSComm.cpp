@@ -1,3 +1,494 @@
 #include "RSComm.h"
 
+#include "FieldReader.h"
+#include "NumericText.h"
+#include "ProgramFolder.h"
+#include "TextFile.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+using kolven::Answer;
+using kolven::Buttons;
+using kolven::Icon;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::int16_t kNoReply = 9999;
+constexpr std::uint8_t kAttention = 0xFF;
+constexpr std::uint8_t kAck = 0x55;
+constexpr auto kFirstWait = 1000ms;
+constexpr auto kRetryWait = 2000ms;
+constexpr auto kModeWait = 2000ms;
+
+const char* const kCommTitle = "WARNING - Communication Error!";
+const char* const kEntryTitle = "ENTRY ALERT";
+const char* const kDefaultSettings = "1,9600\r\n";
+
+bool sameTextIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string errorBoxText(const kolven::FileError& error)
+{
+    return "Error Number = " + std::to_string(error.number) + "\r\n\r\n" + error.description;
+}
+
+struct LinkSettings {
+    int port = 1;
+    std::string speed = "9600";
+};
+
+std::string settingsLine(const LinkSettings& settings)
+{
+    return std::to_string(settings.port) + "," + settings.speed + "\r\n";
+}
+
+// Reads the settings file into `settings`, writing the defaults when it is
+// missing or empty (and its folder when that is missing too).
+std::optional<kolven::FileError> loadSettings(const std::string& path, LinkSettings& settings)
+{
+    if (!kolven::fileExists(path)) {
+        std::error_code ec;
+        auto folder = std::filesystem::path(path).parent_path();
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+            std::filesystem::create_directories(folder, ec);
+            if (ec)
+                return kolven::FileError{ec.value(), ec.message() + " (" + folder.string() + ")"};
+        }
+        return kolven::writeTextFile(path, kDefaultSettings);
+    }
+
+    std::string content;
+    if (auto error = kolven::readTextFile(path, content))
+        return error;
+    kolven::FieldReader reader(content);
+    auto portField = reader.next();
+    if (!portField)
+        return kolven::writeTextFile(path, kDefaultSettings);
+    std::string speedField = reader.lineEnded() ? std::string() : reader.next().value_or(std::string());
+
+    double port = kolven::numericValue(*portField);
+    auto rounded = kolven::roundToInt32(port);
+    int number = rounded ? *rounded : (port > 0 ? 99 : 1);
+    settings.port = number < 1 ? 1 : number > 99 ? 99 : number;
+    double speed = kolven::numericValue(speedField);
+    settings.speed = speed == 19200.0 ? "19200" : "9600";
+    return std::nullopt;
+}
+
+} // namespace
+
 RSComm::RSComm(kolven::Prompter& prompter, kolven::Clock& clock) : m_prompter(prompter), m_clock(clock) {}
+
+std::string RSComm::CommSettingsFile() const
+{
+    return kolven::supportFile("RSPort.cfg");
+}
+
+void RSComm::traceByte(char direction, std::uint8_t value)
+{
+    if (!m_trace && !m_traceText)
+        return;
+    if (m_traceText) {
+        bool hidden = direction == '<' ? m_hideReply : m_hideSent;
+        char token[8];
+        if (hidden)
+            std::snprintf(token, sizeof token, "%c**", direction);
+        else
+            std::snprintf(token, sizeof token, "%c%02X", direction, value);
+        m_traceText(token);
+    }
+    if (m_trace && !(direction == '<' ? m_hideReply : m_hideSent))
+        m_trace(direction, value);
+}
+
+std::int16_t RSComm::ExchangeByte(std::uint8_t Value, bool NoReply, bool Flush)
+{
+    if (CommError)
+        return kNoReply;
+    if (Flush && CommObj && CommObj->isOpen())
+        CommObj->flushInput();
+
+    auto portLost = [this] {
+        LinkMode = 0;
+        CommError = true;
+        CommErrorAlert = false;
+        return kNoReply;
+    };
+    if (!CommObj || !CommObj->isOpen())
+        return portLost();
+    if (!CommObj->writeByte(Value))
+        return portLost();
+    traceByte('>', Value);
+    CommErrorAlert = false;
+    if (NoReply)
+        return 0;
+
+    kolven::TimePoint deadline = m_clock.now() + kFirstWait;
+    int retries = 0;
+    for (;;) {
+        if (auto reply = CommObj->readByte(deadline)) {
+            traceByte('<', *reply);
+            CommErrorAlert = false;
+            return *reply;
+        }
+        if (!CommObj->isOpen())
+            return portLost();
+        if (m_clock.now() < deadline)
+            continue;
+
+        LinkMode = 0;
+        CommError = true;
+        CommErrorAlert = true;
+        deadline = m_clock.now() + kRetryWait;
+        if (++retries >= 3) {
+            Answer answer = m_prompter.ask(kCommTitle,
+                                           "Cannot Communicate with Target Board.\r"
+                                           "Verify RS-232 Cable is Connected Between\r"
+                                           "COMM Port and PROG Port.",
+                                           Buttons::RetryCancel, Icon::Critical);
+            if (answer != Answer::Retry) {
+                CommError = true;
+                return kNoReply;
+            }
+            // A reply that arrives after Retry is a recovery, as after a resynchronisation.
+            retries = 0;
+            CommError = false;
+            continue;
+        }
+        CommError = false;
+        CommObj->flushInput();
+        if (!CommObj->writeByte(kAttention))
+            return portLost();
+        bool hidden = m_hideSent;
+        m_hideSent = false;
+        traceByte('>', kAttention);
+        m_hideSent = hidden;
+    }
+}
+
+bool RSComm::SetPLCMode(std::int16_t ModeId, std::uint8_t CommandByte)
+{
+    LinkMode = 0;
+    kolven::TimePoint deadline = m_clock.now() + kModeWait;
+    bool Ok = false;
+    while (LinkMode != ModeId) {
+        if (m_clock.now() >= deadline) {
+            Answer answer = m_prompter.ask(kCommTitle, "Cannot Set PLC Mode Within Target Board.", Buttons::RetryCancel,
+                                           Icon::Critical);
+            if (answer != Answer::Retry) {
+                CommError = true;
+                OnlineMode = false;
+                closeLink();
+                return false;
+            }
+            deadline = m_clock.now() + kModeWait;
+        }
+        std::int16_t reply = ExchangeByte(kAttention, false, true);
+        if (reply == kAck) {
+            std::int16_t ack = ExchangeByte(CommandByte, false, false);
+            if (ack == kAck) {
+                Ok = true;
+                LinkMode = ModeId;
+            } else if (ack == kNoReply) {
+                return false;
+            } else {
+                LinkMode = 0;
+            }
+        } else if (reply == kNoReply) {
+            return false;
+        }
+    }
+    return Ok;
+}
+
+bool RSComm::ParseAddress(const std::string& Add)
+{
+    auto decoded = kolven::decodeAddress(Add, m_addr.mask);
+    // A bit number is a single digit; only 0..7 name a bit of a byte.
+    if (!decoded || (decoded->isBit && (decoded->mask < 1 || decoded->mask > 0x80)))
+        return false;
+    m_addr = *decoded;
+    return true;
+}
+
+std::string RSComm::ReadRegister(const std::string& Add)
+{
+    bool reuse = LinkMode == 1 && sameTextIgnoringCase(Add, ReadCache.LastText);
+    if (reuse) {
+        m_addr = ReadCache.parsed;
+    } else {
+        // An address that names no byte on the wire is refused before anything is sent.
+        if (!ParseAddress(Add) || !m_addr.inRange())
+            return {};
+        kolven::DecodedAddress parsed = m_addr;
+        if (LinkMode != 1 && !SetPLCMode(1, 0x01))
+            return {};
+        m_addr = parsed;
+        ReadCache.parsed = parsed;
+        ReadCache.ByteCountLess1 = parsed.byteCount() - 1;
+    }
+    ReadCache.LastText = Add;
+
+    for (int i = 0; i <= ReadCache.ByteCountLess1; ++i) {
+        std::int32_t a = m_addr.byte + i;
+        auto hi = static_cast<std::uint8_t>(a / 256);
+        auto lo = static_cast<std::uint8_t>(a % 256);
+        std::int16_t echo = ExchangeByte(hi, false, false);
+        if (echo == kNoReply)
+            return {};
+        if (echo != hi) {
+            LinkMode = 0;
+            return {};
+        }
+        m_hideReply = m_secretWrite;
+        std::int16_t data = ExchangeByte(lo, false, false);
+        m_hideReply = false;
+        if (data == kNoReply)
+            return {};
+        ReadCache.Bytes[i] = static_cast<std::uint8_t>(data);
+    }
+
+    const auto* b = ReadCache.Bytes;
+    std::uint64_t value = 0;
+    if (m_addr.isBit)
+        value = (b[0] & m_addr.mask) != 0 ? 1 : 0;
+    else if (m_addr.kind == 'W')
+        value = b[1] * 256u + b[0];
+    else if (m_addr.kind == 'D')
+        value = (b[3] * 256ull + b[2]) * 10000ull + (b[1] * 256ull + b[0]);
+    else
+        value = b[0];
+    return std::to_string(value);
+}
+
+void RSComm::entryAlert(const std::string& message)
+{
+    m_prompter.ask(kEntryTitle, "Error:\r" + message, Buttons::Ok, Icon::Critical);
+}
+
+void RSComm::WriteRegister(const std::string& Add, const std::string& DataValue)
+{
+    WriteFailed = false;
+
+    std::string digits;
+    for (std::size_t i = 0; i < DataValue.size(); ++i) {
+        auto c = static_cast<unsigned char>(DataValue[i]);
+        if (c >= '0' && c <= '9') {
+            digits += static_cast<char>(c);
+        } else if (c == ' ' || c == '%' || c == ',' || c == '.' || c == 0xB0) {
+            continue;
+        } else if (c == 0xC2 && i + 1 < DataValue.size() && static_cast<unsigned char>(DataValue[i + 1]) == 0xB0) {
+            ++i; // the degree sign in UTF-8
+        } else {
+            entryAlert("Only Numerical Data Allowed.");
+            return;
+        }
+    }
+    double v = digits.empty() ? 0.0 : kolven::numericValue(digits);
+
+    if (!ParseAddress(Add)) {
+        entryAlert("Invalid Address.");
+        return;
+    }
+    if (!m_addr.inRange()) {
+        entryAlert("Address out of Range (0-65535).");
+        return;
+    }
+    const kolven::DecodedAddress target = m_addr;
+    const std::int32_t a0 = target.byte;
+    char kind = target.kind;
+
+    if (target.isBit) {
+        if (v != 0.0 && v != 1.0) {
+            entryAlert("Enter 0 or 1 Only.");
+            return;
+        }
+        std::string current = ReadRegister("B" + std::to_string(a0));
+        // Never build the new byte from a value that was not read.
+        if (current.empty())
+            return;
+        auto c = static_cast<unsigned>(kolven::numericValue(current));
+        auto mask = static_cast<unsigned>(target.mask);
+        v = v == 1.0 ? (c | mask) : (c & ~mask & 0xFFu);
+        kind = 'B';
+    }
+
+    if (kind == 'B' && v > 255.0) {
+        entryAlert("Entry out of Range (0-255).");
+        return;
+    }
+    if (kind == 'W' && v > 65535.0) {
+        entryAlert("Entry out of Range (0-65,535).");
+        return;
+    }
+    if (kind == 'D' && v > 655359999.0) {
+        entryAlert("Entry out of Range (0-655,359,999).");
+        return;
+    }
+
+    auto value = static_cast<std::uint32_t>(v);
+    std::uint8_t bytes[4] = {0, 0, 0, 0};
+    int count = 1;
+    if (kind == 'B') {
+        bytes[0] = static_cast<std::uint8_t>(value);
+    } else if (kind == 'W') {
+        bytes[0] = static_cast<std::uint8_t>(value % 256);
+        bytes[1] = static_cast<std::uint8_t>(value / 256);
+        count = 2;
+    } else {
+        std::uint32_t lo = value % 10000, hi = value / 10000;
+        bytes[0] = static_cast<std::uint8_t>(lo % 256);
+        bytes[1] = static_cast<std::uint8_t>(lo / 256);
+        bytes[2] = static_cast<std::uint8_t>(hi % 256);
+        bytes[3] = static_cast<std::uint8_t>(hi / 256);
+        count = 4;
+    }
+
+    if (LinkMode != 2 && !SetPLCMode(2, 0x02))
+        return;
+
+    auto sendEchoed = [this](std::uint8_t b, bool secret) {
+        m_hideSent = m_hideReply = secret;
+        std::int16_t echo = ExchangeByte(b, false, false);
+        m_hideSent = m_hideReply = false;
+        if (echo == kNoReply)
+            return false;
+        if (echo != b)
+            WriteFailed = true;
+        return true;
+    };
+    for (int i = 0; i < count && !WriteFailed; ++i) {
+        std::int32_t a = a0 + i;
+        if (!sendEchoed(static_cast<std::uint8_t>(a / 256), false))
+            return;
+        if (!WriteFailed && !sendEchoed(static_cast<std::uint8_t>(a % 256), false))
+            return;
+        if (!WriteFailed && !sendEchoed(bytes[i], m_secretWrite))
+            return;
+    }
+    if (WriteFailed)
+        LinkMode = 0;
+}
+
+std::string RSComm::RSRead(const std::string& Add)
+{
+    BusyGuard guard(*this);
+    if (!guard.acquired())
+        return "0";
+    std::string text = ReadRegister(Add);
+    return text.empty() ? "0" : text;
+}
+
+void RSComm::writeWithRepeat(const std::string& Add, const std::string& DataValue)
+{
+    WriteRegister(Add, DataValue);
+    if (WriteFailed)
+        WriteRegister(Add, DataValue);
+}
+
+void RSComm::RSWrite(const std::string& Add, const std::string& DataValue)
+{
+    BusyGuard guard(*this);
+    if (!guard.acquired())
+        return;
+    writeWithRepeat(Add, DataValue);
+}
+
+void RSComm::RSWriteSecret(const std::string& Add, const std::string& DataValue)
+{
+    BusyGuard guard(*this);
+    if (!guard.acquired())
+        return;
+    m_secretWrite = true;
+    writeWithRepeat(Add, DataValue);
+    m_secretWrite = false;
+}
+
+void RSComm::InitializeRSComm(kolven::SerialPort& commObj)
+{
+    const std::string path = CommSettingsFile();
+    LinkSettings settings;
+    while (auto error = loadSettings(path, settings)) {
+        kolven::writeTextFile(path, settingsLine(settings));
+        Answer answer = m_prompter.ask("RSComm InitializeRSComm", errorBoxText(*error), Buttons::RetryCancel,
+                                       Icon::Critical);
+        if (answer != Answer::Retry) {
+            OnlineMode = false;
+            InitFailed = true;
+            if (commObj.isOpen())
+                commObj.close();
+            return;
+        }
+    }
+
+    if (CommObj && CommObj != &commObj && CommObj->isOpen())
+        CommObj->close();
+    if (commObj.isOpen())
+        commObj.close();
+    commObj.setPortNumber(settings.port);
+    commObj.setSettings(settings.speed + ",n,8,1");
+    CommObj = &commObj;
+    InitFailed = false;
+}
+
+void RSComm::OpenRSComm(kolven::SerialPort& commObj)
+{
+    BusyGuard guard(*this);
+    if (!guard.acquired())
+        return;
+    InitializeRSComm(commObj);
+    if (InitFailed)
+        return;
+    if (auto error = CommObj->open()) {
+        CommError = true;
+        OnlineMode = false;
+        InitFailed = true;
+        m_prompter.ask("Comm Port Error",
+                       "Error Number = " + std::to_string(error->number) + "\r\nError Source = " + error->source +
+                           "\r\n\r\n" + error->description,
+                       Buttons::Ok, Icon::Critical);
+        return;
+    }
+    CommObj->flushInput();
+    LinkMode = 0;
+    CommError = false;
+    ExchangeByte(kAttention, false, false);
+    OnlineMode = !CommError;
+}
+
+void RSComm::closeLink()
+{
+    // Closing goes on whatever happens on the way.
+    try {
+        if (CommObj && CommObj->isOpen() && !CommError)
+            ExchangeByte(kAttention, false, false);
+    } catch (...) {
+    }
+    try {
+        if (CommObj && CommObj->isOpen())
+            CommObj->close();
+    } catch (...) {
+    }
+    LinkMode = 0;
+    OnlineMode = false;
+}
+
+void RSComm::CloseRSComm()
+{
+    BusyGuard guard(*this);
+    if (!guard.acquired())
+        return;
+    closeLink();
+}

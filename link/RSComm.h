@@ -106,7 +106,8 @@ private:
     std::function<void(const std::string&)> m_traceText;
     bool m_busy = false;
     bool m_secretWrite = false;  // a secret write is in progress
-    bool m_hideExchange = false; // the current exchange carries secret data
+    bool m_hideSent = false;     // the byte of the current exchange is secret
+    bool m_hideReply = false;    // its reply is secret
 
     kolven::SerialPort* CommObj = nullptr;
     bool InitFailed = false;

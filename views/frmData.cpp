@@ -1,7 +1,10 @@
 #include "frmData.h"
 
+#include "EntryField.h"
 #include "ShiftDataHoldButton.h"
 #include "ShiftDataNumber.h"
+#include "UpDown.h"
+#include "ViewContext.h"
 #include "ViewFactories.h"
 
 #include "link/RSComm.h"
@@ -11,15 +14,15 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using namespace kolven::views;
+namespace kolven::views {
 
 namespace {
 
-constexpr QColor kValueColour{0, 0, 255};
+const QColor kValueColour{0, 0, 255};
 
 QLabel* makeValueLabel(QWidget* parent)
 {
@@ -39,11 +42,15 @@ QString indexed(const char* name, int i)
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
 }
 
+std::string tripOffsetMessage(std::int32_t, std::int32_t max)
+{
+    return "Only a Number Between 0 and " + std::to_string(max) + " can be Entered";
+}
+
 } // namespace
 
-frmData::frmData(QWidget* parent) : QWidget(parent)
+frmData::frmData(QWidget* parent) : ChildView(QStringLiteral("Shift Data"), parent)
 {
-    setWindowTitle(QStringLiteral("Shift Data"));
     m_addresses.reserve(kShiftDataCount);
     for (int k = 0; k < kShiftDataCount; ++k)
         m_addresses.push_back(shiftDataAddress(k));
@@ -54,28 +61,26 @@ frmData::frmData(QWidget* parent) : QWidget(parent)
     fraData[0] = buildTripsTab();
     fraData[1] = buildShiftTab(1);
     fraData[2] = buildShiftTab(2);
-    for (int t = 0; t < 3; ++t) {
-        fraData[static_cast<std::size_t>(t)]->setObjectName(indexed("fraData", t));
-        tbsData->addTab(fraData[static_cast<std::size_t>(t)],
-                        QString::fromLatin1(kShiftDataTabs[static_cast<std::size_t>(t)].caption));
+    for (std::size_t t = 0; t < fraData.size(); ++t) {
+        fraData[t]->setObjectName(indexed("fraData", static_cast<int>(t)));
+        tbsData->addTab(fraData[t], QString::fromLatin1(kShiftDataTabs[t].caption));
     }
     layout->addWidget(tbsData);
-
-    cmdDefault = new QPushButton(QStringLiteral("-"), this);
-    cmdDefault->setObjectName(QStringLiteral("cmdDefault"));
-    cmdDefault->setFixedSize(cmdDefault->sizeHint().height(), cmdDefault->sizeHint().height());
-    layout->addWidget(cmdDefault, 0, Qt::AlignLeft);
+    connect(tbsData, &QTabWidget::currentChanged, this, [this](int tab) {
+        selectTab(tab);
+        tabChanged();
+    });
 }
 
 void frmData::addPair(QGridLayout* grid, int k, int row, int column, QWidget* parent)
 {
-    auto* caption = new QLabel(QString::fromStdString(shiftDataCaption(k)), parent);
-    caption->setObjectName(indexed("lblDescription", k));
-    lblDescription[static_cast<std::size_t>(k)] = caption;
-    lblData[static_cast<std::size_t>(k)] = makeValueLabel(parent);
-    lblData[static_cast<std::size_t>(k)]->setObjectName(indexed("lblData", k));
-    grid->addWidget(caption, row, column);
-    grid->addWidget(lblData[static_cast<std::size_t>(k)], row, column + 1);
+    const auto i = static_cast<std::size_t>(k);
+    lblDescription[i] = new QLabel(QString::fromStdString(shiftDataCaption(k)), parent);
+    lblDescription[i]->setObjectName(indexed("lblDescription", k));
+    lblData[i] = makeValueLabel(parent);
+    lblData[i]->setObjectName(indexed("lblData", k));
+    grid->addWidget(lblDescription[i], row, column);
+    grid->addWidget(lblData[i], row, column + 1);
 }
 
 QWidget* frmData::buildSpindleColumns(int firstIndex, QWidget* parent)
@@ -93,6 +98,35 @@ QWidget* frmData::buildSpindleColumns(int firstIndex, QWidget* parent)
     return box;
 }
 
+void frmData::buildTripOffset(QGridLayout* grid, int row)
+{
+    EntryFieldRules rules;
+    rules.title = kTripOffsetTitle;
+    rules.message = tripOffsetMessage;
+    rules.checkAfterFocusLost = true;
+    rules.arrowsEndEditing = false;
+    rules.snapshot16 = true;
+    txtSpindleTripOffset = new EntryField(std::move(rules), fraSpindleTrip);
+    txtSpindleTripOffset->setObjectName(QStringLiteral("txtSpindleTripOffset"));
+    txtSpindleTripOffset->textField()->setObjectName(QStringLiteral("txtSpindleTripOffset"));
+    txtSpindleTripOffset->upDown()->setObjectName(QStringLiteral("updSpindleTripOffset"));
+    txtSpindleTripOffset->setCaption(QString::fromLatin1(kTripOffsetCaption));
+    txtSpindleTripOffset->setRange(0, 35);
+    txtSpindleTripOffset->setText(QStringLiteral("0"));
+    txtSpindleTripOffset->setFocusSink(cmdDefault());
+    txtSpindleTripOffset->setCommitHandler([](std::int32_t value, EntryField::Commit) {
+        gDataSet.Values.at(kTripOffsetElement) = value;
+        writeIfOnline(kTripOffsetAddress, std::to_string(value));
+    });
+
+    auto* caption = new QLabel(QString::fromLatin1(kTripOffsetCaption), fraSpindleTrip);
+    caption->setObjectName(indexed("lblDescription", kShiftDataCount));
+    caption->setBuddy(txtSpindleTripOffset->textField());
+    lblDescription[kShiftDataCount] = caption;
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(txtSpindleTripOffset, row, 1, Qt::AlignRight);
+}
+
 QWidget* frmData::buildTripsTab()
 {
     auto* page = new QWidget;
@@ -101,19 +135,17 @@ QWidget* frmData::buildTripsTab()
     fraSpindleTrip = new QGroupBox(QStringLiteral("Spindle Trip"), page);
     fraSpindleTrip->setObjectName(QStringLiteral("fraSpindleTrip"));
     auto* grid = new QGridLayout(fraSpindleTrip);
-    auto* offsetCaption = new QLabel(QString::fromLatin1(kTripOffsetCaption), fraSpindleTrip);
-    offsetCaption->setObjectName(indexed("lblDescription", kShiftDataCount));
-    lblDescription[kShiftDataCount] = offsetCaption;
-    grid->addWidget(offsetCaption, 0, 0);
-    buildTripOffset(grid, 0, 1);
+    grid->setVerticalSpacing(10);
+    buildTripOffset(grid, 0);
 
     cmdResetTrips = new ShiftDataHoldButton(QStringLiteral("&Reset Trips"), fraSpindleTrip);
     cmdResetTrips->setObjectName(QStringLiteral("cmdResetTrips"));
-    connect(cmdResetTrips, &ShiftDataHoldButton::mousePressed, this, [this] { momentary(kResetTripsAddress, "1"); });
-    connect(cmdResetTrips, &ShiftDataHoldButton::mouseReleased, this, [this] { momentary(kResetTripsAddress, "0"); });
+    connect(cmdResetTrips, &ShiftDataHoldButton::mousePressed, this,
+            [] { writeUnlessFaulted(kResetTripsAddress, "1"); });
+    connect(cmdResetTrips, &ShiftDataHoldButton::mouseReleased, this,
+            [] { writeUnlessFaulted(kResetTripsAddress, "0"); });
     grid->addWidget(cmdResetTrips, 1, 0, 1, 2);
     addPair(grid, 0, 2, 0, fraSpindleTrip);
-    grid->setRowStretch(3, 1);
 
     row->addWidget(fraSpindleTrip, 0, Qt::AlignTop);
     row->addSpacing(16);
@@ -122,12 +154,12 @@ QWidget* frmData::buildTripsTab()
     return page;
 }
 
-QGroupBox* frmData::buildTotals(QGroupBox* frame, int firstIndex)
+void frmData::buildTotals(QGroupBox* frame, int firstIndex)
 {
     auto* grid = new QGridLayout(frame);
+    grid->setHorizontalSpacing(16);
     for (int i = 0; i < 6; ++i)
         addPair(grid, firstIndex + i, i, 0, frame);
-    return frame;
 }
 
 QWidget* frmData::buildShiftTab(int tab)
@@ -137,23 +169,26 @@ QWidget* frmData::buildShiftTab(int tab)
     auto* left = new QVBoxLayout;
     const int firstTotal = kShiftDataTabs[static_cast<std::size_t>(tab)].first;
     if (tab == 1) {
-        fraCurrentShift = buildTotals(new QGroupBox(QStringLiteral("Current Shift"), page), firstTotal);
+        fraCurrentShift = new QGroupBox(QStringLiteral("Current Shift"), page);
         fraCurrentShift->setObjectName(QStringLiteral("fraCurrentShift"));
+        buildTotals(fraCurrentShift, firstTotal);
         left->addWidget(fraCurrentShift);
+
         fraEndofShift = new QGroupBox(QStringLiteral("End of Shift"), page);
         fraEndofShift->setObjectName(QStringLiteral("fraEndofShift"));
         auto* end = new QVBoxLayout(fraEndofShift);
         cmdEndofShift = new ShiftDataHoldButton(QStringLiteral("T&ransfer Data"), fraEndofShift);
         cmdEndofShift->setObjectName(QStringLiteral("cmdEndofShift"));
         connect(cmdEndofShift, &ShiftDataHoldButton::mousePressed, this,
-                [this] { momentary(kEndOfShiftAddress, "1"); });
+                [] { writeUnlessFaulted(kEndOfShiftAddress, "1"); });
         connect(cmdEndofShift, &ShiftDataHoldButton::mouseReleased, this,
-                [this] { momentary(kEndOfShiftAddress, "0"); });
+                [] { writeUnlessFaulted(kEndOfShiftAddress, "0"); });
         end->addWidget(cmdEndofShift);
         left->addWidget(fraEndofShift);
     } else {
-        fraLastShift = buildTotals(new QGroupBox(QStringLiteral("Last Shift"), page), firstTotal);
+        fraLastShift = new QGroupBox(QStringLiteral("Last Shift"), page);
         fraLastShift->setObjectName(QStringLiteral("fraLastShift"));
+        buildTotals(fraLastShift, firstTotal);
         left->addWidget(fraLastShift);
     }
     left->addStretch(1);
@@ -164,19 +199,89 @@ QWidget* frmData::buildShiftTab(int tab)
     return page;
 }
 
-void frmData::buildTripOffset(QGridLayout* grid, int row, int column)
+void frmData::selectTab(int tab)
 {
-    auto* stub = new QLabel(QStringLiteral("0"), fraSpindleTrip);
-    grid->addWidget(stub, row, column);
+    if (tab < 0 || tab >= static_cast<int>(kShiftDataTabs.size()))
+        return;
+    m_firstIndex = kShiftDataTabs[static_cast<std::size_t>(tab)].first;
+    m_lastIndex = kShiftDataTabs[static_cast<std::size_t>(tab)].last;
 }
 
-void frmData::momentary(const char* address, const char* value)
+void frmData::activate()
 {
-    if (gRSComm && !gRSComm->CommError)
-        gRSComm->RSWrite(address, value);
+    tbsData->setCurrentIndex(0);
+    selectTab(0);
 }
+
+void frmData::beginCycle()
+{
+    txtSpindleTripOffset->setMaximum(gNumSpindles > 24 ? 35 : 23);
+}
+
+void frmData::enableTripOffset(bool enabled)
+{
+    fraSpindleTrip->setEnabled(enabled);
+    lblDescription[kShiftDataCount]->setEnabled(enabled);
+    txtSpindleTripOffset->setEnabled(enabled);
+}
+
+void frmData::enableCounters(bool enabled)
+{
+    lblDescription[0]->setEnabled(enabled);
+    lblData[0]->setEnabled(enabled);
+    lblData[0]->setText(QStringLiteral("-"));
+    cmdResetTrips->setEnabled(enabled);
+    fraEndofShift->setEnabled(enabled);
+    cmdEndofShift->setEnabled(enabled);
+    fraCurrentShift->setEnabled(enabled);
+    fraLastShift->setEnabled(enabled);
+    for (int k = 1; k < kShiftDataCount; ++k) {
+        lblDescription[static_cast<std::size_t>(k)]->setEnabled(enabled);
+        lblData[static_cast<std::size_t>(k)]->setEnabled(enabled);
+    }
+}
+
+void frmData::applyOnlinePresentation()
+{
+    enableTripOffset(true);
+    enableCounters(true);
+}
+
+void frmData::applyOfflinePresentation()
+{
+    enableTripOffset(gOfflineEditing);
+    enableCounters(false);
+}
+
+std::vector<ViewRead> frmData::onlinePass()
+{
+    std::vector<ViewRead> reads;
+    reads.reserve(static_cast<std::size_t>(m_lastIndex - m_firstIndex + 2));
+    for (int k = m_firstIndex; k <= m_lastIndex; ++k) {
+        QLabel* label = lblData[static_cast<std::size_t>(k)];
+        reads.push_back({m_addresses[static_cast<std::size_t>(k)],
+                         [label](const std::string& v) { label->setText(shiftDataNumber(v)); }});
+        if (k == 0) {
+            EntryField* field = txtSpindleTripOffset;
+            // Whether the field is being edited is decided when the step comes, not when the pass was planned.
+            reads.push_back(
+                {kTripOffsetAddress, [field](const std::string& v) { field->refreshText(QString::fromStdString(v)); },
+                 [field](RSComm& link) { return field->Editing() ? std::string() : link.RSRead(kTripOffsetAddress); }});
+        }
+    }
+    return reads;
+}
+
+void frmData::offlinePass()
+{
+    txtSpindleTripOffset->refreshText(QString::number(gDataSet.Values.at(kTripOffsetElement)));
+    for (int k = 1; k < kShiftDataCount; ++k)
+        lblData[static_cast<std::size_t>(k)]->setText(shiftDataNumber(gDataSet.Values.at(static_cast<std::size_t>(k))));
+}
+
+} // namespace kolven::views
 
 QWidget* createShiftDataView(QWidget* parent)
 {
-    return new frmData(parent);
+    return new kolven::views::frmData(parent);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "ChildView.h"
 #include "ShiftDataTable.h"
-
-#include <QWidget>
 
 #include <array>
 #include <string>
@@ -11,19 +10,25 @@
 class QGridLayout;
 class QGroupBox;
 class QLabel;
-class QPushButton;
 class QTabWidget;
 class ShiftDataHoldButton;
 
+namespace kolven::views {
+
+class EntryField;
+
 // The Shift Data view: trips per spindle, the current and last shift's totals and
 // trips, the trip offset of spindle 1 and the momentary Reset Trips and Transfer Data.
-class frmData : public QWidget {
+// On line a pass reads the visible tab's values; off line the data set is shown.
+class frmData : public ChildView {
     Q_OBJECT
 public:
     explicit frmData(QWidget* parent = nullptr);
 
     // The address of every data index, built when the view is loaded.
     const std::vector<std::string>& addressTable() const { return m_addresses; }
+    int FirstIndex() const { return m_firstIndex; }
+    int LastIndex() const { return m_lastIndex; }
 
     QTabWidget* tbsData = nullptr;
     std::array<QWidget*, 3> fraData{};
@@ -31,20 +36,35 @@ public:
     QGroupBox* fraCurrentShift = nullptr;
     QGroupBox* fraEndofShift = nullptr;
     QGroupBox* fraLastShift = nullptr;
-    std::array<QLabel*, kolven::views::kShiftDataCount + 1> lblDescription{}; // 121: the trip offset caption
-    std::array<QLabel*, kolven::views::kShiftDataCount> lblData{};
+    std::array<QLabel*, kShiftDataCount + 1> lblDescription{}; // 121 captions the trip offset
+    std::array<QLabel*, kShiftDataCount> lblData{};
+    EntryField* txtSpindleTripOffset = nullptr; // with its arrows updSpindleTripOffset
     ShiftDataHoldButton* cmdResetTrips = nullptr;
     ShiftDataHoldButton* cmdEndofShift = nullptr;
-    QPushButton* cmdDefault = nullptr;
+
+protected:
+    void activate() override;
+    void beginCycle() override;
+    void applyOnlinePresentation() override;
+    void applyOfflinePresentation() override;
+    std::vector<ViewRead> onlinePass() override;
+    void offlinePass() override;
+    bool offlinePresentationFollowsEditing() const override { return true; }
 
 private:
     QWidget* buildTripsTab();
     QWidget* buildShiftTab(int tab);
     QWidget* buildSpindleColumns(int firstIndex, QWidget* parent);
-    QGroupBox* buildTotals(QGroupBox* frame, int firstIndex);
+    void buildTotals(QGroupBox* frame, int firstIndex);
     void addPair(QGridLayout* grid, int k, int row, int column, QWidget* parent);
-    void buildTripOffset(QGridLayout* grid, int row, int column);
-    void momentary(const char* address, const char* value);
+    void buildTripOffset(QGridLayout* grid, int row);
+    void selectTab(int tab);
+    void enableTripOffset(bool enabled);
+    void enableCounters(bool enabled);
 
     std::vector<std::string> m_addresses;
+    int m_firstIndex = 0;
+    int m_lastIndex = 36;
 };
+
+} // namespace kolven::views

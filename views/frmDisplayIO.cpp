@@ -10,7 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-using namespace kolven::views;
+namespace kolven::views {
 
 namespace {
 
@@ -43,9 +43,8 @@ QString indexed(const char* name, int i)
 
 } // namespace
 
-frmDisplayIO::frmDisplayIO(QWidget* parent) : QWidget(parent)
+frmDisplayIO::frmDisplayIO(QWidget* parent) : ChildView(QStringLiteral("I/O Status"), parent)
 {
-    setWindowTitle(QStringLiteral("I/O Status"));
     for (int i = 0; i < kIOStatusReads; ++i)
         m_addresses[static_cast<std::size_t>(i)] = ioStatusAddress(i);
 
@@ -187,7 +186,19 @@ void frmDisplayIO::applyOfflinePresentation()
     presentAll(false);
 }
 
+std::vector<ViewRead> frmDisplayIO::onlinePass()
+{
+    std::vector<ViewRead> reads;
+    reads.reserve(m_addresses.size());
+    for (int i = 0; i < kIOStatusReads; ++i)
+        reads.push_back(
+            {m_addresses[static_cast<std::size_t>(i)], [this, i](const std::string& v) { showReading(i, v); }});
+    return reads;
+}
+
+} // namespace kolven::views
+
 QWidget* createIOStatusView(QWidget* parent)
 {
-    return new frmDisplayIO(parent);
+    return new kolven::views::frmDisplayIO(parent);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "ChildView.h"
 #include "IOStatusTable.h"
-
-#include <QWidget>
 
 #include <array>
 #include <string>
@@ -10,17 +9,17 @@
 class QGroupBox;
 class QLabel;
 
+namespace kolven::views {
+
 // The I/O Status view: the processor board's inputs, analog values and resolver
 // registers, the timing channels and the three I/O slots, read on line, "-" off line.
-class frmDisplayIO : public QWidget {
+class frmDisplayIO : public ChildView {
     Q_OBJECT
 public:
     explicit frmDisplayIO(QWidget* parent = nullptr);
 
     // Shows the value read at step i (0..14) of a pass in its row or frame.
     void showReading(int i, const std::string& value);
-    void applyOnlinePresentation();
-    void applyOfflinePresentation();
 
     std::array<QGroupBox*, 5> fraBMIO{};
     std::array<QLabel*, 11> lblk6296{};
@@ -35,7 +34,12 @@ public:
     std::array<QLabel*, 16> lblSlot02State{};
 
     // The addresses read by one pass, in order.
-    const std::array<std::string, kolven::views::kIOStatusReads>& addressTable() const { return m_addresses; }
+    const std::array<std::string, kIOStatusReads>& addressTable() const { return m_addresses; }
+
+protected:
+    void applyOnlinePresentation() override;
+    void applyOfflinePresentation() override;
+    std::vector<ViewRead> onlinePass() override;
 
 private:
     QGroupBox* buildBoardFrame();
@@ -44,5 +48,7 @@ private:
     std::array<QLabel*, 16>& statesOf(int frame);
     void presentAll(bool enabled);
 
-    std::array<std::string, kolven::views::kIOStatusReads> m_addresses;
+    std::array<std::string, kIOStatusReads> m_addresses;
 };
+
+} // namespace kolven::views

@@ -2,9 +2,14 @@
 
 namespace kolven {
 
+FileError fileError(const std::string& path, const std::string& reason, int number)
+{
+    return {number, reason + " (" + path + ")"};
+}
+
 std::string describeFileError(const FileError& error)
 {
-    return error.file + "\r\n\r\n" + error.reason;
+    return error.description;
 }
 
 } // namespace kolven

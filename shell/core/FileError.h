@@ -1,18 +1,19 @@
 #pragma once
 
+#include "link/TextFile.h"
+
 #include <string>
 
 namespace kolven {
 
-// Why a file could not be read or written: the file's path and the reason in words
-// (the operating system's message, or what is wrong with the file's content).
-struct FileError {
-    std::string file;
-    std::string reason;
-};
+// File errors of the core are the program's one FileError (link/TextFile.h): the
+// operating-system error number (0 when the content is at fault) and a description
+// that gives the reason and then the file in parentheses.
 
-// The text a front end shows for a file error: the file, an empty line, the reason.
-// Lines are separated by CR LF.
+// A FileError for `path`, with `reason` in words.
+FileError fileError(const std::string& path, const std::string& reason, int number = 0);
+
+// The text a front end shows for a file error.
 std::string describeFileError(const FileError& error);
 
 } // namespace kolven

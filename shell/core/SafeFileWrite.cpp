@@ -80,11 +80,11 @@ void syncFolder(const fs::path& folder)
 std::optional<FileError> writeFileSafely(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     if (path.empty())
-        return FileError{path, "No file name was given."};
+        return fileError(path, "No file name was given.");
     const fs::path target = resolvedTarget(path);
     std::error_code ec;
     if (fs::is_directory(target, ec))
-        return FileError{path, "The name is that of a folder."};
+        return fileError(path, "The name is that of a folder.");
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
 
 #if defined(_WIN32)
@@ -92,32 +92,32 @@ std::optional<FileError> writeFileSafely(const std::string& path, std::span<cons
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out)
-            return FileError{path, "The file cannot be created."};
+            return fileError(path, "The file cannot be created.");
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) {
             out.close();
             fs::remove(temporary, ec);
-            return FileError{path, "The file cannot be written."};
+            return fileError(path, "The file cannot be written.");
         }
     }
     fs::rename(temporary, target, ec);
     if (ec) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        return FileError{path, ec.message()};
+        return fileError(path, ec.message());
     }
     return std::nullopt;
 #else
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0)
-        return FileError{path, systemReason(errno)};
+        return fileError(path, systemReason(errno), errno);
 
     auto fail = [&](int error) {
         ::close(fd);
         ::unlink(pattern.c_str());
-        return FileError{path, systemReason(error)};
+        return fileError(path, systemReason(error), error);
     };
     if (::fchmod(fd, modeForNewFile(target)) != 0)
         return fail(errno);
@@ -128,12 +128,12 @@ std::optional<FileError> writeFileSafely(const std::string& path, std::span<cons
     if (::close(fd) != 0) {
         int error = errno;
         ::unlink(pattern.c_str());
-        return FileError{path, systemReason(error)};
+        return fileError(path, systemReason(error), error);
     }
     if (::rename(pattern.c_str(), target.c_str()) != 0) {
         int error = errno;
         ::unlink(pattern.c_str());
-        return FileError{path, systemReason(error)};
+        return fileError(path, systemReason(error), error);
     }
     syncFolder(folder);
     return std::nullopt;

@@ -221,21 +221,21 @@ std::optional<FileError> readSetupFile(const std::string& path, DataSetRecord& r
     std::error_code ec;
     auto status = fs::status(path, ec);
     if (ec || !fs::exists(status))
-        return FileError{path, "The file does not exist."};
+        return fileError(path, "The file does not exist.", ENOENT);
     // A pipe or device would block or never end; only plain files are set-up files.
     if (!fs::is_regular_file(status))
-        return FileError{path, "This is not a set-up file (not a regular file)."};
+        return fileError(path, "This is not a set-up file (not a regular file).");
 
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         int error = errno;
-        return FileError{path, error ? std::strerror(error) : "The file cannot be opened."};
+        return fileError(path, error ? std::strerror(error) : "The file cannot be opened.", error);
     }
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
     if (size < 0 || !in)
-        return FileError{path, "The file cannot be read."};
+        return fileError(path, "The file cannot be read.");
 
     StreamSource source(in, static_cast<std::uint64_t>(size));
     std::string reason;
@@ -243,7 +243,7 @@ std::optional<FileError> readSetupFile(const std::string& path, DataSetRecord& r
     if (!decoded) {
         if (in.bad())
             reason = "The file cannot be read.";
-        return FileError{path, reason};
+        return fileError(path, reason);
     }
     record = std::move(*decoded);
     return std::nullopt;
@@ -254,7 +254,7 @@ std::optional<FileError> writeSetupFile(const std::string& path, const DataSetRe
     std::string reason;
     auto bytes = encodeSetupRecord(record, reason);
     if (!bytes)
-        return FileError{path, reason};
+        return fileError(path, reason);
     return writeFileSafely(path, *bytes);
 }
 

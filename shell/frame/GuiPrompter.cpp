@@ -95,7 +95,7 @@ Answer GuiPrompter::ask(const std::string& title, const std::string& text, Butto
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(set.defaultButton);
     box.exec();
-    const auto* clicked = box.clickedButton();
+    auto* clicked = box.clickedButton();
     const auto pressed = clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
     return answerFor(pressed, set.whenClosed);
 }

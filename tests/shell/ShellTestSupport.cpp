@@ -137,6 +137,13 @@ void LinkFixture::goOnline()
     port.clearLog();
 }
 
+bool namesFileAndReason(const FileError& error, const std::string& path)
+{
+    const std::string tail = " (" + path + ")";
+    const std::string& d = error.description;
+    return d.size() > tail.size() && d.compare(d.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 std::vector<std::uint8_t> readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

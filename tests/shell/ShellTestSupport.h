@@ -6,6 +6,7 @@
 #include "link/Clock.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
+#include "shell/core/FileError.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,9 @@ protected:
     ScriptedPrompter prompter;
     RSComm link{prompter, clock};
 };
+
+// The error's description is a reason followed by " (" + path + ")".
+bool namesFileAndReason(const FileError& error, const std::string& path);
 
 std::vector<std::uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);

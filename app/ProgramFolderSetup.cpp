@@ -1,0 +1,47 @@
+#include "ProgramFolderSetup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+constexpr const char* kShippedRoot = ":/shipped";
+}
+
+bool seedProgramFolder(const QString& folder, const QString& resourceRoot)
+{
+    bool ok = true;
+    QDirIterator it(resourceRoot, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString relative = QDir(resourceRoot).relativeFilePath(source);
+        const QString target = QDir(folder).filePath(relative);
+        if (QFileInfo::exists(target))
+            continue;
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target)) {
+            ok = false;
+            continue;
+        }
+        // Copies of embedded files come out read-only; the settings files must be writable.
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    return ok;
+}
+
+QString chooseProgramFolder()
+{
+    const QString own = QCoreApplication::applicationDirPath();
+    if (QFileInfo(QDir(own).filePath(QStringLiteral("Support"))).isDir())
+        return own;
+
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty())
+        folder = QDir::home().filePath(QStringLiteral(".kolven"));
+    QDir().mkpath(QDir(folder).filePath(QStringLiteral("Support")));
+    QDir().mkpath(QDir(folder).filePath(QStringLiteral("Help")));
+    seedProgramFolder(folder, QString::fromLatin1(kShippedRoot));
+    return folder;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kolven::board {
+
+// The command line of kolven-board.
+struct BoardOptions {
+    int baud = 9600;
+    bool timing = true;       // false: --no-timing, replies at once
+    int spindles = 24;
+    bool spindlesGiven = false;
+    std::string linkPath;     // --link: a symbolic link to the device
+    std::string statePath;    // --state: memory kept between runs
+    std::string controlPath;  // --control: the control socket
+    bool trace = false;
+    bool help = false;
+    std::uint64_t seed = 1;
+    int speed = 1200;
+    std::uint16_t passcode = 0;
+};
+
+// Parses the arguments after the program name; a text says what is wrong.
+std::variant<BoardOptions, std::string> parseBoardOptions(const std::vector<std::string>& args);
+
+// The --help text.
+std::string boardUsage();
+
+} // namespace kolven::board

@@ -1,0 +1,245 @@
+#include "ControlInterpreter.h"
+
+#include "link/Address.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <vector>
+
+namespace kolven::board {
+
+namespace {
+
+std::vector<std::string> words(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    std::string w;
+    while (in >> w)
+        out.push_back(w);
+    return out;
+}
+
+bool allDigits(const std::string& s, std::size_t from = 0, std::size_t to = std::string::npos)
+{
+    if (to == std::string::npos)
+        to = s.size();
+    if (from >= to)
+        return false;
+    for (std::size_t i = from; i < to; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(s[i])))
+            return false;
+    return true;
+}
+
+// Unsigned decimal of at most ten digits.
+std::optional<std::uint64_t> number(const std::string& s)
+{
+    if (!allDigits(s) || s.size() > 10)
+        return std::nullopt;
+    return std::stoull(s);
+}
+
+// An address text in one of the forms the application uses: B/W/D/F and a
+// number, a bit "B120.3", or a hexadecimal byte "1F00H".
+std::optional<DecodedAddress> parseAddress(const std::string& text, std::string& error)
+{
+    error = "bad address " + text;
+    if (text.size() < 2)
+        return std::nullopt;
+    char first = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    char last = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
+    auto dot = text.find('.');
+    bool wellFormed = false;
+    if (last == 'H')
+        wellFormed = std::all_of(text.begin(), text.end() - 1, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    else if (dot != std::string::npos)
+        wellFormed = std::isalpha(static_cast<unsigned char>(text[0])) && allDigits(text, 1, dot) &&
+                     dot + 2 == text.size() && text.back() >= '0' && text.back() <= '7';
+    else
+        wellFormed = (first == 'B' || first == 'W' || first == 'D' || first == 'F') && allDigits(text, 1);
+    if (!wellFormed)
+        return std::nullopt;
+    auto decoded = decodeAddress(text);
+    if (!decoded)
+        return std::nullopt;
+    if (!decoded->inRange()) {
+        error = "address out of range (0-65535): " + text;
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+} // namespace
+
+const char* ControlInterpreter::commandList()
+{
+    return "get ADDR              value at an address (B1011, W98, D1100, B120.3, F825, 1F00H)\n"
+           "set ADDR VALUE        writes as the host would; the machine reacts\n"
+           "fault silent          the board answers nothing\n"
+           "fault echo N          the next N replies are corrupted\n"
+           "fault checksum K      download record K gets a wrong checksum\n"
+           "fault delay MS        every reply is held MS milliseconds longer\n"
+           "fault none            clears all faults\n"
+           "fault                 shows the fault switches\n"
+           "unplug                the line goes dead (the host sees a hang-up)\n"
+           "replug                a new line; answers its device path\n"
+           "path                  the device path of the line\n"
+           "stats                 bytes, exchanges and faults injected\n"
+           "pause | run           the machine stands still or runs\n"
+           "speed CPM             the speed the machine ramps to (0 stops it)\n"
+           "help                  this list\n";
+}
+
+std::string ControlInterpreter::execute(const std::string& line)
+{
+    auto w = words(line);
+    if (w.empty())
+        return "error empty command";
+    const std::string& cmd = w[0];
+    auto argc = w.size() - 1;
+    auto arg = [&](std::size_t i) { return i < w.size() ? w[i] : std::string(); };
+
+    if (cmd == "get" && argc == 1)
+        return get(w[1]);
+    if (cmd == "set" && argc == 2)
+        return set(w[1], w[2]);
+    if (cmd == "fault" && argc <= 2)
+        return fault(arg(1), arg(2));
+    if (cmd == "stats" && argc == 0)
+        return stats();
+    if (cmd == "pause" && argc == 0) {
+        m_machine.setPaused(true);
+        return "ok";
+    }
+    if (cmd == "run" && argc == 0) {
+        m_machine.setPaused(false);
+        return "ok";
+    }
+    if (cmd == "speed" && argc == 1) {
+        auto v = number(w[1]);
+        if (!v || *v > 65535)
+            return "error speed must be 0-65535";
+        m_machine.setSpeedTarget(static_cast<int>(*v));
+        return "ok";
+    }
+    if ((cmd == "unplug" || cmd == "replug" || cmd == "path") && argc == 0) {
+        if (!m_line)
+            return "error no line";
+        if (cmd == "unplug") {
+            m_line->unplug();
+            return "ok";
+        }
+        if (cmd == "replug") {
+            if (auto error = m_line->replug())
+                return "error " + *error;
+        }
+        return m_line->plugged() ? "ok " + m_line->devicePath() : "error unplugged";
+    }
+    if (cmd == "help" && argc == 0)
+        return "ok get set fault unplug replug path stats pause run speed help";
+    return "error unknown command: " + line;
+}
+
+std::string ControlInterpreter::get(const std::string& text)
+{
+    std::string error;
+    auto a = parseAddress(text, error);
+    if (!a)
+        return "error " + error;
+    auto at = static_cast<std::uint16_t>(a->byte);
+    std::uint64_t value;
+    if (a->isBit)
+        value = (m_memory.byte(at) & a->mask) ? 1 : 0;
+    else if (a->kind == 'W')
+        value = m_memory.word(at);
+    else if (a->kind == 'D')
+        value = m_memory.dword(at);
+    else
+        value = m_memory.byte(at);
+    return "ok " + std::to_string(value);
+}
+
+std::string ControlInterpreter::set(const std::string& text, const std::string& valueText)
+{
+    std::string error;
+    auto a = parseAddress(text, error);
+    if (!a)
+        return "error " + error;
+    auto v = number(valueText);
+    if (!v)
+        return "error value must be an unsigned number: " + valueText;
+    auto at = static_cast<std::uint16_t>(a->byte);
+    if (a->isBit) {
+        if (*v > 1)
+            return "error value must be 0 or 1";
+        auto c = m_memory.byte(at);
+        auto mask = static_cast<std::uint8_t>(a->mask);
+        m_memory.hostWrite(at, static_cast<std::uint8_t>(*v ? (c | mask) : (c & ~mask)));
+        return "ok";
+    }
+    std::vector<std::uint8_t> bytes;
+    if (a->kind == 'B') {
+        if (*v > 255)
+            return "error value out of range (0-255)";
+        bytes = {static_cast<std::uint8_t>(*v)};
+    } else if (a->kind == 'W') {
+        if (*v > 65535)
+            return "error value out of range (0-65535)";
+        bytes = {static_cast<std::uint8_t>(*v & 0xFF), static_cast<std::uint8_t>(*v >> 8)};
+    } else {
+        if (*v > 655359999)
+            return "error value out of range (0-655359999)";
+        auto lo = *v % 10000, hi = *v / 10000;
+        bytes = {static_cast<std::uint8_t>(lo & 0xFF), static_cast<std::uint8_t>(lo >> 8),
+                 static_cast<std::uint8_t>(hi & 0xFF), static_cast<std::uint8_t>(hi >> 8)};
+    }
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        m_memory.hostWrite(static_cast<std::uint16_t>(at + i), bytes[i]);
+    return "ok";
+}
+
+std::string ControlInterpreter::fault(const std::string& kind, const std::string& argument)
+{
+    auto& f = m_protocol.faults();
+    if (kind.empty()) {
+        std::ostringstream out;
+        out << "ok silent=" << (f.silent ? 1 : 0) << " echo=" << f.wrongEchoes << " checksum=" << f.wrongChecksumRecord
+            << " delay=" << f.replyDelayMs;
+        return out.str();
+    }
+    if (kind == "silent" && argument.empty()) {
+        f.silent = true;
+        return "ok";
+    }
+    if (kind == "none" && argument.empty()) {
+        f = BoardFaults{};
+        return "ok";
+    }
+    auto n = number(argument);
+    if (!n || *n > 1000000)
+        return "error fault " + kind + " needs a number (0-1000000)";
+    auto v = static_cast<int>(*n);
+    if (kind == "echo")
+        f.wrongEchoes = v;
+    else if (kind == "checksum")
+        f.wrongChecksumRecord = v;
+    else if (kind == "delay")
+        f.replyDelayMs = v;
+    else
+        return "error unknown fault: " + kind;
+    return "ok";
+}
+
+std::string ControlInterpreter::stats() const
+{
+    const auto& s = m_protocol.stats();
+    std::ostringstream out;
+    out << "ok bytes_in=" << s.bytesIn << " bytes_out=" << s.bytesOut << " exchanges=" << s.exchanges
+        << " faults=" << s.faultsInjected << " plugged=" << (m_line && m_line->plugged() ? 1 : 0)
+        << " paused=" << (m_machine.paused() ? 1 : 0);
+    return out.str();
+}
+
+} // namespace kolven::board

@@ -1,0 +1,169 @@
+#include "ControlSocket.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace kolven::board {
+
+namespace {
+constexpr std::size_t kMaxLine = 4096;
+
+std::string failure(const std::string& what, const std::string& path, int error)
+{
+    return what + " " + path + ": " + std::strerror(error);
+}
+
+bool sendAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false; // a client that does not read its answers is dropped
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+} // namespace
+
+ControlSocket::~ControlSocket() { close(); }
+
+std::optional<std::string> ControlSocket::listen(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return "Control socket path too long: " + path;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode))
+            return "Control path exists and is not a socket: " + path;
+        int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        bool answered = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (probe >= 0)
+            ::close(probe);
+        if (answered)
+            return "Control socket is in use by another program: " + path;
+        ::unlink(path.c_str());
+    }
+
+    m_listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (m_listen < 0)
+        return failure("Cannot create control socket", path, errno);
+    mode_t old = ::umask(077);
+    int bound = ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    int error = errno;
+    ::umask(old);
+    if (bound != 0 || ::listen(m_listen, 8) != 0) {
+        if (bound == 0)
+            error = errno;
+        ::close(m_listen);
+        m_listen = -1;
+        return failure("Cannot listen at", path, error);
+    }
+    m_path = path;
+    if (::stat(path.c_str(), &st) == 0) {
+        m_device = st.st_dev;
+        m_inode = st.st_ino;
+    }
+    return std::nullopt;
+}
+
+void ControlSocket::addPollFds(std::vector<pollfd>& fds) const
+{
+    if (m_listen < 0)
+        return;
+    fds.push_back({m_listen, POLLIN, 0});
+    for (const auto& c : m_clients)
+        fds.push_back({c.fd, POLLIN, 0});
+}
+
+void ControlSocket::service(const std::vector<pollfd>& fds, const Handler& handler)
+{
+    bool newClient = false;
+    std::vector<int> gone;
+    for (const auto& p : fds) {
+        if (p.revents == 0)
+            continue;
+        if (p.fd == m_listen) {
+            newClient = true;
+            continue;
+        }
+        auto it = std::find_if(m_clients.begin(), m_clients.end(), [&](const Client& c) { return c.fd == p.fd; });
+        if (it != m_clients.end() && !serveClient(*it, handler))
+            gone.push_back(it->fd);
+    }
+    for (int fd : gone) {
+        ::close(fd);
+        m_clients.erase(std::remove_if(m_clients.begin(), m_clients.end(), [&](const Client& c) { return c.fd == fd; }),
+                        m_clients.end());
+    }
+    if (newClient)
+        accept();
+}
+
+void ControlSocket::accept()
+{
+    for (;;) {
+        int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        m_clients.push_back({fd, {}});
+    }
+}
+
+bool ControlSocket::serveClient(Client& client, const Handler& handler)
+{
+    char buffer[1024];
+    for (;;) {
+        ssize_t n = ::recv(client.fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break; // EAGAIN: all read
+        if (n == 0)
+            return false;
+        client.input.append(buffer, static_cast<std::size_t>(n));
+    }
+    std::size_t newline;
+    while ((newline = client.input.find('\n')) != std::string::npos) {
+        std::string line = client.input.substr(0, newline);
+        client.input.erase(0, newline + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!sendAll(client.fd, handler(line) + "\n"))
+            return false;
+    }
+    if (client.input.size() > kMaxLine) {
+        sendAll(client.fd, "error line too long\n");
+        return false;
+    }
+    return true;
+}
+
+void ControlSocket::close()
+{
+    for (const auto& c : m_clients)
+        ::close(c.fd);
+    m_clients.clear();
+    if (m_listen >= 0) {
+        ::close(m_listen);
+        m_listen = -1;
+        // Only our own socket: another run may have taken the path since.
+        struct stat st{};
+        if (::lstat(m_path.c_str(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode)
+            ::unlink(m_path.c_str());
+    }
+}
+
+} // namespace kolven::board

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <vector>
+
+namespace kolven::board {
+
+// A Unix-domain stream socket that takes one command a line from any number
+// of clients and writes back one answer line per command. Non-blocking; the
+// owner polls the descriptors it hands out.
+class ControlSocket {
+public:
+    using Handler = std::function<std::string(const std::string& line)>;
+
+    ControlSocket() = default;
+    ControlSocket(const ControlSocket&) = delete;
+    ControlSocket& operator=(const ControlSocket&) = delete;
+    ~ControlSocket();
+
+    // Binds and listens at `path` (owner-only access); a stale socket left by an
+    // ended run is replaced, one that answers is not.
+    std::optional<std::string> listen(const std::string& path);
+    // Appends the descriptors to poll for reading.
+    void addPollFds(std::vector<pollfd>& fds) const;
+    // Serves the descriptors among `fds` that are ready.
+    void service(const std::vector<pollfd>& fds, const Handler& handler);
+    // Closes every client and the socket, and removes the socket's path.
+    void close();
+
+private:
+    struct Client {
+        int fd;
+        std::string input;
+    };
+    void accept();
+    bool serveClient(Client& client, const Handler& handler);
+
+    int m_listen = -1;
+    std::string m_path;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    std::vector<Client> m_clients;
+};
+
+} // namespace kolven::board

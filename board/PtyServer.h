@@ -1,0 +1,91 @@
+#pragma once
+
+#include "BoardProtocol.h"
+#include "ControlInterpreter.h"
+#include "ControlSocket.h"
+#include "LineTiming.h"
+#include "MachineModel.h"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace kolven::board {
+
+struct PtyServerConfig {
+    int baud = 9600;
+    bool timing = true;
+    std::string linkPath;
+    std::string controlPath;
+    bool trace = false;
+    int tickMs = 50;
+};
+
+// Serves the board on a pseudo-terminal: host bytes go to the protocol, replies
+// come back on the line's timing, the machine moves with real time, and the
+// control socket is served, all from one poll() loop that sleeps while idle.
+class PtyServer final : public LineControl {
+public:
+    PtyServer(BoardProtocol& protocol, MachineModel& machine, PtyServerConfig config);
+    PtyServer(const PtyServer&) = delete;
+    PtyServer& operator=(const PtyServer&) = delete;
+    ~PtyServer() override;
+
+    // Opens the pseudo-terminal, the link, the control socket, the timers and
+    // the signal descriptor; returns the reason when one of them fails.
+    std::optional<std::string> start(ControlInterpreter& interpreter);
+    // Serves until SIGINT or SIGTERM arrives.
+    void run();
+    // Removes the link and the control socket.
+    void stop();
+
+    bool plugged() const override { return m_master >= 0; }
+    void unplug() override;
+    std::optional<std::string> replug() override;
+    std::string devicePath() const override { return m_devicePath; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Reply {
+        Clock::time_point at;
+        std::uint8_t value;
+        bool sensitive;
+    };
+
+    std::optional<std::string> openPty();
+    void closePty();
+    std::optional<std::string> pointLink();
+    void announce() const;
+    void readLine();
+    void sendDue();
+    void armReplyTimer();
+    void tick();
+    void trace(char direction, std::uint8_t value, bool sensitive);
+    void flushTrace();
+
+    BoardProtocol& m_protocol;
+    MachineModel& m_machine;
+    PtyServerConfig m_config;
+    ControlInterpreter* m_interpreter = nullptr;
+    ControlSocket m_control;
+    LineTiming m_timing;
+
+    int m_master = -1;
+    int m_slaveHold = -1; // keeps the slave side open so the master never reports a hang-up
+    std::string m_devicePath;
+    int m_signals = -1;
+    int m_tickTimer = -1;
+    int m_replyTimer = -1;
+    bool m_linkMade = false;
+    bool m_stopping = false;
+    bool m_blocked = false; // the host's input queue is full
+    std::deque<Reply> m_replies;
+    Clock::time_point m_lastTick;
+    std::string m_traceLine;
+    int m_traceTokens = 0;
+    bool m_traceAged = false; // the trace line has waited one tick
+};
+
+} // namespace kolven::board

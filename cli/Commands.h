@@ -1,0 +1,23 @@
+#pragma once
+
+#include "CliOptions.h"
+
+#include <iosfwd>
+
+namespace kolven::cli {
+
+class CliSession;
+
+// Each command runs against an open session and returns the exit status;
+// results go to `out`, message-box texts and progress to the session's error stream.
+int runRead(CliSession& session, const CliOptions& options, std::ostream& out);
+int runWrite(CliSession& session, const CliOptions& options);
+int runStatus(CliSession& session, std::ostream& out);
+int runUpload(CliSession& session, const CliOptions& options);
+int runDownload(CliSession& session, const CliOptions& options);
+int runExport(CliSession& session, const CliOptions& options);
+
+// Runs the command that `options` names.
+int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err);
+
+} // namespace kolven::cli

@@ -1,0 +1,89 @@
+#include "CliSession.h"
+#include "Commands.h"
+#include "ExitStatus.h"
+
+#include "link/Address.h"
+#include "shell/core/AppState.h"
+#include "shell/core/StatusPoll.h"
+
+#include <ostream>
+
+namespace kolven::cli {
+
+namespace {
+
+// The link's own rule for an address: it decodes, names bytes within 0..65535,
+// and a bit number is 0..7.
+bool validAddress(const std::string& text)
+{
+    auto decoded = decodeAddress(text);
+    return !text.empty() && decoded && decoded->inRange() &&
+           (!decoded->isBit || (decoded->mask >= 1 && decoded->mask <= 0x80));
+}
+
+bool checkAddresses(CliSession& session, const std::vector<std::string>& addresses)
+{
+    for (const auto& a : addresses) {
+        if (!validAddress(a)) {
+            session.err() << "kolvenctl: " << a << " is not a controller address" << std::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int runRead(CliSession& session, const CliOptions& options, std::ostream& out)
+{
+    if (!checkAddresses(session, options.args))
+        return kUsageError;
+    session.open();
+    for (const auto& address : options.args) {
+        session.watch().reset();
+        out << session.link().RSRead(address) << '\n';
+        session.noteAccess();
+    }
+    out.flush();
+    session.close();
+    return session.linkStatus();
+}
+
+int runWrite(CliSession& session, const CliOptions& options)
+{
+    const std::vector<std::string> address{options.args[0]};
+    if (!checkAddresses(session, address))
+        return kUsageError;
+    if (!session.open())
+        return kCommFault;
+    session.watch().reset();
+    session.link().RSWrite(options.args[0], options.args[1]);
+    session.noteAccess();
+    session.close();
+    return session.linkStatus();
+}
+
+int runStatus(CliSession& session, std::ostream& out)
+{
+    session.open();
+    StatusPoll poll;
+    session.watch().reset();
+    poll.tick(session.link(), session.prompter());
+    session.noteAccess();
+    out << poll.panelText() << '\n';
+    std::string message = gSystemMessage;
+    for (std::size_t start = 0; start < message.size();) {
+        std::size_t end = message.find("\r\n", start);
+        if (end == std::string::npos)
+            end = message.size();
+        out << message.substr(start, end - start) << '\n';
+        start = end + 2;
+    }
+    out.flush();
+    const bool online = session.link().OnlineMode;
+    session.close();
+    int status = session.linkStatus();
+    return status == kDone && !online ? kCommFault : status;
+}
+
+} // namespace kolven::cli

@@ -1,0 +1,160 @@
+#include "CliSession.h"
+#include "Commands.h"
+#include "ExitStatus.h"
+
+#include "shell/core/AppState.h"
+#include "shell/core/DataTransfer.h"
+#include "shell/core/ProcessDataSet.h"
+#include "shell/core/SetupFileCommands.h"
+#include "shell/core/ShiftExport.h"
+
+#include <csignal>
+#include <ostream>
+
+namespace kolven::cli {
+
+namespace {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+
+extern "C" void onInterrupt(int)
+{
+    gInterrupted = 1;
+}
+
+int selectionOf(const std::string& group)
+{
+    if (group == "setup")
+        return kSelectSetup;
+    if (group == "shift")
+        return kSelectShift;
+    return kSelectAll;
+}
+
+// Reads a set-up file into the working data set as File Open does; the version
+// question is answered by the prompter. Returns an exit status, kDone when loaded.
+int openFile(CliSession& session, const std::string& path)
+{
+    auto result = openSetupFile(path, session.prompter(), CliSession::nowText());
+    switch (result.outcome) {
+    case OpenOutcome::Loaded:
+        return kDone;
+    case OpenOutcome::Failed:
+        session.tell("KOLVEN", describeFileError(*result.error));
+        return kUsageError;
+    case OpenOutcome::ChooseAnother:
+    case OpenOutcome::Abandoned:
+        break;
+    }
+    session.err() << "kolvenctl: " << path << " was not used (--yes accepts it)" << std::endl;
+    return kCommFault;
+}
+
+// Runs a transfer of `kind` on gDataSet to its end, with progress on a terminal.
+// Ctrl+C cancels it after the element in progress.
+ProcessDataSet::Result transfer(CliSession& session, int kind)
+{
+    gTransferMode = static_cast<std::int16_t>(kind);
+    ProcessDataSet process(session.link(), session.prompter(), gDataSet);
+    process.start(kind, gMaxDataIndex);
+
+    gInterrupted = 0;
+    auto previous = std::signal(SIGINT, onInterrupt);
+    const std::string status = transferStatusText(kind);
+    for (;;) {
+        if (gInterrupted)
+            process.cancel();
+        session.watch().reset();
+        bool more = process.step();
+        session.noteAccess();
+        if (session.interactive())
+            session.err() << '\r' << status << "  " << process.done() << '/' << process.total() << std::flush;
+        if (!more)
+            break;
+    }
+    if (session.interactive())
+        session.err() << std::endl;
+    std::signal(SIGINT, previous);
+    return process.result();
+}
+
+} // namespace
+
+int runUpload(CliSession& session, const CliOptions& options)
+{
+    if (!options.fromFile.empty()) {
+        if (int status = openFile(session, options.fromFile); status != kDone)
+            return status;
+    }
+    if (!session.open())
+        return kCommFault;
+
+    gUploadNOW = CliSession::nowText();
+    auto result = transfer(session, selectionOf(options.args[0]));
+    session.close();
+    if (result == ProcessDataSet::Result::Cancelled) {
+        session.err() << "kolvenctl: upload cancelled; " << options.outFile << " not written" << std::endl;
+        return kCommFault;
+    }
+    // A backup made of a failed upload would hold zeros: keep the previous file instead.
+    if (result != ProcessDataSet::Result::Completed || session.linkStatus() == kCommFault) {
+        session.err() << "kolvenctl: upload failed; " << options.outFile << " not written" << std::endl;
+        return kCommFault;
+    }
+    auto saved = saveDataSetAs(options.outFile);
+    if (saved.error) {
+        session.tell("KOLVEN", describeFileError(*saved.error));
+        return kUsageError;
+    }
+    return session.linkStatus();
+}
+
+int runDownload(CliSession& session, const CliOptions& options)
+{
+    if (int status = openFile(session, options.args[1]); status != kDone)
+        return status;
+    auto kind = downloadCommand(selectionOf(options.args[0]), session.prompter());
+    if (!kind) {
+        session.err() << "kolvenctl: not confirmed; nothing written (--yes confirms)" << std::endl;
+        return kCommFault;
+    }
+    if (!session.open())
+        return kCommFault;
+    auto result = transfer(session, *kind);
+    session.close();
+    if (result == ProcessDataSet::Result::Cancelled) {
+        session.err() << "kolvenctl: download cancelled; the elements before it were written" << std::endl;
+        return kCommFault;
+    }
+    return session.linkStatus();
+}
+
+int runExport(CliSession& session, const CliOptions& options)
+{
+    if (int status = openFile(session, options.args[0]); status != kDone)
+        return status;
+    gFileExportPath = options.args[1];
+    if (auto error = writeShiftExport(gFileExportPath, gDataSet, gFileNameTitle, gUploadNOW)) {
+        session.tell("KOLVEN", describeFileError(*error));
+        return kUsageError;
+    }
+    return kDone;
+}
+
+int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err)
+{
+    CliSession session(options, err);
+    if (options.command == "read")
+        return runRead(session, options, out);
+    if (options.command == "write")
+        return runWrite(session, options);
+    if (options.command == "status")
+        return runStatus(session, out);
+    if (options.command == "upload")
+        return runUpload(session, options);
+    if (options.command == "download")
+        return runDownload(session, options);
+    return runExport(session, options);
+}
+
+} // namespace kolven::cli

@@ -1,0 +1,148 @@
+#include "RSComm.h"
+
+#include "CodeTextFile.h"
+#include "NumericText.h"
+#include "ProgramFolder.h"
+
+#include <iterator>
+
+namespace {
+
+struct BoardType {
+    const char* name;
+    const char* lcfIndex;
+};
+
+// Board-type codes 49 ("1") to 69 ("E").
+constexpr BoardType kBoardTypes[] = {
+    {"R7731", "1"},      {"R7733", "1"},      {"R7735", "?"},        {"R7752", "2"},       {"R7754", "3"},
+    {"R7737", "D"},      {"R7768", ""},       {"R7756", "F"},        {"Not Defined", ""},  {"K6251", "@"},
+    {"K6253", "A"},      {"K6255", "B"},      {"K6262(PLC)", "C"},   {"K6262(PLS)", ""},   {"K6273", ""},
+    {"K6275", ""},       {"V5382", "E"},      {"K6264(PLC)", ""},    {"K6264(PLS)", ""},   {"K6290(PLC)", "G"},
+    {"K6290(PLS)", ""},
+};
+constexpr int kFirstBoardType = 49;
+
+const BoardType* boardType(std::int16_t code)
+{
+    int index = code - kFirstBoardType;
+    if (index < 0 || index >= static_cast<int>(std::size(kBoardTypes)))
+        return nullptr;
+    return &kBoardTypes[index];
+}
+
+// The character of a board-type code; codes that are no printable character show as "#" and their number.
+std::string codeCharacter(std::int16_t code)
+{
+    if (code >= 32 && code <= 126)
+        return std::string(1, static_cast<char>(code));
+    return "#" + std::to_string(code);
+}
+
+std::int16_t wholeValue(const std::string& text)
+{
+    return kolven::roundToInt16(kolven::numericValue(text)).value_or(0);
+}
+
+} // namespace
+
+std::int16_t RSComm::FaultCode()
+{
+    BusyGuard guard(*this);
+    if (!guard.acquired())
+        return 0;
+    return wholeValue(ReadRegister("B8176"));
+}
+
+std::string RSComm::FaultDescription(std::int16_t FltCode)
+{
+    const std::string code = kolven::hexCode(FltCode);
+    const std::string prefix = "Fault Code (" + code + "H): ";
+    auto found = kolven::lookupCodeText(kolven::supportFile("FaultErrCodes.txt"), code, kolven::CodeMatch::First);
+    switch (found.status) {
+    case kolven::CodeLookup::Status::FileMissing:
+        return prefix + "--- Fault File Not Found ---";
+    case kolven::CodeLookup::Status::Found:
+        return prefix + found.description;
+    case kolven::CodeLookup::Status::NoRecord:
+        return prefix;
+    case kolven::CodeLookup::Status::ReadError:
+        break;
+    }
+    BusyGuard guard(*this);
+    m_prompter.ask("RSComm FaultDescription",
+                   "Error Number = " + std::to_string(found.error.number) + "\r\n\r\n" + found.error.description,
+                   kolven::Buttons::Ok, kolven::Icon::Information);
+    return prefix;
+}
+
+std::string RSComm::TargetboardName(std::int16_t BoardType) const
+{
+    if (const auto* type = boardType(BoardType))
+        return type->name;
+    return codeCharacter(BoardType) + " Is Not Defined.";
+}
+
+std::string RSComm::LCFBoardIndex(std::int16_t BoardType) const
+{
+    if (const auto* type = boardType(BoardType))
+        return type->lcfIndex;
+    return {};
+}
+
+std::int16_t RSComm::FirmwareRev()
+{
+    BusyGuard guard(*this);
+    if (!guard.acquired() || !OnlineMode || CommError)
+        return -1;
+    std::string text = ReadRegister("B8159");
+    if (text.empty())
+        return -1;
+    return wholeValue(text);
+}
+
+std::string RSComm::PLSReadWord(std::uint8_t CommandByte)
+{
+    const std::string failed = "-9999";
+    if (CommError || !SetPLCMode(4, CommandByte))
+        return failed;
+    std::int16_t lo = ExchangeByte(0x55, false, false);
+    if (lo == 9999)
+        return failed;
+    std::int16_t hi = ExchangeByte(0x55, false, false);
+    if (hi == 9999)
+        return failed;
+    return std::to_string(hi * 256 + lo);
+}
+
+std::string RSComm::PLSScaleFactor()
+{
+    BusyGuard guard(*this);
+    if (!guard.acquired())
+        return "-9999";
+    return PLSReadWord(0x18);
+}
+
+std::string RSComm::PLSOffset()
+{
+    BusyGuard guard(*this);
+    if (!guard.acquired())
+        return "-9999";
+    return PLSReadWord(0x28);
+}
+
+std::string RSComm::PLSPos()
+{
+    BusyGuard guard(*this);
+    if (!guard.acquired())
+        return "-9999";
+    return PLSReadWord(0x48);
+}
+
+std::string RSComm::PLSRpm()
+{
+    BusyGuard guard(*this);
+    if (!guard.acquired())
+        return "-9999";
+    return PLSReadWord(0x58);
+}

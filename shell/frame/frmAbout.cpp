@@ -1,0 +1,99 @@
+#include "frmAbout.h"
+
+#include "ToolbarIconEngine.h"
+#include "modUtility.h"
+
+#include "KolvenVersion.h"
+#include "link/Prompter.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmAbout::frmAbout(kolven::Prompter& prompter, QWidget* parent) : QDialog(parent), m_prompter(prompter)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowTitle(QStringLiteral("About KOLVEN"));
+
+    picIcon = new QLabel(this);
+    picIcon->setObjectName(QStringLiteral("picIcon"));
+    picIcon->setPixmap(kolven::ToolbarIconEngine::icon(kolven::ToolbarIconEngine::Glyph::TargetBoard)
+                           .pixmap(QSize(48, 48), devicePixelRatio()));
+    picIcon->setAlignment(Qt::AlignTop);
+
+    lblTitle = new QLabel(QStringLiteral("KOLVEN"), this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont titleFont = lblTitle->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.8);
+    titleFont.setBold(true);
+    lblTitle->setFont(titleFont);
+
+    lblVersion = new QLabel(QStringLiteral("Version %1.%2.%3")
+                                .arg(KOLVEN_VERSION_MAJOR)
+                                .arg(KOLVEN_VERSION_MINOR)
+                                .arg(KOLVEN_VERSION_PATCH),
+                            this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+
+    lblDescription = new QLabel(QStringLiteral("Set-up and monitoring program for the blow-off controller of the can "
+                                               "decorating machine.\nDeveloped by the KOLVEN engineering team."),
+                                this);
+    lblDescription->setObjectName(QStringLiteral("lblDescription"));
+    lblDescription->setWordWrap(true);
+
+    lblTechSupport = new QLabel(QStringLiteral("Technical Support:\nContact the service department of your machine "
+                                               "supplier\nand quote the version shown above."),
+                                this);
+    lblTechSupport->setObjectName(QStringLiteral("lblTechSupport"));
+    lblTechSupport->setWordWrap(true);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
+    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    cmdSysInfo->setAutoDefault(false);
+
+    auto* text = new QVBoxLayout;
+    text->addWidget(lblTitle);
+    text->addWidget(lblVersion);
+    text->addSpacing(8);
+    text->addWidget(lblDescription);
+    text->addSpacing(8);
+    text->addWidget(lblTechSupport);
+    auto* top = new QHBoxLayout;
+    top->addWidget(picIcon);
+    top->addSpacing(12);
+    top->addLayout(text, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdSysInfo);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addSpacing(12);
+    layout->addLayout(buttons);
+    setMinimumWidth(420);
+
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::close);
+    connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+
+    CenterForm(this);
+}
+
+void frmAbout::cmdSysInfo_Click()
+{
+    StartSysInfo();
+}
+
+void frmAbout::StartSysInfo()
+{
+    // This platform has no system-information viewer to start.
+    m_prompter.ask("KOLVEN", "System Information Is Unavailable At This Time", kolven::Buttons::Ok,
+                   kolven::Icon::None);
+}

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "FrameServices.h"
+#include "ViewTable.h"
+
+#include "shell/core/StatusPoll.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QCloseEvent;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class RSComm;
+class frmAbout;
+
+namespace kolven {
+class FrameDialogs;
+struct FileError;
+class GuiPrompter;
+class Prompter;
+class StatusPanel;
+class SystemClock;
+} // namespace kolven
+
+// The main window: menus, toolbar, status bar and one child view at a time.
+// Creating it starts the program (link object, data sets, first view, status
+// timer); closing it asks about unsaved changes and shuts the program down.
+class frmMDIMain : public QMainWindow {
+    Q_OBJECT
+public:
+    frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, QWidget* parent = nullptr);
+    ~frmMDIMain() override;
+
+    // Shows child view `index` (0..3) and closes the one shown before; nothing
+    // happens when that view is already shown.
+    void ShowView(int index);
+    int currentView() const { return CurrentView; }
+    // The child view now shown.
+    QWidget* currentViewWidget() const;
+
+    // Status bar panel 1..4 ("STATUS", "MODE", "DATE", "TIME").
+    kolven::StatusPanel* statusPanel(int index) const;
+    QTimer* backgroundTimer() const { return tmrBackgroungUpdate; }
+    // The help file the Help Topics command opens (its HTML form beside it).
+    const QString& helpFile() const { return m_helpFile; }
+
+public slots:
+    // Menu and toolbar commands.
+    void mnuFileNew_Click();
+    void mnuFileOpen_Click();
+    void mnuFileSave_Click();
+    void mnuFileSaveAs_Click();
+    void mnuFileExport_Click();
+    void mnuFileUploadData_Click(int index);
+    void mnuFileDownloadData_Click(int index);
+    void mnuFileExit_Click();
+    void mnuEditOfflineEditing_Click();
+    void mnuEditPasscode_Click();
+    void mnuViewOnline_Click();
+    void mnuViewOffline_Click();
+    void mnuHelpHelpTopics_Click();
+    void mnuHelpAbout_Click();
+
+    // One tick of the status poll: status panel 1 and gSystemMessage.
+    void tmrBackgroungUpdate_Timer();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createStatusBar();
+    void Form_Load();
+
+    void ApplyOnlineModeHandler();
+    void sbrMain_PanelClick(int index);
+    void OfflineEditingSwitch(bool on);
+    void updateDateTime();
+    void setCaption(const std::string& caption);
+
+    void UploadCommand(int selection);
+    void DownloadCommand(int selection);
+    void TransferData(int kind);
+    void uploadFirstIfOnline(int selection);
+    void showFileError(const std::string& what, const kolven::FileError& error);
+    std::string nowText() const;
+
+    bool shutDown();
+    void closeCurrentView();
+    void releaseLink();
+
+    // Services.
+    std::unique_ptr<kolven::SerialPort> MSComm1;
+    std::unique_ptr<kolven::GuiPrompter> m_guiPrompter;
+    kolven::Prompter* m_prompter = nullptr;
+    std::unique_ptr<kolven::SystemClock> m_systemClock;
+    kolven::Clock* m_clock = nullptr;
+    std::unique_ptr<kolven::FrameDialogs> m_qtDialogs;
+    kolven::FrameDialogs* CommonDialog1 = nullptr;
+    std::function<bool(const QUrl&)> m_openUrl;
+    std::unique_ptr<RSComm> m_link;
+
+    // Frame state.
+    kolven::ViewTable ViewForms;
+    int CurrentView = 0;
+    bool FormLoaded = false;
+    bool m_applyingMode = false;
+    bool m_applyPending = false;
+    bool m_shutDown = false;
+    QString m_helpFile;
+    kolven::StatusPoll m_statusPoll;
+
+    QMdiArea* m_mdiArea = nullptr;
+    QPointer<QMdiSubWindow> m_viewWindow;
+    QPointer<frmAbout> m_about;
+    QTimer* tmrBackgroungUpdate = nullptr;
+    QTimer* m_dateTimeTimer = nullptr;
+    std::array<kolven::StatusPanel*, 4> sbrMain{};
+
+    // Menus.
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuFileUpload = nullptr;
+    QMenu* mnuFileDownload = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QMenu* mnuView = nullptr;
+    QMenu* mnuWindow = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuFileNew = nullptr;
+    QAction* mnuFileOpen = nullptr;
+    QAction* mnuFileSave = nullptr;
+    QAction* mnuFileSaveAs = nullptr;
+    QAction* mnuFileExport = nullptr;
+    std::array<QAction*, 5> mnuFileUploadData{};   // entries 0, 1 and 4; 3 is a separator
+    QAction* mnuFileDownloadProgram = nullptr;
+    std::array<QAction*, 5> mnuFileDownloadData{}; // entries 0, 1 and 4
+    QAction* mnuFilePrintSetup = nullptr;
+    QAction* mnuFilePrint = nullptr;
+    QAction* mnuFileExit = nullptr;
+    QAction* mnuEditOfflineEditing = nullptr;
+    QAction* mnuEditCommPort = nullptr;
+    QAction* mnuEditPasscode = nullptr;
+    QAction* mnuViewOnline = nullptr;
+    QAction* mnuViewOffline = nullptr;
+    QAction* mnuViewTargetBoardStatus = nullptr;
+    QActionGroup* m_windowGroup = nullptr;
+    std::array<QAction*, 4> mnuWindowForm{};
+    QAction* mnuHelpHelpTopics = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+
+    // Toolbar.
+    QToolBar* Toolbar1 = nullptr;
+    QAction* tbrOfflineEdit = nullptr;
+    QAction* tbrUpload = nullptr;
+    QAction* tbrDownload = nullptr;
+    QToolButton* m_uploadButton = nullptr;
+    QToolButton* m_downloadButton = nullptr;
+};

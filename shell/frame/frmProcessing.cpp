@@ -1,0 +1,97 @@
+#include "frmProcessing.h"
+
+#include "modUtility.h"
+
+#include "shell/core/AppState.h"
+#include "shell/core/DataTransfer.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+frmProcessing::frmProcessing(RSComm& link, kolven::Prompter& prompter, DataSetRecord& dataSet, int kind,
+                             QWidget* parent)
+    : QDialog(parent), m_transfer(link, prompter, dataSet)
+{
+    setObjectName(QStringLiteral("frmProcessing"));
+    setWindowTitle(QStringLiteral("KOLVEN"));
+    setModal(true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    fraProcessing = new QGroupBox(QStringLiteral("Processing Request:"), this);
+    fraProcessing->setObjectName(QStringLiteral("fraProcessing"));
+    lblProcessing = new QLabel(QStringLiteral("Status"), fraProcessing);
+    lblProcessing->setObjectName(QStringLiteral("lblProcessing"));
+    prgProcessing = new QProgressBar(fraProcessing);
+    prgProcessing->setObjectName(QStringLiteral("prgProcessing"));
+    prgProcessing->setMaximum(100);
+    prgProcessing->setTextVisible(false);
+    prgProcessing->setMinimumWidth(320);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+
+    auto* frameLayout = new QVBoxLayout(fraProcessing);
+    frameLayout->addWidget(lblProcessing);
+    frameLayout->addWidget(prgProcessing);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fraProcessing);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmdCancel, &QPushButton::clicked, this, &frmProcessing::cmdCancel_Click);
+
+    prgProcessing->setMinimum(0);
+    prgProcessing->setValue(0);
+    prgProcessing->setMaximum(kolven::transferProgressMaximum(kind, gMaxDataIndex));
+    lblProcessing->setText(QString::fromStdString(kolven::transferStatusText(kind)));
+    m_transfer.start(kind, gMaxDataIndex);
+
+    m_stepTimer.setInterval(0);
+    connect(&m_stepTimer, &QTimer::timeout, this, &frmProcessing::ProcessDataSet);
+
+    CenterForm(this);
+}
+
+void frmProcessing::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        m_stepTimer.start();
+    }
+}
+
+void frmProcessing::ProcessDataSet()
+{
+    if (m_inStep)
+        return;
+    m_inStep = true;
+    const bool more = !m_transfer.finished() && m_transfer.step();
+    prgProcessing->setValue(qMin(m_transfer.done(), prgProcessing->maximum()));
+    m_inStep = false;
+    if (!more) {
+        m_stepTimer.stop();
+        accept();
+    }
+}
+
+void frmProcessing::cmdCancel_Click()
+{
+    m_transfer.cancel();
+}
+
+void frmProcessing::reject()
+{
+    if (m_transfer.finished())
+        QDialog::reject();
+    else
+        m_transfer.cancel();
+}

@@ -1,0 +1,299 @@
+#include "FrameHarness.h"
+#include "TestRegistry.h"
+
+#include "link/RSComm.h"
+#include "shell/core/AppState.h"
+#include "shell/core/SetupFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace kolven::test;
+using kolven::Answer;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QStringList exportLines(const QString& path)
+{
+    QString text = QString::fromLatin1(readAll(path));
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+// New, Open, Save, Save As and Export through the frame, with their dialogs and captions.
+class FileCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { h = std::make_unique<FrameHarness>(); }
+    void cleanup() { h.reset(); }
+
+    void saveAsThenOpenRoundTrip()
+    {
+        const QString a = h->path(QStringLiteral("A.sdt"));
+        gDataSet.Values[122] = 640;
+        gDataSet.Values[40] = -3;
+        const DataSetRecord saved = gDataSet;
+        h->dialogs.saveAnswers.push_back(a);
+        h->frame->mnuFileSave_Click(); // unnamed: Save runs Save As
+        QCOMPARE(h->dialogs.calls.size(), std::size_t(1));
+        QCOMPARE(h->dialogs.calls[0].kind, QStringLiteral("save"));
+        QCOMPARE(h->dialogs.calls[0].filter, QStringLiteral("Setup Files(*.sdt)|*.sdt|"));
+        QCOMPARE(h->frame->windowTitle(), QStringLiteral("KOLVEN - [A.sdt]"));
+        QCOMPARE(QFileInfo(a).size(), qint64(1550));
+        QVERIFY(readAll(a).startsWith(QByteArray("\x0D\x00KOLVEN_R2.1.3", 15)));
+        QVERIFY(!gNewFile);
+        QCOMPARE(gSavedDataSet, gDataSet);
+
+        h->frame->mnuFileNew_Click(); // clean: asks nothing
+        QVERIFY(h->prompter.prompts.empty());
+        QCOMPARE(h->frame->windowTitle(), QStringLiteral("KOLVEN - [unnamed]"));
+        QCOMPARE(gDataSet.Values[122], 600);
+
+        h->dialogs.openAnswers.push_back(a);
+        h->frame->mnuFileOpen_Click();
+        QVERIFY(h->prompter.prompts.empty());
+        QCOMPARE(h->dialogs.calls.back().kind, QStringLiteral("open"));
+        QCOMPARE(h->dialogs.calls.back().startName, a); // the last file's path
+        QCOMPARE(gDataSet, saved);
+        QCOMPARE(gSavedDataSet, saved);
+        QCOMPARE(h->frame->windowTitle(), QStringLiteral("KOLVEN - [A.sdt]"));
+        QVERIFY(!gUploadNOW.empty());
+
+        // Close after the round trip asks nothing.
+        QVERIFY(h->frame->close());
+        QVERIFY(h->prompter.prompts.empty());
+    }
+
+    void openStartsAtTheProgramFolder()
+    {
+        h->frame->mnuFileOpen_Click();
+        QCOMPARE(h->dialogs.calls.size(), std::size_t(1));
+        QCOMPARE(h->dialogs.calls[0].startName, h->path(QStringLiteral("*.sdt")));
+        QCOMPARE(h->dialogs.calls[0].filter, QStringLiteral("Setup Files(*.sdt)|*.sdt|"));
+        QCOMPARE(h->frame->windowTitle(), QStringLiteral("KOLVEN - [unnamed]"));
+    }
+
+    void newAfterEditsAnsweredNoDiscards()
+    {
+        gDataSet.Values[130] = 7;
+        h->prompter.answer("KOLVEN", Answer::No);
+        h->frame->mnuFileNew_Click();
+        QCOMPARE(h->prompter.prompts.size(), std::size_t(1));
+        QCOMPARE(h->prompter.prompts[0].text, std::string("Save Changes to File?"));
+        QCOMPARE(gDataSet.Values[130], 1);
+        QVERIFY(h->dialogs.calls.empty());
+    }
+
+    void newAfterEditsCancelledKeepsThem()
+    {
+        gDataSet.Values[130] = 7;
+        h->prompter.answer("KOLVEN", Answer::Cancel);
+        h->frame->mnuFileNew_Click();
+        QCOMPARE(gDataSet.Values[130], 7);
+    }
+
+    void otherVersionAsksAndCountsAsChanged()
+    {
+        DataSetRecord old = gDefaultDataSet;
+        old.VersionTag = "KOLVEN_R2.0.9";
+        old.Values[123] = 1111;
+        std::string reason;
+        const auto bytes = kolven::encodeSetupRecord(old, reason);
+        QVERIFY(bytes);
+        const QString file = h->path(QStringLiteral("old.sdt"));
+        h->writeFile(QStringLiteral("old.sdt"),
+                     QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));
+
+        h->prompter.answer("KOLVEN", Answer::Yes);
+        h->dialogs.openAnswers.push_back(file);
+        h->frame->mnuFileOpen_Click();
+        QCOMPARE(h->prompter.prompts.size(), std::size_t(1));
+        QCOMPARE(h->prompter.prompts[0].text,
+                 std::string("File created by set-up program version: KOLVEN_R2.0.9\r\nData tables may not be properly "
+                             "aligned.\r\n\r\nDo you wish to continue?"));
+        QCOMPARE(h->prompter.prompts[0].icon, kolven::Icon::Information);
+        QCOMPARE(h->frame->windowTitle(), QStringLiteral("KOLVEN - [old.sdt]"));
+        QCOMPARE(gDataSet.Values[123], 1111);
+
+        h->frame->mnuFileNew_Click();
+        QCOMPARE(h->prompter.prompts.size(), std::size_t(2));
+        QCOMPARE(h->prompter.prompts[1].text, std::string("Save Changes to File?"));
+    }
+
+    void otherVersionAnsweredNoChoosesAnotherFile()
+    {
+        DataSetRecord old = gDefaultDataSet;
+        old.VersionTag = "KOLVEN_R2.0.9";
+        std::string reason;
+        const auto bytes = kolven::encodeSetupRecord(old, reason);
+        h->writeFile(QStringLiteral("old.sdt"),
+                     QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));
+        h->prompter.answer("KOLVEN", Answer::No);
+        h->dialogs.openAnswers.push_back(h->path(QStringLiteral("old.sdt")));
+        h->frame->mnuFileOpen_Click(); // the second dialog is cancelled
+        QCOMPARE(h->dialogs.calls.size(), std::size_t(2));
+        QCOMPARE(h->frame->windowTitle(), QStringLiteral("KOLVEN - [unnamed]"));
+        QCOMPARE(gDataSet, gDefaultDataSet);
+    }
+
+    void malformedFileIsRefusedWithAMessage_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("truncated tag") << QByteArray("\x0D\x00KOLV", 6);
+        QTest::newRow("huge count") << QByteArray("\x0D\x00KOLVEN_R2.1.3\x01\x00\xFF\xFF\xFF\x7F\x00\x00\x00\x00", 25);
+        QTest::newRow("lower bound 1")
+            << QByteArray("\x0D\x00KOLVEN_R2.1.3\x01\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00", 27);
+    }
+    void malformedFileIsRefusedWithAMessage()
+    {
+        QFETCH(QByteArray, content);
+        gDataSet.Values[122] = 601;
+        const DataSetRecord before = gDataSet;
+        const DataSetRecord savedBefore = gSavedDataSet;
+        h->writeFile(QStringLiteral("bad.sdt"), content);
+        h->prompter.answer("KOLVEN", Answer::No); // unsaved changes: go on
+        h->dialogs.openAnswers.push_back(h->path(QStringLiteral("bad.sdt")));
+        h->frame->mnuFileOpen_Click();
+        QCOMPARE(h->prompter.prompts.size(), std::size_t(2));
+        const auto& box = h->prompter.prompts[1];
+        QCOMPARE(box.title, std::string("KOLVEN"));
+        QVERIFY(box.text.find(h->path(QStringLiteral("bad.sdt")).toStdString()) != std::string::npos);
+        QCOMPARE(gDataSet, before);
+        QCOMPARE(gSavedDataSet, savedBefore);
+        QCOMPARE(h->frame->windowTitle(), QStringLiteral("KOLVEN - [unnamed]"));
+        QVERIFY(gUploadNOW.empty());
+    }
+
+    void failedSaveKeepsCaptionAndSavedCopy()
+    {
+        const QString a = h->path(QStringLiteral("A.sdt"));
+        h->dialogs.saveAnswers.push_back(a);
+        h->frame->mnuFileSaveAs_Click();
+        const QByteArray first = readAll(a);
+        gDataSet.Values[124] = 390;
+        const DataSetRecord savedBefore = gSavedDataSet;
+
+        const QString nowhere = h->path(QStringLiteral("missing/B.sdt"));
+        h->dialogs.saveAnswers.push_back(nowhere);
+        h->frame->mnuFileSaveAs_Click();
+        QCOMPARE(h->prompter.prompts.size(), std::size_t(1));
+        QCOMPARE(h->prompter.prompts[0].title, std::string("KOLVEN"));
+        QVERIFY(h->prompter.prompts[0].text.find(nowhere.toStdString()) != std::string::npos);
+        QCOMPARE(h->frame->windowTitle(), QStringLiteral("KOLVEN - [A.sdt]"));
+        QCOMPARE(gSavedDataSet, savedBefore);
+        QCOMPARE(readAll(a), first);
+    }
+
+    void saveAsCancelledChangesNothing()
+    {
+        h->frame->mnuFileSaveAs_Click();
+        QCOMPARE(h->dialogs.calls.size(), std::size_t(1));
+        QVERIFY(gNewFile);
+        QCOMPARE(h->frame->windowTitle(), QStringLiteral("KOLVEN - [unnamed]"));
+    }
+
+    void saveOnlineUploadsFirstWhenAsked()
+    {
+        const QString a = h->path(QStringLiteral("A.sdt"));
+        h->dialogs.saveAnswers.push_back(a);
+        h->frame->mnuFileSaveAs_Click();
+        h->memory.setWord(1094, 1234);
+        h->memory.setWord(1020, 17);
+        h->goOnline();
+        h->prompter.answer("KOLVEN", Answer::Yes);
+        h->frame->mnuFileSave_Click();
+        QCOMPARE(h->prompter.prompts.size(), std::size_t(1));
+        QCOMPARE(h->prompter.prompts[0].text, std::string("Do you wish to first 'Upload Data' from the K6290?  "));
+        QCOMPARE(h->prompter.prompts[0].icon, kolven::Icon::Question);
+        QCOMPARE(gTransferMode, std::int16_t(4));
+        DataSetRecord onDisk;
+        QVERIFY(!kolven::readSetupFile(a.toStdString(), onDisk));
+        QCOMPARE(onDisk.Values[123], 1234);
+        QCOMPARE(onDisk.Values[1], 17);
+        QCOMPARE(gSavedDataSet, gDataSet);
+    }
+
+    void exportFromAFreshStart()
+    {
+        const QString out = h->path(QStringLiteral("shift.txt"));
+        h->dialogs.saveAnswers.push_back(out);
+        h->frame->mnuFileExport_Click();
+        QVERIFY(h->prompter.prompts.empty()); // off line: no upload question
+        QCOMPARE(h->dialogs.calls[0].filter, QStringLiteral("Text Files(*.txt)|*.txt|"));
+        QCOMPARE(h->dialogs.calls[0].startName, QString());
+        QCOMPARE(gFileExportPath, out.toStdString());
+        const QStringList lines = exportLines(out);
+        QCOMPARE(lines.size(), 96);
+        QCOMPARE(lines[0], QStringLiteral("untitled"));
+        QCOMPARE(lines[1], QStringLiteral("Date: "));
+        QCOMPARE(lines[95], QStringLiteral("0"));
+        QVERIFY(readAll(out).endsWith("0\r\n"));
+
+        // The next export starts at the last one's path.
+        h->frame->mnuFileExport_Click();
+        QCOMPARE(h->dialogs.calls[1].startName, out);
+    }
+
+    void exportAfterOpen()
+    {
+        const QString a = h->path(QStringLiteral("A.sdt"));
+        gDataSet.Values[85] = -3;
+        h->dialogs.saveAnswers.push_back(a);
+        h->frame->mnuFileSaveAs_Click();
+        h->frame->mnuFileNew_Click();
+        h->dialogs.openAnswers.push_back(a);
+        h->frame->mnuFileOpen_Click();
+        const QString out = h->path(QStringLiteral("shift.txt"));
+        h->dialogs.saveAnswers.push_back(out);
+        h->frame->mnuFileExport_Click();
+        const QStringList lines = exportLines(out);
+        QCOMPARE(lines[0], QStringLiteral("A.sdt"));
+        QCOMPARE(lines[1], QStringLiteral("Date: ") + QString::fromStdString(gUploadNOW));
+        QVERIFY(!gUploadNOW.empty());
+        QCOMPARE(lines[60], QStringLiteral("-3"));
+    }
+
+    void exportOnlineOffersShiftUpload()
+    {
+        h->memory.setWord(1124, 9);
+        h->goOnline();
+        h->prompter.answer("KOLVEN", Answer::Yes);
+        const QString out = h->path(QStringLiteral("shift.txt"));
+        h->dialogs.saveAnswers.push_back(out);
+        h->frame->mnuFileExport_Click();
+        QCOMPARE(h->prompter.titles(), std::vector<std::string>{"KOLVEN"}); // no "Data Upload" question
+        QCOMPARE(gTransferMode, std::int16_t(1));
+        QCOMPARE(exportLines(out)[13], QStringLiteral("9"));
+    }
+
+    void failedExportIsReported()
+    {
+        const QString nowhere = h->path(QStringLiteral("missing/shift.txt"));
+        h->dialogs.saveAnswers.push_back(nowhere);
+        h->frame->mnuFileExport_Click();
+        QCOMPARE(h->prompter.prompts.size(), std::size_t(1));
+        QCOMPARE(h->prompter.prompts[0].title, std::string("KOLVEN"));
+        QVERIFY(h->prompter.prompts[0].text.find(nowhere.toStdString()) != std::string::npos);
+        QCOMPARE(gFileExportPath, nowhere.toStdString());
+    }
+
+private:
+    std::unique_ptr<FrameHarness> h;
+};
+
+KOLVEN_FRAME_TEST(FileCommandsTest);
+#include "tst_files.moc"

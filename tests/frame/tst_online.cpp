@@ -1,0 +1,207 @@
+#include "FrameHarness.h"
+#include "TestRegistry.h"
+
+#include "link/RSComm.h"
+#include "shell/core/AppState.h"
+#include "shell/frame/FrameSignals.h"
+#include "shell/frame/StatusPanel.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+
+using namespace kolven::test;
+
+namespace {
+int readsOf(const std::vector<kolven::board::LoggedByte>& log, int address)
+{
+    const auto reads = readAddresses(log);
+    return static_cast<int>(std::count(reads.begin(), reads.end(), address));
+}
+} // namespace
+
+// Going on line and off line, the mode panel, the off-line editing switch, the passcode.
+class OnlineModeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { h = std::make_unique<FrameHarness>(); }
+    void cleanup() { h.reset(); }
+
+    void goingOnlineReadsSpindleCountOnce()
+    {
+        QSignalSpy applied(&kolven::FrameSignals::instance(), &kolven::FrameSignals::onlineModeApplied);
+        h->memory.setByte(52, 36);
+        h->frame->mnuViewOnline_Click();
+        QVERIFY(gRSComm->OnlineMode);
+        QCOMPARE(h->modePanel(), QStringLiteral("ONLINE"));
+        QVERIFY(h->action("mnuViewOnline")->isChecked());
+        QVERIFY(!h->action("mnuViewOffline")->isChecked());
+        QVERIFY(h->action("mnuEditPasscode")->isEnabled());
+        QCOMPARE(gNumSpindles, std::int16_t(36));
+        QVERIFY(gMachineConfigRead);
+        QCOMPARE(readsOf(h->port->log(), 52), 1);
+        QCOMPARE(applied.count(), 1);
+
+        h->frame->mnuViewOffline_Click();
+        QVERIFY(!gRSComm->OnlineMode);
+        QVERIFY(!h->port->isOpen());
+        QCOMPARE(h->modePanel(), QStringLiteral("OFFLINE"));
+        QVERIFY(!h->action("mnuEditPasscode")->isEnabled());
+        QVERIFY(h->action("mnuViewOffline")->isChecked());
+
+        h->memory.setByte(52, 24);
+        h->frame->mnuViewOnline_Click();
+        QVERIFY(gRSComm->OnlineMode);
+        QCOMPARE(gNumSpindles, std::int16_t(36));
+        QCOMPARE(readsOf(h->port->log(), 52), 1);
+        QCOMPARE(applied.count(), 3);
+        QVERIFY(h->prompter.prompts.empty());
+    }
+
+    void silentControllerLeavesApplicationOffline()
+    {
+        h->protocol.faults().silent = true;
+        h->frame->mnuViewOnline_Click();
+        // The link's own Retry/Cancel box, answered Cancel by the script's default.
+        QCOMPARE(h->prompter.count("WARNING - Communication Error!"), 1);
+        QVERIFY(!gRSComm->OnlineMode);
+        QVERIFY(gRSComm->CommError);
+        QCOMPARE(gNumSpindles, std::int16_t(0));
+        QVERIFY(!gMachineConfigRead);
+        QCOMPARE(h->modePanel(), QStringLiteral("OFFLINE"));
+        QVERIFY(!h->action("mnuViewOnline")->isChecked());
+        QVERIFY(h->action("mnuViewOffline")->isChecked());
+        QVERIFY(!h->action("mnuEditPasscode")->isEnabled());
+
+        // Plugged in again, the next switch reads the spindle count.
+        h->protocol.faults().silent = false;
+        h->memory.setByte(52, 24);
+        h->frame->mnuViewOnline_Click();
+        QVERIFY(gRSComm->OnlineMode && !gRSComm->CommError);
+        QCOMPARE(gNumSpindles, std::int16_t(24));
+    }
+
+    void portThatCannotOpenStaysOffline()
+    {
+        h->port->failNextOpen({2, "/dev/ttyS0", "No such device"});
+        h->frame->mnuViewOnline_Click();
+        QCOMPARE(h->prompter.count("Comm Port Error"), 1);
+        QVERIFY(!gRSComm->OnlineMode);
+        QCOMPARE(h->modePanel(), QStringLiteral("OFFLINE"));
+    }
+
+    void faultSeenByAViewTurnsEverythingOffline()
+    {
+        h->goOnline();
+        // What a view does when it meets a communication fault.
+        gRSComm->CommError = true;
+        gRSComm->OnlineMode = false;
+        ApplyOnlineMode();
+        QCOMPARE(h->modePanel(), QStringLiteral("OFFLINE"));
+        QVERIFY(h->action("mnuViewOffline")->isChecked());
+        QVERIFY(!h->port->isOpen());
+    }
+
+    void modePanelClickTogglesMode()
+    {
+        QTest::mouseClick(h->frame->statusPanel(3), Qt::LeftButton);
+        QTest::mouseClick(h->frame->statusPanel(1), Qt::LeftButton);
+        QTest::mouseClick(h->frame->statusPanel(4), Qt::LeftButton);
+        QVERIFY(!gRSComm->OnlineMode);
+        QVERIFY(h->port->log().empty());
+
+        QTest::mouseClick(h->frame->statusPanel(2), Qt::LeftButton);
+        QVERIFY(gRSComm->OnlineMode);
+        QCOMPARE(h->modePanel(), QStringLiteral("ONLINE"));
+        QTest::mouseClick(h->frame->statusPanel(2), Qt::LeftButton);
+        QVERIFY(!gRSComm->OnlineMode);
+        QCOMPARE(h->modePanel(), QStringLiteral("OFFLINE"));
+    }
+
+    void panelsDescribeThemselves()
+    {
+        const char* names[] = {"Status Display", "Online Mode", "Current Date", "Current Time"};
+        const char* keys[] = {"STATUS", "MODE", "DATE", "TIME"};
+        for (int i = 1; i <= 4; ++i) {
+            QCOMPARE(h->frame->statusPanel(i)->accessibleName(), QString::fromLatin1(names[i - 1]));
+            QCOMPARE(h->frame->statusPanel(i)->key(), QString::fromLatin1(keys[i - 1]));
+        }
+        const QLocale locale = QLocale::system();
+        QCOMPARE(h->frame->statusPanel(3)->text(), locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+        // The time panel follows the clock; allow for a minute turning during the test.
+        const QString now = locale.toString(QTime::currentTime(), QLocale::ShortFormat);
+        QTRY_COMPARE_WITH_TIMEOUT(h->frame->statusPanel(4)->text(), now, 2000);
+    }
+
+    void offlineEditingFromTheToolbar()
+    {
+        QSignalSpy changed(&kolven::FrameSignals::instance(), &kolven::FrameSignals::offlineEditingChanged);
+        auto* button = h->frame->findChild<QToolButton*>(QStringLiteral("Offline Edit"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(gOfflineEditing);
+        QVERIFY(button->isChecked());
+        QVERIFY(h->action("mnuEditOfflineEditing")->isChecked());
+        QCOMPARE(changed.count(), 1);
+
+        h->action("mnuEditOfflineEditing")->trigger(); // the menu, or F2
+        QVERIFY(!gOfflineEditing);
+        QVERIFY(!button->isChecked());
+        QVERIFY(!h->action("mnuEditOfflineEditing")->isChecked());
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void offlineEditingFromTheMenuAndBackByButton()
+    {
+        auto* button = h->frame->findChild<QToolButton*>(QStringLiteral("Offline Edit"));
+        h->frame->mnuEditOfflineEditing_Click();
+        QVERIFY(gOfflineEditing);
+        QVERIFY(button->isChecked());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!gOfflineEditing);
+        QVERIFY(!h->action("mnuEditOfflineEditing")->isChecked());
+
+        // The switch keeps its value across mode changes.
+        h->frame->mnuEditOfflineEditing_Click();
+        h->goOnline();
+        h->frame->mnuViewOffline_Click();
+        QVERIFY(gOfflineEditing && button->isChecked());
+    }
+
+    void passcode_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("cancel") << false << QString() << 777;
+        QTest::newRow("empty") << true << QString() << 777;
+        QTest::newRow("number") << true << "4321" << 4321;
+    }
+    void passcode()
+    {
+        QFETCH(bool, answered);
+        QFETCH(QString, answer);
+        QFETCH(int, stored);
+        h->memory.setWord(1298, 777);
+        h->goOnline();
+        const auto mark = h->mark();
+        if (answered)
+            h->dialogs.inputAnswers.push_back(answer);
+        h->action("mnuEditPasscode")->trigger();
+        QCOMPARE(h->dialogs.calls.size(), std::size_t(1));
+        QCOMPARE(h->dialogs.calls[0].filter, QStringLiteral("Color Control Passcode"));
+        QCOMPARE(h->dialogs.calls[0].prompt, QStringLiteral("Please Enter New Passcode (0-65535)"));
+        QVERIFY(h->dialogs.calls[0].secret);
+        QCOMPARE(int(h->memory.word(1298)), stored);
+        if (stored == 777)
+            QVERIFY(h->writesSince(mark).empty());
+    }
+
+private:
+    std::unique_ptr<FrameHarness> h;
+};
+
+KOLVEN_FRAME_TEST(OnlineModeTest);
+#include "tst_online.moc"

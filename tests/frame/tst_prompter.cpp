@@ -1,0 +1,133 @@
+#include "TestRegistry.h"
+
+#include "shell/frame/GuiPrompter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using kolven::Answer;
+using kolven::Buttons;
+using kolven::Icon;
+
+Q_DECLARE_METATYPE(kolven::Buttons)
+Q_DECLARE_METATYPE(kolven::Icon)
+Q_DECLARE_METATYPE(kolven::Answer)
+
+namespace {
+
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format = Qt::AutoText;
+};
+
+// Waits (bounded) for the message box to open, records it and presses `press`.
+void answerBox(SeenBox& seen, QMessageBox::StandardButton press)
+{
+    auto* timer = new QTimer;
+    auto* tries = new int(0);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [=, &seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            if (++*tries > 300) {
+                timer->stop();
+                timer->deleteLater();
+                delete tries;
+            }
+            return;
+        }
+        seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->textFormat()};
+        if (press == QMessageBox::NoButton)
+            box->reject();
+        else
+            box->button(press)->click();
+        timer->stop();
+        timer->deleteLater();
+        delete tries;
+    });
+    timer->start();
+}
+
+} // namespace
+
+// The GUI message boxes: exactly the title, text, icon and buttons asked for.
+class GuiPrompterTest : public QObject {
+    Q_OBJECT
+private slots:
+    void box_data()
+    {
+        QTest::addColumn<Buttons>("buttons");
+        QTest::addColumn<Icon>("icon");
+        QTest::addColumn<int>("press");
+        QTest::addColumn<int>("expectedButtons");
+        QTest::addColumn<int>("expectedIcon");
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("ok") << Buttons::Ok << Icon::Critical << int(QMessageBox::Ok) << int(QMessageBox::Ok)
+                            << int(QMessageBox::Critical) << Answer::Ok;
+        QTest::newRow("yes/no") << Buttons::YesNo << Icon::Question << int(QMessageBox::No)
+                                << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Question)
+                                << Answer::No;
+        QTest::newRow("yes/no/cancel") << Buttons::YesNoCancel << Icon::Exclamation << int(QMessageBox::Yes)
+                                       << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
+                                       << int(QMessageBox::Warning) << Answer::Yes;
+        QTest::newRow("retry/cancel") << Buttons::RetryCancel << Icon::Critical << int(QMessageBox::Retry)
+                                      << int(QMessageBox::Retry | QMessageBox::Cancel) << int(QMessageBox::Critical)
+                                      << Answer::Retry;
+        QTest::newRow("ok/cancel") << Buttons::OkCancel << Icon::Information << int(QMessageBox::Cancel)
+                                   << int(QMessageBox::Ok | QMessageBox::Cancel) << int(QMessageBox::Information)
+                                   << Answer::Cancel;
+        QTest::newRow("abort/retry/ignore")
+            << Buttons::AbortRetryIgnore << Icon::None << int(QMessageBox::Ignore)
+            << int(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore) << int(QMessageBox::NoIcon)
+            << Answer::Ignore;
+        QTest::newRow("yes/no closed") << Buttons::YesNo << Icon::Question << int(QMessageBox::NoButton)
+                                       << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Question)
+                                       << Answer::No;
+    }
+    void box()
+    {
+        QFETCH(Buttons, buttons);
+        QFETCH(Icon, icon);
+        QFETCH(int, press);
+        QFETCH(int, expectedButtons);
+        QFETCH(int, expectedIcon);
+        QFETCH(Answer, answer);
+        kolven::GuiPrompter prompter;
+        SeenBox seen;
+        answerBox(seen, static_cast<QMessageBox::StandardButton>(press));
+        const Answer got = prompter.ask("Data Upload", "Line one\r\n\r\nLine <b>two</b>", buttons, icon);
+        QCOMPARE(got, answer);
+        QCOMPARE(seen.title, QStringLiteral("Data Upload"));
+        QCOMPARE(seen.text, QStringLiteral("Line one\n\nLine <b>two</b>"));
+        QCOMPARE(seen.format, Qt::PlainText);
+        QCOMPARE(int(seen.buttons), expectedButtons);
+        QCOMPARE(int(seen.icon), expectedIcon);
+    }
+
+    void lineBreaks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("cr lf") << "a\r\nb" << "a\nb";
+        QTest::newRow("cr alone") << "Error:\rOnly Numerical Data Allowed." << "Error:\nOnly Numerical Data Allowed.";
+        QTest::newRow("mixed") << "a\r\r\nb\nc" << "a\n\nb\nc";
+        QTest::newRow("two blanks kept") << "K6290?  " << "K6290?  ";
+    }
+    void lineBreaks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(kolven::GuiPrompter::displayText(text.toStdString()), shown);
+    }
+};
+
+KOLVEN_FRAME_TEST(GuiPrompterTest);
+#include "tst_prompter.moc"

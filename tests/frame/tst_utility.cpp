@@ -1,0 +1,131 @@
+#include "FrameHarness.h"
+#include "TestRegistry.h"
+
+#include "shell/frame/FileFilter.h"
+#include "shell/frame/frmAbout.h"
+#include "shell/frame/modUtility.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kolven::test;
+
+// The shared small operations, the help command and the about box.
+class UtilityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void boardTypeCode_data()
+    {
+        QTest::addColumn<QString>("fileName"); // the program file written, empty for none
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<int>("code");
+        QTest::newRow("missing") << "" << QByteArray() << "prog.qpx" << 68;
+        QTest::newRow("empty file") << "prog.qpx" << QByteArray() << "prog.qpx" << 68;
+        QTest::newRow("unquoted") << "prog.qpx" << QByteArray("E,12,34\r\n") << "prog.qpx" << 69;
+        QTest::newRow("quoted, blanks") << "prog.qpx" << QByteArray("  \"1abc\",x\r\n") << "prog.qpx" << 49;
+        QTest::newRow("other extension") << "prog.QPX" << QByteArray("C\r\n") << "prog.hex" << 67;
+        QTest::newRow("empty field") << "prog.qpx" << QByteArray(",x\r\n") << "prog.qpx" << 68;
+    }
+    void boardTypeCode()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, asked);
+        QFETCH(int, code);
+        QTemporaryDir dir;
+        if (!fileName.isEmpty()) {
+            QFile file(dir.filePath(fileName));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QCOMPARE(int(ProgramBoardTypeCode(dir.filePath(asked).toStdString())), code);
+    }
+
+    void siblingFileName()
+    {
+        QCOMPARE(SiblingFileName("/a/b/prog.qpx", "rev"), std::string("/a/b/prog.rev"));
+        QCOMPARE(SiblingFileName("/a/b/prog", "hex"), std::string("/a/b/prog.hex"));
+        const std::string relative = SiblingFileName("x/prog.qpx", "lcf");
+        QCOMPARE(relative, QDir::current().filePath(QStringLiteral("x/prog.lcf")).toStdString());
+    }
+
+    void fileFilters()
+    {
+        QCOMPARE(kolven::qtFileFilter(QStringLiteral("Setup Files(*.sdt)|*.sdt|")), QStringLiteral("Setup Files(*.sdt)"));
+        QCOMPARE(kolven::qtFileFilter(QStringLiteral("Text|*.txt|All|*.*|")), QStringLiteral("Text (*.txt);;All (*.*)"));
+        QCOMPARE(kolven::defaultSuffix(QStringLiteral("Setup Files(*.sdt)|*.sdt|")), QStringLiteral("sdt"));
+        QCOMPARE(kolven::defaultSuffix(QStringLiteral("All|*.*|")), QString());
+    }
+
+    void selectAllText()
+    {
+        QLineEdit field(QStringLiteral("1,234"));
+        field.setCursorPosition(2);
+        SelectAllText(&field);
+        QCOMPARE(field.selectionStart(), 0);
+        QCOMPARE(field.selectedText(), QStringLiteral("1,234"));
+    }
+
+    void centerForm()
+    {
+        QWidget form;
+        form.resize(300, 200);
+        CenterForm(&form);
+        const QRect area = form.screen()->availableGeometry();
+        const QRect frame = form.frameGeometry();
+        QVERIFY(qAbs(frame.center().x() - area.center().x()) <= 1);
+        QVERIFY(qAbs(frame.center().y() - area.center().y()) <= 1);
+    }
+
+    void helpOpensTheHtmlHelp()
+    {
+        FrameHarness h;
+        h.writeFile(QStringLiteral("Help/KOLVEN.html"), "<html></html>");
+        h.action("mnuHelpHelpTopics")->trigger();
+        QCOMPARE(h.openedUrls.size(), std::size_t(1));
+        QCOMPARE(h.openedUrls[0], QUrl::fromLocalFile(h.path(QStringLiteral("Help/KOLVEN.html"))));
+        QVERIFY(h.prompter.prompts.empty());
+    }
+
+    void missingHelpIsReported()
+    {
+        FrameHarness h;
+        h.action("mnuHelpHelpTopics")->trigger();
+        QVERIFY(h.openedUrls.empty());
+        QCOMPARE(h.prompter.prompts.size(), std::size_t(1));
+        QVERIFY(h.prompter.prompts[0].text.find("KOLVEN.html") != std::string::npos);
+    }
+
+    void aboutBox()
+    {
+        FrameHarness h;
+        h.action("mnuHelpAbout")->trigger();
+        auto* about = h.frame->findChild<frmAbout*>();
+        QVERIFY(about && about->isVisible());
+        QVERIFY(!about->isModal());
+        QCOMPARE(about->windowTitle(), QStringLiteral("About KOLVEN"));
+        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), QStringLiteral("KOLVEN"));
+        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 2.1.3"));
+        QVERIFY(about->findChild<QLabel*>(QStringLiteral("lblTechSupport"))->text().startsWith("Technical Support:"));
+        about->findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->click();
+        QCOMPARE(h.prompter.prompts.size(), std::size_t(1));
+        QCOMPARE(h.prompter.prompts[0].text, std::string("System Information Is Unavailable At This Time"));
+        QCOMPARE(h.prompter.prompts[0].icon, kolven::Icon::None);
+        h.action("mnuHelpAbout")->trigger();
+        QCOMPARE(h.frame->findChildren<frmAbout*>().size(), 1);
+        QPointer<frmAbout> gone = about;
+        about->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!gone, 2000);
+    }
+};
+
+KOLVEN_FRAME_TEST(UtilityTest);
+#include "tst_utility.moc"

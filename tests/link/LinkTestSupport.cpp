@@ -1,0 +1,132 @@
+#include "LinkTestSupport.h"
+
+#include "link/ProgramFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace linktest {
+
+kolven::Answer ScriptedPrompter::ask(const std::string& title, const std::string& text, kolven::Buttons buttons,
+                                     kolven::Icon icon)
+{
+    shown.push_back({title, text, buttons, icon, m_clock.now()});
+    if (whileOpen)
+        whileOpen(shown.back());
+    if (!answers.empty()) {
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    return buttons == kolven::Buttons::Ok ? kolven::Answer::Ok : kolven::Answer::Cancel;
+}
+
+TempFolder::TempFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "kolven-link-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary folder");
+    m_path = pattern;
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+void TempFolder::write(const std::string& relative, const std::string& content) const
+{
+    auto path = std::filesystem::path(file(relative));
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string TempFolder::read(const std::string& relative) const
+{
+    std::ifstream in(file(relative), std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+LinkBench::LinkBench()
+{
+    kolven::setProgramFolder(folder.path());
+}
+
+LinkBench::~LinkBench()
+{
+    kolven::setProgramFolder(".");
+}
+
+void LinkBench::goOnline()
+{
+    link.OpenRSComm(port);
+    port.clearLog();
+}
+
+std::optional<std::uint8_t> TamperPort::readByte(kolven::TimePoint deadline)
+{
+    auto value = m_inner.readByte(deadline);
+    if (value) {
+        ++m_count;
+        for (int n : m_spoil)
+            if (n == m_count)
+                value = static_cast<std::uint8_t>(*value ^ 0xA5);
+    }
+    return value;
+}
+
+bool ScriptPort::writeByte(std::uint8_t value)
+{
+    if (!m_open)
+        return false;
+    sent.push_back(value);
+    if (respond)
+        if (auto reply = respond(value))
+            m_pending.push_back(*reply);
+    return true;
+}
+
+std::optional<std::uint8_t> ScriptPort::readByte(kolven::TimePoint deadline)
+{
+    if (!m_open)
+        return std::nullopt;
+    if (m_pending.empty()) {
+        if (clock)
+            clock->sleepUntil(deadline);
+        return std::nullopt;
+    }
+    auto value = m_pending.front();
+    m_pending.pop_front();
+    return value;
+}
+
+std::string TraceLog::text() const
+{
+    std::string out;
+    for (const auto& entry : entries)
+        out += (out.empty() ? "" : " ") + entry.token;
+    return out;
+}
+
+void TraceLog::attach(RSComm& link, const kolven::Clock& clock)
+{
+    link.setTraceText([this, &clock](const std::string& token) { entries.push_back({token, clock.now()}); });
+}
+
+std::vector<std::uint8_t> hexBytes(const std::string& text)
+{
+    std::vector<std::uint8_t> out;
+    std::istringstream in(text);
+    std::string token;
+    while (in >> token)
+        out.push_back(static_cast<std::uint8_t>(std::stoul(token, nullptr, 16)));
+    return out;
+}
+
+} // namespace linktest

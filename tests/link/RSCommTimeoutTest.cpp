@@ -1,0 +1,153 @@
+#include "LinkTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using kolven::Answer;
+using linktest::LinkBench;
+using linktest::TraceLog;
+
+namespace {
+
+const char* const kNoAnswerText = "Cannot Communicate with Target Board.\r"
+                                  "Verify RS-232 Cable is Connected Between\r"
+                                  "COMM Port and PROG Port.";
+
+class Timeouts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bench.goOnline();
+        trace.attach(bench.link, bench.clock);
+        start = bench.clock.now();
+    }
+    // Times of the host bytes, relative to the start.
+    std::vector<std::pair<std::string, kolven::Duration>> sentTimes() const
+    {
+        std::vector<std::pair<std::string, kolven::Duration>> out;
+        for (const auto& e : trace.entries)
+            if (e.token[0] == '>')
+                out.emplace_back(e.token, e.at - start);
+        return out;
+    }
+    LinkBench bench;
+    TraceLog trace;
+    kolven::TimePoint start;
+};
+
+TEST_F(Timeouts, SilentBoardGetsThreePeriodsThenTheDialogAndCancelFaultsTheLink)
+{
+    bench.board.faults().silent = true;
+    EXPECT_EQ(bench.link.RSRead("W98"), "0");
+
+    using Sent = std::vector<std::pair<std::string, kolven::Duration>>;
+    EXPECT_EQ(sentTimes(), (Sent{{">FF", 0s}, {">FF", 1s}, {">FF", 3s}}));
+    ASSERT_EQ(bench.prompter.shown.size(), 1u);
+    const auto& box = bench.prompter.shown[0];
+    EXPECT_EQ(box.title, "WARNING - Communication Error!");
+    EXPECT_EQ(box.text, kNoAnswerText);
+    EXPECT_EQ(box.buttons, kolven::Buttons::RetryCancel);
+    EXPECT_EQ(box.icon, kolven::Icon::Critical);
+    EXPECT_EQ(box.at - start, 5s);
+    EXPECT_TRUE(bench.link.CommError);
+    EXPECT_TRUE(bench.link.CommErrorAlert);
+
+    trace.entries.clear();
+    EXPECT_EQ(bench.link.RSRead("W98"), "0");
+    EXPECT_TRUE(trace.entries.empty()) << "a faulted link sends nothing";
+    EXPECT_EQ(bench.prompter.shown.size(), 1u);
+}
+
+TEST_F(Timeouts, RetryWaitsOnForAnotherRound)
+{
+    bench.board.faults().silent = true;
+    bench.prompter.answers = {Answer::Retry, Answer::Cancel};
+    EXPECT_EQ(bench.link.RSRead("W98"), "0");
+
+    using Sent = std::vector<std::pair<std::string, kolven::Duration>>;
+    EXPECT_EQ(sentTimes(), (Sent{{">FF", 0s}, {">FF", 1s}, {">FF", 3s}, {">FF", 7s}, {">FF", 9s}}));
+    ASSERT_EQ(bench.prompter.shown.size(), 2u);
+    EXPECT_EQ(bench.prompter.shown[0].at - start, 5s);
+    EXPECT_EQ(bench.prompter.shown[1].at - start, 11s);
+    EXPECT_TRUE(bench.link.CommError);
+}
+
+TEST(Resynchronisation, ReplyToTheResentAttentionByteIsTakenAndClearsTheFault)
+{
+    // The reply to the probe would come after 1.5 s; the first time-out flushes
+    // it and resends 0xFF, whose reply arrives at 2.5 s.
+    LinkBench bench;
+    TraceLog trace;
+    trace.attach(bench.link, bench.clock);
+    auto start = bench.clock.now();
+    bench.board.faults().replyDelayMs = 1500;
+    bench.link.OpenRSComm(bench.port);
+    EXPECT_TRUE(bench.link.OnlineMode);
+    EXPECT_FALSE(bench.link.CommError);
+    EXPECT_FALSE(bench.link.CommErrorAlert);
+    EXPECT_TRUE(bench.prompter.shown.empty());
+    ASSERT_EQ(trace.text(), ">FF >FF <55");
+    EXPECT_EQ(trace.entries[1].at - start, 1s);
+    EXPECT_EQ(trace.entries[2].at - start, 2500ms);
+}
+
+TEST_F(Timeouts, ReplyAfterRetryRecoversTheLink)
+{
+    // Replies take 2.5 s: the one to the 0xFF sent at 3 s arrives at 5.5 s,
+    // after the dialog; Retry waits for it.
+    bench.memory.setByte(98, 42);
+    bench.board.faults().replyDelayMs = 2500;
+    bench.prompter.answers = {Answer::Retry};
+    bench.prompter.whileOpen = [this](const linktest::Shown&) { bench.board.faults().replyDelayMs = 0; };
+    EXPECT_EQ(bench.link.RSRead("B98"), "42");
+    EXPECT_EQ(bench.prompter.shown.size(), 1u);
+    EXPECT_FALSE(bench.link.CommError);
+    EXPECT_FALSE(bench.link.CommErrorAlert);
+    EXPECT_EQ(trace.entries[3].token, "<55");
+    EXPECT_EQ(trace.entries[3].at - start, 5500ms);
+}
+
+TEST_F(Timeouts, ModeHandshakeThatNeverCompletesAsksAndCancelClosesTheLink)
+{
+    // Every reply comes back spoiled after 100 ms: 0xFF is never answered 0x55.
+    bench.board.faults().replyDelayMs = 100;
+    bench.board.faults().wrongEchoes = 1000000;
+    bench.prompter.answers = {Answer::Retry, Answer::Cancel};
+    bench.link.OnlineMode = true;
+    EXPECT_EQ(bench.link.RSRead("W98"), "0");
+
+    ASSERT_EQ(bench.prompter.shown.size(), 2u);
+    for (const auto& box : bench.prompter.shown) {
+        EXPECT_EQ(box.title, "WARNING - Communication Error!");
+        EXPECT_EQ(box.text, "Cannot Set PLC Mode Within Target Board.");
+        EXPECT_EQ(box.buttons, kolven::Buttons::RetryCancel);
+        EXPECT_EQ(box.icon, kolven::Icon::Critical);
+    }
+    EXPECT_EQ(bench.prompter.shown[0].at - start, 2s);
+    EXPECT_EQ(bench.prompter.shown[1].at - start, 4s);
+    EXPECT_TRUE(bench.link.CommError);
+    EXPECT_FALSE(bench.link.OnlineMode);
+    EXPECT_FALSE(bench.port.isOpen());
+    EXPECT_EQ(sentTimes().back().second, 3900ms) << "closing a faulted link sends nothing";
+}
+
+TEST_F(Timeouts, PulledCableFailsTheExchangeAtOnceAndClosesThePort)
+{
+    bench.port.unplug();
+    EXPECT_EQ(bench.link.RSRead("W98"), "0");
+    EXPECT_TRUE(bench.link.CommError);
+    EXPECT_FALSE(bench.port.isOpen());
+    EXPECT_TRUE(bench.prompter.shown.empty());
+    EXPECT_EQ(bench.clock.now(), start);
+}
+
+TEST(ClosedPort, ExchangeWithoutAnOpenPortFaultsTheLinkSilently)
+{
+    LinkBench bench;
+    EXPECT_EQ(bench.link.RSRead("W98"), "0");
+    EXPECT_TRUE(bench.link.CommError);
+    EXPECT_EQ(bench.log(), "");
+    EXPECT_TRUE(bench.prompter.shown.empty());
+}
+
+} // namespace

@@ -1,0 +1,391 @@
+#include "support/TestRegistry.h"
+#include "support/Views2Board.h"
+
+#include "shell/core/AppState.h"
+#include "views/EntryField.h"
+#include "views/ShiftDataHoldButton.h"
+#include "views/UpDown.h"
+#include "views/frmData.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace kolven::views;
+
+namespace {
+
+// A value for every data index that no other index shares, so a label shows which register it came from.
+std::int64_t boardValue(int k)
+{
+    const auto& e = kShiftDataTable[static_cast<std::size_t>(k)];
+    return e.kind == 'B' ? 7 : e.kind == 'W' ? 100 + k : 1000000 + 1000 * k;
+}
+
+void loadBoard(kolven::board::BoardMemory& memory)
+{
+    for (int k = 0; k < kShiftDataCount; ++k) {
+        const auto& e = kShiftDataTable[static_cast<std::size_t>(k)];
+        const auto at = static_cast<std::uint16_t>(e.byteAddress);
+        if (e.kind == 'B')
+            memory.setByte(at, static_cast<std::uint8_t>(boardValue(k)));
+        else if (e.kind == 'W')
+            memory.setWord(at, static_cast<std::uint16_t>(boardValue(k)));
+        else
+            memory.setDword(at, static_cast<std::uint32_t>(boardValue(k)));
+    }
+}
+
+QString shown(std::int64_t value)
+{
+    return QLocale().toString(static_cast<qlonglong>(value));
+}
+
+// Which of the indices first..last show their board value ('1'), the design "0" ('0') or something else ('?').
+QString readState(const frmData& view, int first, int last)
+{
+    QString out;
+    for (int k = first; k <= last; ++k) {
+        const QString text = view.lblData[static_cast<std::size_t>(k)]->text();
+        out += text == shown(boardValue(k)) ? '1' : text == "0" ? '0' : '?';
+    }
+    return out;
+}
+
+} // namespace
+
+class TestFrmData : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Views2Board> m_board;
+
+    // An on-line view whose first pass has shown every value of the first tab.
+    std::unique_ptr<frmData> onlineView()
+    {
+        loadBoard(m_board->memory);
+        m_board->memory.setByte(1011, 3);
+        if (!m_board->goOnline())
+            return nullptr;
+        auto view = std::make_unique<frmData>();
+        view->show();
+        if (!runStepsUntil(*view, [&] { return readState(*view, 0, 36) == QString(37, '1'); }))
+            return nullptr;
+        return view;
+    }
+
+private slots:
+    void init() { m_board = std::make_unique<Views2Board>(); }
+    void cleanup() { m_board.reset(); }
+
+    void addressTable_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("tripped spindle") << 0 << "B599"
+                                         << "Tripped Spindle:";
+        QTest::newRow("trips #1") << 1 << "W1020"
+                                  << "#1";
+        QTest::newRow("trips #36") << 36 << "W1090"
+                                   << "#36";
+        QTest::newRow("37") << 37 << "D1100"
+                            << "Total Good Cans:";
+        QTest::newRow("38") << 38 << "D1104"
+                            << "Total Blow-offs:";
+        QTest::newRow("39") << 39 << "D1108"
+                            << "Bad Can Blow-offs:";
+        QTest::newRow("40") << 40 << "D1116"
+                            << "Manual Blow-offs:";
+        QTest::newRow("41") << 41 << "D1120"
+                            << "Q.C. Blow-offs:";
+        QTest::newRow("42") << 42 << "D1112"
+                            << "Restart Blow-offs:";
+        QTest::newRow("current #1") << 43 << "W1124"
+                                    << "#1";
+        QTest::newRow("current #36") << 78 << "W1194"
+                                     << "#36";
+        QTest::newRow("79") << 79 << "D1200"
+                            << "Total Good Cans:";
+        QTest::newRow("80") << 80 << "D1204"
+                            << "Total Blow-offs:";
+        QTest::newRow("81") << 81 << "D1208"
+                            << "Bad Can Blow-offs:";
+        QTest::newRow("82") << 82 << "D1216"
+                            << "Manual Blow-offs:";
+        QTest::newRow("83") << 83 << "D1220"
+                            << "Q.C. Blow-offs:";
+        QTest::newRow("84") << 84 << "D1212"
+                            << "Restart Blow-offs:";
+        QTest::newRow("last #1") << 85 << "W1224"
+                                 << "#1";
+        QTest::newRow("last #36") << 120 << "W1294"
+                                  << "#36";
+    }
+
+    void addressTable()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, address);
+        QFETCH(QString, caption);
+        frmData view;
+        QCOMPARE(static_cast<int>(view.addressTable().size()), 121);
+        QCOMPARE(QString::fromStdString(view.addressTable()[static_cast<std::size_t>(index)]), address);
+        QCOMPARE(view.lblDescription[static_cast<std::size_t>(index)]->text(), caption);
+    }
+
+    // Every word of a spindle block is two bytes above the one before, with no gaps.
+    void spindleBlocksAreContiguous()
+    {
+        frmData view;
+        for (int first : {1, 43, 85}) {
+            const int base = std::stoi(view.addressTable()[static_cast<std::size_t>(first)].substr(1));
+            for (int s = 0; s < 36; ++s)
+                QCOMPARE(QString::fromStdString(view.addressTable()[static_cast<std::size_t>(first + s)]),
+                         QString("W%1").arg(base + 2 * s));
+        }
+    }
+
+    void layout()
+    {
+        frmData view;
+        QCOMPARE(view.windowTitle(), QString("Shift Data"));
+        QCOMPARE(view.tbsData->count(), 3);
+        QCOMPARE(view.tbsData->tabText(0), QString("&Trips Per Spindle"));
+        QCOMPARE(view.tbsData->tabText(1), QString("&Current Shift"));
+        QCOMPARE(view.tbsData->tabText(2), QString("&Last Shift"));
+        QCOMPARE(view.cmdResetTrips->text(), QString("&Reset Trips"));
+        QCOMPARE(view.cmdEndofShift->text(), QString("T&ransfer Data"));
+        QCOMPARE(view.lblDescription[121]->text(), QString("Spindle #1 Trip &Offset:"));
+        QCOMPARE(view.txtSpindleTripOffset->text(), QString("0"));
+        for (int k = 0; k < kShiftDataCount; ++k)
+            QVERIFY(view.fraData[static_cast<std::size_t>(shiftDataTabOf(k))]->isAncestorOf(
+                view.lblData[static_cast<std::size_t>(k)]));
+    }
+
+    void tabsReadOnlyTheirOwnRange()
+    {
+        auto view = onlineView();
+        QVERIFY(view);
+        QCOMPARE(view->txtSpindleTripOffset->text(), QString("3"));
+        // The tripped spindle is shown, never stored where the data set keeps the trip offset.
+        QCOMPARE(gDataSet.Values[0], 0);
+        runSteps(*view, 200);
+        QCOMPARE(readState(*view, 37, 120), QString(84, '0'));
+
+        m_board->memory.setWord(1020, 55);
+        view->tbsData->setCurrentIndex(2);
+        QCOMPARE(view->FirstIndex(), 79);
+        QCOMPARE(view->LastIndex(), 120);
+        QVERIFY(runStepsUntil(*view, [&] { return readState(*view, 79, 120) == QString(42, '1'); }));
+        runSteps(*view, 200);
+        QCOMPARE(readState(*view, 37, 78), QString(42, '0'));
+        QCOMPARE(readState(*view, 0, 36), QString(37, '1')); // #1 keeps its old caption, not 55
+
+        view->tbsData->setCurrentIndex(1);
+        QVERIFY(runStepsUntil(*view, [&] { return readState(*view, 37, 78) == QString(42, '1'); }));
+        QCOMPARE(view->lblData[37]->text(), shown(1037000));
+        QCOMPARE(view->lblData[1]->text(), shown(101));
+    }
+
+    void tripOffsetLeftAloneWhileEditing()
+    {
+        auto view = onlineView();
+        QVERIFY(view);
+        QLineEdit* text = view->txtSpindleTripOffset->textField();
+        QTest::mouseClick(text, Qt::LeftButton);
+        QVERIFY(view->txtSpindleTripOffset->Editing());
+        QTest::keyClicks(text, "12");
+        m_board->memory.setByte(1011, 9);
+        runSteps(*view, 120);
+        QCOMPARE(text->text(), QString("12"));
+        QVERIFY(view->txtSpindleTripOffset->checkBeforeLeaving());
+        QCOMPARE(int(m_board->memory.byte(1011)), 12);
+        m_board->memory.setByte(1011, 9);
+        QVERIFY(runStepsUntil(*view, [&] { return text->text() == "9"; }));
+    }
+
+    void heldCommandKeepsItsValueUntilRelease_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("mouseButton");
+        QTest::addColumn<int>("byteAddress");
+        QTest::addColumn<int>("bit");
+        QTest::newRow("reset trips, left") << 0 << "cmdResetTrips" << int(Qt::LeftButton) << 1016 << 0;
+        QTest::newRow("reset trips, right") << 0 << "cmdResetTrips" << int(Qt::RightButton) << 1016 << 0;
+        QTest::newRow("transfer data, middle")
+            << 1 << "cmdEndofShift" << int(Qt::MiddleButton) << 32 + 137 / 8 << 137 % 8;
+    }
+
+    void heldCommandKeepsItsValueUntilRelease()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, button);
+        QFETCH(int, mouseButton);
+        QFETCH(int, byteAddress);
+        QFETCH(int, bit);
+        auto view = onlineView();
+        QVERIFY(view);
+        view->tbsData->setCurrentIndex(tab);
+        auto* command = view->findChild<ShiftDataHoldButton*>(button);
+        QVERIFY(command);
+        const auto at = static_cast<std::uint16_t>(byteAddress);
+        m_board->memory.setByte(at, 0xA0); // the other bits of the byte must survive
+        QTest::mousePress(command, Qt::MouseButton(mouseButton));
+        QCOMPARE(m_board->memory.bit(at, bit), true);
+        runSteps(*view, 150); // the refresh goes on reading while the button is held
+        QCOMPARE(m_board->memory.bit(at, bit), true);
+        QTest::mouseRelease(command, Qt::MouseButton(mouseButton));
+        QCOMPARE(m_board->memory.bit(at, bit), false);
+        QCOMPARE(int(m_board->memory.byte(at)), 0xA0);
+    }
+
+    void keyboardDoesNotFireCommands()
+    {
+        auto view = onlineView();
+        QVERIFY(view);
+        int writes = 0;
+        m_board->memory.setHostWriteObserver([&](std::uint16_t, std::uint8_t) { ++writes; });
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        view->cmdResetTrips->setFocus();
+        QTest::keyClick(view->cmdResetTrips, Qt::Key_Space);
+        QTest::keyClick(view->cmdResetTrips, Qt::Key_Return);
+        QTest::keyClick(view.get(), Qt::Key_R, Qt::AltModifier);
+        view->tbsData->setCurrentIndex(1);
+        view->cmdEndofShift->setFocus();
+        QTest::keyClick(view->cmdEndofShift, Qt::Key_Space);
+        QTest::keyClick(view.get(), Qt::Key_R, Qt::AltModifier);
+        QCOMPARE(writes, 0);
+    }
+
+    void faultStopsTheCommandRelease()
+    {
+        auto view = onlineView();
+        QVERIFY(view);
+        QTest::mousePress(view->cmdResetTrips, Qt::LeftButton);
+        QCOMPARE(m_board->memory.bit(1016, 0), true);
+        m_board->port.unplug();
+        runSteps(*view, 5);
+        QVERIFY(!m_board->link.OnlineMode);
+        QTest::mouseRelease(view->cmdResetTrips, Qt::LeftButton);
+        QCOMPARE(m_board->memory.bit(1016, 0), true);
+        // The view has gone off line with the application.
+        QCOMPARE(view->lblData[0]->text(), QString("-"));
+        QVERIFY(!view->lblData[1]->isEnabled());
+        QVERIFY(!view->cmdResetTrips->isEnabled());
+    }
+
+    void tripOffsetBounds_data()
+    {
+        QTest::addColumn<int>("spindles");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+        const QString up23 = "Only a Number Between 0 and 23 can be Entered";
+        const QString up35 = "Only a Number Between 0 and 35 can be Entered";
+        QTest::newRow("24: 0") << 24 << "0"
+                               << "";
+        QTest::newRow("24: 23") << 24 << "23"
+                                << "";
+        QTest::newRow("24: 24") << 24 << "24" << up23;
+        QTest::newRow("24: -1") << 24 << "-1" << up23;
+        QTest::newRow("36: 35") << 36 << "35"
+                                << "";
+        QTest::newRow("36: 36") << 36 << "36" << up35;
+        QTest::newRow("36: -1") << 36 << "-1" << up35;
+        QTest::newRow("36: text") << 36 << "4x" << up35;
+    }
+
+    void tripOffsetBounds()
+    {
+        QFETCH(int, spindles);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        gNumSpindles = static_cast<std::int16_t>(spindles);
+        auto view = onlineView();
+        QVERIFY(view);
+        QCOMPARE(view->txtSpindleTripOffset->maximum(), spindles > 24 ? 35 : 23);
+        QCOMPARE(view->txtSpindleTripOffset->upDown()->minimum(), 0);
+
+        QLineEdit* text = view->txtSpindleTripOffset->textField();
+        QTest::mouseClick(text, Qt::LeftButton);
+        QTest::keyClicks(text, typed);
+        const bool accepted = view->txtSpindleTripOffset->checkBeforeLeaving();
+        QCOMPARE(accepted, refusal.isEmpty());
+        if (accepted) {
+            QCOMPARE(int(m_board->memory.byte(1011)), typed.toInt());
+            QCOMPARE(gDataSet.Values[0], typed.toInt());
+            QVERIFY(m_board->prompter.asked.empty());
+        } else {
+            QCOMPARE(int(m_board->memory.byte(1011)), 3);
+            QCOMPARE(gDataSet.Values[0], 0);
+            QCOMPARE(static_cast<int>(m_board->prompter.asked.size()), 1);
+            QCOMPARE(QString::fromStdString(m_board->prompter.asked[0].title), QString("Spindle #1 Trip Offset:"));
+            QCOMPARE(QString::fromStdString(m_board->prompter.asked[0].text), refusal);
+            QCOMPARE(text->text(), QString("3"));
+            QVERIFY(view->txtSpindleTripOffset->Editing());
+        }
+    }
+
+    void offlineShowsTheDataSet()
+    {
+        for (int k = 0; k < kShiftDataCount; ++k)
+            gDataSet.Values[static_cast<std::size_t>(k)] = 1001 * k;
+        gDataSet.Values[0] = 5;
+        frmData view;
+        view.show();
+        runSteps(view, 2);
+        QCOMPARE(view.lblData[0]->text(), QString("-"));
+        QVERIFY(!view.lblData[0]->isEnabled());
+        for (int k = 1; k < kShiftDataCount; ++k) {
+            QCOMPARE(view.lblData[static_cast<std::size_t>(k)]->text(), shown(1001 * k));
+            QVERIFY(!view.lblData[static_cast<std::size_t>(k)]->isEnabled());
+        }
+        QCOMPARE(view.txtSpindleTripOffset->text(), QString("5"));
+        QVERIFY(!view.txtSpindleTripOffset->isEnabled());
+        QVERIFY(!view.cmdResetTrips->isEnabled());
+        QVERIFY(!view.cmdEndofShift->isEnabled());
+
+        gDataSet.Values[60] = 42;
+        runSteps(view, 1);
+        QCOMPARE(view.lblData[60]->text(), QString("42"));
+    }
+
+    void offlineEditingSwitchFollowed()
+    {
+        frmData view;
+        view.show();
+        runSteps(view, 2);
+        QVERIFY(!view.fraSpindleTrip->isEnabled());
+        gOfflineEditing = true;
+        runSteps(view, 2);
+        QVERIFY(view.fraSpindleTrip->isEnabled());
+        QVERIFY(view.txtSpindleTripOffset->isEnabled());
+        QVERIFY(view.lblDescription[121]->isEnabled());
+        QVERIFY(!view.cmdResetTrips->isEnabled());
+        QVERIFY(!view.lblData[0]->isEnabled());
+        QVERIFY(!view.lblData[37]->isEnabled());
+        QVERIFY(!view.fraCurrentShift->isEnabled());
+
+        // An edit off line goes to the data set only.
+        QLineEdit* text = view.txtSpindleTripOffset->textField();
+        QTest::mouseClick(text, Qt::LeftButton);
+        QTest::keyClicks(text, "17");
+        QVERIFY(view.txtSpindleTripOffset->checkBeforeLeaving());
+        QCOMPARE(gDataSet.Values[0], 17);
+
+        gOfflineEditing = false;
+        runSteps(view, 2);
+        QVERIFY(!view.txtSpindleTripOffset->isEnabled());
+        QCOMPARE(view.txtSpindleTripOffset->text(), QString("17"));
+    }
+};
+
+KOLVEN_REGISTER_TEST(TestFrmData);
+#include "tst_frmdata.moc"

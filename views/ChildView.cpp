@@ -1,0 +1,225 @@
+#include "ChildView.h"
+
+#include "EntryField.h"
+
+#include "link/RSComm.h"
+#include "shell/core/AppState.h"
+#include "shell/frame/FrameSignals.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHideEvent>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+
+namespace kolven::views {
+
+namespace {
+constexpr int kOnlinePaceMs = 0;
+constexpr int kOfflinePaceMs = 100;
+constexpr int kPausedPaceMs = 50;
+
+bool online()
+{
+    return gRSComm && gRSComm->OnlineMode;
+}
+} // namespace
+
+ChildView::ChildView(const QString& caption, QWidget* parent)
+    : QWidget(parent), m_cmdDefault(new QPushButton(QStringLiteral("-"), this)), m_timer(new QTimer(this))
+{
+    setWindowTitle(caption);
+    setAccessibleName(caption);
+    m_cmdDefault->setObjectName(QStringLiteral("cmdDefault"));
+    m_cmdDefault->setAccessibleName(QStringLiteral("-"));
+    m_cmdDefault->setFlat(true);
+    m_cmdDefault->setFixedSize(1, 1);
+    m_cmdDefault->setAutoDefault(false);
+    m_cmdDefault->move(0, 0);
+
+    m_timer->setInterval(kOnlinePaceMs);
+    connect(m_timer, &QTimer::timeout, this, &ChildView::step);
+
+    auto& frame = FrameSignals::instance();
+    connect(&frame, &FrameSignals::onlineModeApplied, this, &ChildView::wake);
+    connect(&frame, &FrameSignals::offlineEditingChanged, this, &ChildView::wake);
+    connect(&frame, &FrameSignals::dataSetChanged, this, &ChildView::wake);
+}
+
+ChildView::~ChildView()
+{
+    endRefresh();
+}
+
+void ChildView::wake()
+{
+    m_offlinePassDue = true;
+    if (m_refreshActive) {
+        m_timer->setInterval(0);
+        m_timer->start();
+    }
+}
+
+void ChildView::runRefreshStep()
+{
+    step();
+}
+
+void ChildView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && !m_refreshActive)
+        startRefresh();
+}
+
+void ChildView::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous())
+        endRefresh();
+    QWidget::hideEvent(event);
+}
+
+void ChildView::closeEvent(QCloseEvent* event)
+{
+    endRefresh();
+    QWidget::closeEvent(event);
+}
+
+void ChildView::suspendEntryFields(bool suspended)
+{
+    for (EntryField* field : findChildren<EntryField*>())
+        field->setSuspended(suspended);
+}
+
+void ChildView::startRefresh()
+{
+    if (!m_fieldsWatched) {
+        m_fieldsWatched = true;
+        for (EntryField* field : findChildren<EntryField*>())
+            connect(field, &EntryField::editingChanged, this, [this](bool editing) {
+                if (!editing)
+                    m_offlinePassDue = true;
+            });
+    }
+    suspendEntryFields(false);
+    activate();
+    m_onlineShown = false;
+    m_offlineShown = false;
+    m_passActive = false;
+    m_tabChanged = false;
+    m_offlinePassDue = true;
+    m_refreshActive = true;
+    // The first step at once, so the view is never painted without its presentation.
+    step();
+    if (m_refreshActive)
+        m_timer->start();
+}
+
+void ChildView::endRefresh()
+{
+    m_refreshActive = false;
+    m_passActive = false;
+    m_reads.clear();
+    m_timer->stop();
+    suspendEntryFields(true);
+}
+
+void ChildView::step()
+{
+    if (!m_refreshActive)
+        return;
+    if (m_inStep || QApplication::activeModalWidget() || (gRSComm && gRSComm->Busy())) {
+        m_timer->setInterval(kPausedPaceMs);
+        return;
+    }
+    QPointer<ChildView> self(this);
+    m_inStep = true;
+    if (m_passActive)
+        onlineStep();
+    else
+        startCycle();
+    if (!self)
+        return;
+    m_inStep = false;
+    setPace();
+}
+
+void ChildView::setPace()
+{
+    if (!m_refreshActive)
+        return;
+    m_timer->setInterval(online() || (gRSComm && gRSComm->CommError) ? kOnlinePaceMs : kOfflinePaceMs);
+}
+
+void ChildView::startCycle()
+{
+    if (gRSComm && gRSComm->CommError) {
+        gRSComm->OnlineMode = false;
+        m_onlineShown = false;
+        QPointer<ChildView> self(this);
+        ApplyOnlineMode();
+        if (!self || !m_refreshActive)
+            return;
+    }
+    beginCycle();
+
+    if (!online()) {
+        if (offlinePresentationFollowsEditing() && m_offlineShown && gOfflineEditing != m_offlineEditSeen)
+            m_offlineShown = false;
+        if (!m_offlineShown) {
+            applyOfflinePresentation();
+            m_offlineShown = true;
+            m_offlineEditSeen = gOfflineEditing;
+            m_offlinePassDue = true;
+        }
+        m_onlineShown = false;
+        if (m_offlinePassDue || gDataSet.Values != m_renderedValues) {
+            m_offlinePassDue = false;
+            m_renderedValues = gDataSet.Values;
+            offlinePass();
+        }
+        return;
+    }
+
+    if (!m_onlineShown) {
+        applyOnlinePresentation();
+        m_onlineShown = true;
+        m_offlineShown = false;
+        return;
+    }
+    m_offlineShown = false;
+    // A pass starts on the tab now shown, so an earlier tab change is used up.
+    m_tabChanged = false;
+    m_reads = onlinePass();
+    m_next = 0;
+    m_passActive = !m_reads.empty();
+}
+
+void ChildView::onlineStep()
+{
+    if (!online() || m_next >= m_reads.size()) {
+        m_passActive = false;
+        return;
+    }
+    if (m_tabChanged) {
+        m_tabChanged = false;
+        m_passActive = false;
+        return;
+    }
+    const ViewRead read = m_reads[m_next++];
+    QPointer<ChildView> self(this);
+    const std::string value = read.read ? read.read(*gRSComm) : gRSComm->RSRead(read.address);
+    if (!self || !m_refreshActive)
+        return;
+    if (gRSComm->CommError) {
+        m_passActive = false;
+        return;
+    }
+    if (read.show)
+        read.show(value);
+    if (m_next >= m_reads.size())
+        m_passActive = false;
+}
+
+} // namespace kolven::views
