@@ -77,25 +77,24 @@ std::variant<BoardOptions, std::string> parseBoardOptions(const std::vector<std:
 
 std::string boardUsage()
 {
-    std::string text =
-        "Usage: kolven-board [options]\n"
-        "Plays the K6290 target board and the machine behind it on a pseudo-terminal.\n"
-        "The first line written to standard output is the device path to open.\n"
-        "\n"
-        "  --baud 9600|19200   line timing: each reply arrives two byte times after the\n"
-        "                      host's byte (default 9600)\n"
-        "  --no-timing         reply at once\n"
-        "  --spindles 24|36    spindles of the machine (default 24, or the saved state's)\n"
-        "  --link PATH         make PATH a symbolic link to the device (removed at exit)\n"
-        "  --state FILE        load the board's memory from FILE at start, save it at exit\n"
-        "  --control PATH      Unix-domain socket for control commands (below)\n"
-        "  --trace             write every byte to standard error, as >FF <55\n"
-        "  --speed CPM         speed the machine runs at (default 1200)\n"
-        "  --seed N            seed of the machine's chance events (default 1)\n"
-        "  --passcode N        factory passcode in W1298 (default 0)\n"
-        "  --help              this text\n"
-        "\n"
-        "Control commands, one a line, each answered by one line (ok ... or error ...):\n";
+    std::string text = "Usage: kolven-board [options]\n"
+                       "Plays the K6290 target board and the machine behind it on a pseudo-terminal.\n"
+                       "The first line written to standard output is the device path to open.\n"
+                       "\n"
+                       "  --baud 9600|19200   line timing: each reply arrives two byte times after the\n"
+                       "                      host's byte (default 9600)\n"
+                       "  --no-timing         reply at once\n"
+                       "  --spindles 24|36    spindles of the machine (default 24, or the saved state's)\n"
+                       "  --link PATH         make PATH a symbolic link to the device (removed at exit)\n"
+                       "  --state FILE        load the board's memory from FILE at start, save it at exit\n"
+                       "  --control PATH      Unix-domain socket for control commands (below)\n"
+                       "  --trace             write every byte to standard error, as >FF <55\n"
+                       "  --speed CPM         speed the machine runs at (default 1200)\n"
+                       "  --seed N            seed of the machine's chance events (default 1)\n"
+                       "  --passcode N        factory passcode in W1298 (default 0)\n"
+                       "  --help              this text\n"
+                       "\n"
+                       "Control commands, one a line, each answered by one line (ok ... or error ...):\n";
     std::string list = ControlInterpreter::commandList();
     std::size_t start = 0;
     while (start < list.size()) {

@@ -10,12 +10,12 @@ namespace kolven::board {
 // The command line of kolven-board.
 struct BoardOptions {
     int baud = 9600;
-    bool timing = true;       // false: --no-timing, replies at once
+    bool timing = true; // false: --no-timing, replies at once
     int spindles = 24;
     bool spindlesGiven = false;
-    std::string linkPath;     // --link: a symbolic link to the device
-    std::string statePath;    // --state: memory kept between runs
-    std::string controlPath;  // --control: the control socket
+    std::string linkPath;    // --link: a symbolic link to the device
+    std::string statePath;   // --state: memory kept between runs
+    std::string controlPath; // --control: the control socket
     bool trace = false;
     bool help = false;
     std::uint64_t seed = 1;

@@ -17,10 +17,22 @@ constexpr std::uint8_t kRecall = 0x09;
 constexpr std::uint8_t kConfigUpload = 0x0C;
 constexpr std::uint8_t kReadyQuery = 0x38;
 
-bool isValueRead(std::uint8_t c) { return c == 0x18 || c == 0x28 || c == 0x48 || c == 0x58; }
-bool isValueWrite(std::uint8_t c) { return c == 0x1A || c == 0x2A; }
-bool isChannelWrite(std::uint8_t c) { return c == 0x1B || c == 0x2B; }
-bool isConfigBlock(std::uint8_t c) { return c == 0x3B || c == 0x4B || c == 0x5B || c == 0x6B; }
+bool isValueRead(std::uint8_t c)
+{
+    return c == 0x18 || c == 0x28 || c == 0x48 || c == 0x58;
+}
+bool isValueWrite(std::uint8_t c)
+{
+    return c == 0x1A || c == 0x2A;
+}
+bool isChannelWrite(std::uint8_t c)
+{
+    return c == 0x1B || c == 0x2B;
+}
+bool isConfigBlock(std::uint8_t c)
+{
+    return c == 0x3B || c == 0x4B || c == 0x5B || c == 0x6B;
+}
 } // namespace
 
 void BoardProtocol::reset()

@@ -57,10 +57,10 @@ public:
 
 private:
     enum class State {
-        Command,       // expects 0xFF or a command byte
-        ReadHigh,      // read mode: expects an address high byte
+        Command,  // expects 0xFF or a command byte
+        ReadHigh, // read mode: expects an address high byte
         ReadLow,
-        WriteHigh,     // write mode
+        WriteHigh, // write mode
         WriteLow,
         WriteData,
         DownloadCount, // download mode: a record's count (or 0xFF to leave)

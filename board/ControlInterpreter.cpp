@@ -53,7 +53,8 @@ std::optional<DecodedAddress> parseAddress(const std::string& text, std::string&
     auto dot = text.find('.');
     bool wellFormed = false;
     if (last == 'H')
-        wellFormed = std::all_of(text.begin(), text.end() - 1, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+        wellFormed = std::all_of(text.begin(), text.end() - 1,
+                                 [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     else if (dot != std::string::npos)
         wellFormed = std::isalpha(static_cast<unsigned char>(text[0])) && allDigits(text, 1, dot) &&
                      dot + 2 == text.size() && text.back() >= '0' && text.back() <= '7';

@@ -34,7 +34,10 @@ bool sendAll(int fd, const std::string& text)
 }
 } // namespace
 
-ControlSocket::~ControlSocket() { close(); }
+ControlSocket::~ControlSocket()
+{
+    close();
+}
 
 std::optional<std::string> ControlSocket::listen(const std::string& path)
 {
@@ -44,7 +47,7 @@ std::optional<std::string> ControlSocket::listen(const std::string& path)
         return "Control socket path too long: " + path;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
         if (!S_ISSOCK(st.st_mode))
             return "Control path exists and is not a socket: " + path;
@@ -160,7 +163,7 @@ void ControlSocket::close()
         ::close(m_listen);
         m_listen = -1;
         // Only our own socket: another run may have taken the path since.
-        struct stat st{};
+        struct stat st {};
         if (::lstat(m_path.c_str(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode)
             ::unlink(m_path.c_str());
     }

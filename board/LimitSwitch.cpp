@@ -14,7 +14,10 @@ constexpr std::uint8_t kWriteOffset = 0x2A;
 constexpr std::uint8_t kWriteSetpoint = 0x1B;
 constexpr std::uint8_t kWritePulseTrain = 0x2B;
 
-std::uint16_t word(std::uint8_t low, std::uint8_t high) { return static_cast<std::uint16_t>(low | (high << 8)); }
+std::uint16_t word(std::uint8_t low, std::uint8_t high)
+{
+    return static_cast<std::uint16_t>(low | (high << 8));
+}
 } // namespace
 
 LimitSwitch::LimitSwitch()
@@ -33,7 +36,10 @@ void LimitSwitch::setRevolution(double fraction)
     m_raw = static_cast<std::uint16_t>(raw);
 }
 
-void LimitSwitch::setRawPosition(std::uint16_t raw) { m_raw = static_cast<std::uint16_t>(raw % m_scale); }
+void LimitSwitch::setRawPosition(std::uint16_t raw)
+{
+    m_raw = static_cast<std::uint16_t>(raw % m_scale);
+}
 
 std::uint16_t LimitSwitch::position() const
 {
@@ -46,7 +52,10 @@ void LimitSwitch::setScaleFactor(std::uint16_t scale)
     m_raw = static_cast<std::uint16_t>(m_raw % m_scale);
 }
 
-void LimitSwitch::setOffset(std::uint16_t offset) { m_offset = offset; }
+void LimitSwitch::setOffset(std::uint16_t offset)
+{
+    m_offset = offset;
+}
 
 std::optional<std::uint16_t> LimitSwitch::readValue(std::uint8_t command) const
 {
@@ -119,7 +128,8 @@ std::optional<LimitSwitch::Recall> LimitSwitch::recall(std::uint8_t channel) con
     if (channel >= kChannels)
         return std::nullopt;
     const auto& c = m_channels[channel];
-    return Recall{static_cast<std::uint8_t>(output(channel) ? 1 : 0), c.kind == Channel::Kind::Cleared ? std::uint16_t{0} : c.on};
+    return Recall{static_cast<std::uint8_t>(output(channel) ? 1 : 0),
+                  c.kind == Channel::Kind::Cleared ? std::uint16_t{0} : c.on};
 }
 
 bool LimitSwitch::output(int index) const

@@ -18,8 +18,8 @@ public:
     struct Channel {
         enum class Kind : std::uint8_t { Cleared, Setpoint, PulseTrain };
         Kind kind = Kind::Cleared;
-        std::uint16_t on = 0;    // setpoint: on position; pulse train: start position
-        std::uint16_t off = 0;   // setpoint: off position
+        std::uint16_t on = 0;  // setpoint: on position; pulse train: start position
+        std::uint16_t off = 0; // setpoint: off position
         std::uint8_t onDivisions = 0;
         std::uint8_t offDivisions = 0;
     };

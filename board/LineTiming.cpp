@@ -8,7 +8,8 @@ void LineTiming::setBaud(int baud)
 {
     using namespace std::chrono;
     // 8N1: a start bit, eight data bits and a stop bit.
-    m_byteTime = baud > 0 ? duration_cast<Clock::duration>(nanoseconds(10'000'000'000LL / baud)) : Clock::duration::zero();
+    m_byteTime =
+        baud > 0 ? duration_cast<Clock::duration>(nanoseconds(10'000'000'000LL / baud)) : Clock::duration::zero();
 }
 
 LineTiming::TimePoint LineTiming::received(TimePoint seen)

@@ -19,12 +19,12 @@ struct SetupValue {
     bool word;
 };
 constexpr SetupValue kFactorySetup[] = {
-    {reg::CanfeedLowSpeed, 600, true}, {reg::CanfeedHighSpeed, 1000, true}, {reg::RollCalibration, 380, true},
-    {reg::PinsToBlowoffPort, 32, true}, {reg::CansPerMisload, 1, false}, {reg::CansAtInfeedOpen, 12, false},
-    {reg::RestartCansAppl1, 0, false}, {reg::RestartCansAppl2, 0, false}, {reg::QcPortOffset, 1, false},
-    {reg::BadCanOnMs, 15, false}, {reg::BadCanOffMs, 28, false}, {reg::QcOnMs, 15, false},
-    {reg::QcOffMs, 28, false}, {reg::BadCanOnPosition, 180, true}, {reg::QcOnPosition, 185, true},
-    {reg::CanGatePosition, 0, true}, {reg::TripOffset, 0, false},
+    {reg::CanfeedLowSpeed, 600, true},  {reg::CanfeedHighSpeed, 1000, true}, {reg::RollCalibration, 380, true},
+    {reg::PinsToBlowoffPort, 32, true}, {reg::CansPerMisload, 1, false},     {reg::CansAtInfeedOpen, 12, false},
+    {reg::RestartCansAppl1, 0, false},  {reg::RestartCansAppl2, 0, false},   {reg::QcPortOffset, 1, false},
+    {reg::BadCanOnMs, 15, false},       {reg::BadCanOffMs, 28, false},       {reg::QcOnMs, 15, false},
+    {reg::QcOffMs, 28, false},          {reg::BadCanOnPosition, 180, true},  {reg::QcOnPosition, 185, true},
+    {reg::CanGatePosition, 0, true},    {reg::TripOffset, 0, false},
 };
 
 constexpr char kFactoryIdent[] = "BLOWOFF";
@@ -33,7 +33,10 @@ constexpr std::uint8_t kFactoryRevision = 3;
 constexpr std::uint8_t kFirmware = 23;
 constexpr std::uint32_t kFactoryLifetime = 48213; // thousands of cans made before delivery
 
-constexpr std::uint8_t bcd(int n) { return static_cast<std::uint8_t>(((n / 10) % 10) << 4 | (n % 10)); }
+constexpr std::uint8_t bcd(int n)
+{
+    return static_cast<std::uint8_t>(((n / 10) % 10) << 4 | (n % 10));
+}
 
 bool touches(std::uint16_t address, std::uint16_t first, std::uint16_t length)
 {
@@ -54,7 +57,9 @@ MachineModel::MachineModel(BoardMemory& memory, LimitSwitch& limitSwitch, Machin
     m_endOfShiftSeen = m_memory.flag(reg::EndOfShiftFlag);
 
     using Kind = LimitSwitch::Channel::Kind;
-    auto setpoint = [](std::uint16_t on, std::uint16_t off) { return LimitSwitch::Channel{Kind::Setpoint, on, off, 0, 0}; };
+    auto setpoint = [](std::uint16_t on, std::uint16_t off) {
+        return LimitSwitch::Channel{Kind::Setpoint, on, off, 0, 0};
+    };
     m_limitSwitch.setChannel(0, setpoint(20, 60));   // 'A' trip cam
     m_limitSwitch.setChannel(1, setpoint(100, 140)); // 'B' trip cam
     m_limitSwitch.setChannel(2, setpoint(200, 240)); // 'C' trip cam
@@ -66,7 +71,10 @@ MachineModel::MachineModel(BoardMemory& memory, LimitSwitch& limitSwitch, Machin
     publish();
 }
 
-MachineModel::~MachineModel() { m_memory.setHostWriteObserver(nullptr); }
+MachineModel::~MachineModel()
+{
+    m_memory.setHostWriteObserver(nullptr);
+}
 
 void MachineModel::loadFactoryValues()
 {
@@ -164,13 +172,15 @@ void MachineModel::serveQcBlowoff()
     m_lastBlowoffKind = 4;
 }
 
-void MachineModel::badCanTest() { trip(m_spindleAtSensor); }
+void MachineModel::badCanTest()
+{
+    trip(m_spindleAtSensor);
+}
 
 void MachineModel::zeroResolver()
 {
     m_limitSwitch.setOffset(m_limitSwitch.rawPosition());
-    m_memory.setWord(reg::ResolverOffset, m_limitSwitch.offset());
-    m_memory.setWord(reg::ResolverPosition, m_limitSwitch.position());
+    publishResolver();
 }
 
 void MachineModel::endOfShift()
@@ -213,7 +223,8 @@ void MachineModel::trip(int spindle)
 
 void MachineModel::addCount(std::uint16_t address, std::uint32_t n)
 {
-    m_memory.setDword(address, static_cast<std::uint32_t>((m_memory.dword(address) + static_cast<std::uint64_t>(n)) % kDwordLimit));
+    m_memory.setDword(
+        address, static_cast<std::uint32_t>((m_memory.dword(address) + static_cast<std::uint64_t>(n)) % kDwordLimit));
 }
 
 void MachineModel::updateTimingChannels()
@@ -235,8 +246,10 @@ void MachineModel::step()
     m_clock.publish();
     if (m_memory.bit(reg::ResetTrips, 0))
         resetTrips(); // held: the counters stay at 0
-    if (m_paused)
+    if (m_paused) {
+        publishResolver(); // an offset written while standing still shows at once
         return;
+    }
     move(kStepMs);
     publish();
 }
@@ -296,6 +309,14 @@ void MachineModel::feedCan()
     }
 }
 
+void MachineModel::publishResolver()
+{
+    m_memory.setWord(reg::ResolverPosition, m_limitSwitch.position());
+    m_memory.setWord(reg::ResolverScale, m_limitSwitch.scaleFactor());
+    m_memory.setWord(reg::ResolverOffset, m_limitSwitch.offset());
+    m_memory.setWord(reg::TimingChannels, m_limitSwitch.outputs());
+}
+
 void MachineModel::publish()
 {
     auto& m = m_memory;
@@ -312,18 +333,17 @@ void MachineModel::publish()
     m.setWord(reg::AnalogIn1, ain1);
     m.setWord(reg::AnalogIn2, ain2);
     auto calibration = m.word(reg::RollCalibration);
-    m.setWord(reg::RollSpeed1, static_cast<std::uint16_t>(std::lround(ain1 * static_cast<double>(calibration) / 4095.0)));
-    m.setWord(reg::RollSpeed2, static_cast<std::uint16_t>(std::lround(ain2 * static_cast<double>(calibration) / 4095.0)));
+    m.setWord(reg::RollSpeed1,
+              static_cast<std::uint16_t>(std::lround(ain1 * static_cast<double>(calibration) / 4095.0)));
+    m.setWord(reg::RollSpeed2,
+              static_cast<std::uint16_t>(std::lround(ain2 * static_cast<double>(calibration) / 4095.0)));
     m.setByte(reg::AnalogOut1, static_cast<std::uint8_t>(std::lround(share * 255)));
     m.setByte(reg::AnalogOut2, static_cast<std::uint8_t>(std::lround(share * 0.985 * 255)));
 
-    m.setWord(reg::ResolverPosition, m_limitSwitch.position());
     m.setWord(reg::ResolverRpm, m_limitSwitch.rpm());
     m.setWord(reg::ResolverPeriod,
               m_speed >= 1.0 ? static_cast<std::uint16_t>(std::min(65535L, std::lround(60000.0 / m_speed))) : 0);
-    m.setWord(reg::ResolverScale, m_limitSwitch.scaleFactor());
-    m.setWord(reg::ResolverOffset, m_limitSwitch.offset());
-    m.setWord(reg::TimingChannels, m_limitSwitch.outputs());
+    publishResolver();
 
     bool moving = m_speed > 0;
     bool atMark = moving && m_spindleAtSensor == 0;
@@ -333,16 +353,16 @@ void MachineModel::publish()
         if (on)
             w = static_cast<std::uint16_t>(w | (1u << bit));
     };
-    set(in, 0, atMark);                                // mandrel no.1 mark
-    set(in, 1, m_canfeed && m_lastCanGood);           // can on mandrel
+    set(in, 0, atMark);                     // mandrel no.1 mark
+    set(in, 1, m_canfeed && m_lastCanGood); // can on mandrel
     set(in, 3, pulsing(m_endOfShiftInputUntil) || m.flag(reg::EndOfShiftFlag));
-    set(in, 4, m_canfeed);                            // canfeed enable
-    set(in, 5, moving);                               // main drive on
-    set(in, 7, pulsing(m_manualInputUntil));          // manual blow-off button
-    std::uint8_t select = bcd(target);                // select-a-can switches 1, 2, 4, 8, 10, 20
+    set(in, 4, m_canfeed);                   // canfeed enable
+    set(in, 5, moving);                      // main drive on
+    set(in, 7, pulsing(m_manualInputUntil)); // manual blow-off button
+    std::uint8_t select = bcd(target);       // select-a-can switches 1, 2, 4, 8, 10, 20
     in = static_cast<std::uint16_t>(in | ((select & 0x0F) << 8) | (((select >> 4) & 0x03) << 12));
-    set(in, 14, pulsing(m_badCanSolenoidUntil));      // can check blow-off
-    set(in, 15, m.flag(reg::ZeroAllowedFlag));        // set-up enable
+    set(in, 14, pulsing(m_badCanSolenoidUntil)); // can check blow-off
+    set(in, 15, m.flag(reg::ZeroAllowedFlag));   // set-up enable
     m.setWord(reg::SlotInputs, in);
 
     std::uint16_t out = 0;

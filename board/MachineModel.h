@@ -11,11 +11,11 @@
 namespace kolven::board {
 
 struct MachineSettings {
-    int spindles = 24;          // 24 or 36
-    std::uint64_t seed = 1;     // the same seed and the same calls give the same run
-    int setSpeedCpm = 1200;     // speed the machine ramps to
+    int spindles = 24;      // 24 or 36
+    std::uint64_t seed = 1; // the same seed and the same calls give the same run
+    int setSpeedCpm = 1200; // speed the machine ramps to
     int rampCpmPerSecond = 300;
-    int maxSpeedCpm = 2000;     // drive speed output at 10 V
+    int maxSpeedCpm = 2000; // drive speed output at 10 V
     double misloadsPerCan = 1.0 / 1500.0;
     double manualBlowoffsPerCan = 1.0 / 50000.0;
     std::uint16_t passcode = 0; // factory value of W1298
@@ -65,6 +65,7 @@ private:
     void addCount(std::uint16_t address, std::uint32_t n);
     void updateTimingChannels();
     void publish();
+    void publishResolver();
     bool pulsing(std::uint64_t until) const { return m_timeMs < until; }
 
     BoardMemory& m_memory;
@@ -80,7 +81,7 @@ private:
     double m_canPhase = 0;   // fraction of the next can
     double m_revolution = 0; // resolver turns once per can
     int m_spindleAtSensor = 0;
-    int m_lifetimeCans = 0;  // good cans below the next thousand
+    int m_lifetimeCans = 0; // good cans below the next thousand
     bool m_endOfShiftSeen = false;
     std::uint64_t m_timeMs = 0;
     int m_pendingMs = 0;

@@ -17,7 +17,10 @@
 namespace kolven::board {
 
 namespace {
-std::string failure(const std::string& what, int error) { return what + ": " + std::strerror(error); }
+std::string failure(const std::string& what, int error)
+{
+    return what + ": " + std::strerror(error);
+}
 
 timespec toTimespec(std::chrono::steady_clock::time_point t)
 {
@@ -27,11 +30,15 @@ timespec toTimespec(std::chrono::steady_clock::time_point t)
     return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
 
-speed_t termiosSpeed(int baud) { return baud == 19200 ? B19200 : B9600; }
+speed_t termiosSpeed(int baud)
+{
+    return baud == 19200 ? B19200 : B9600;
+}
 } // namespace
 
 PtyServer::PtyServer(BoardProtocol& protocol, MachineModel& machine, PtyServerConfig config)
-    : m_protocol(protocol), m_machine(machine), m_config(std::move(config)), m_timing(m_config.timing ? m_config.baud : 0)
+    : m_protocol(protocol), m_machine(machine), m_config(std::move(config)),
+      m_timing(m_config.timing ? m_config.baud : 0)
 {
 }
 
@@ -72,7 +79,7 @@ std::optional<std::string> PtyServer::start(ControlInterpreter& interpreter)
     m_lastTick = Clock::now();
 
     if (!m_config.linkPath.empty()) {
-        struct stat st{};
+        struct stat st {};
         if (::lstat(m_config.linkPath.c_str(), &st) == 0 && !S_ISLNK(st.st_mode))
             return "Link path exists and is not a symbolic link: " + m_config.linkPath;
     }

@@ -44,7 +44,7 @@ std::string folderOf(const std::string& path)
 
 bool StateFile::exists() const
 {
-    struct stat st{};
+    struct stat st {};
     return ::stat(m_path.c_str(), &st) == 0;
 }
 

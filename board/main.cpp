@@ -43,14 +43,16 @@ int main(int argc, char** argv)
 
     MachineSettings settings;
     settings.spindles = options.spindles;
-    if (loaded && !options.spindlesGiven && (memory.byte(reg::SpindleCount) == 24 || memory.byte(reg::SpindleCount) == 36))
+    if (loaded && !options.spindlesGiven &&
+        (memory.byte(reg::SpindleCount) == 24 || memory.byte(reg::SpindleCount) == 36))
         settings.spindles = memory.byte(reg::SpindleCount);
     settings.seed = options.seed;
     settings.setSpeedCpm = options.speed;
     settings.passcode = options.passcode;
 
     BoardProtocol protocol(memory);
-    protocol.setSensitive([](std::uint16_t address) { return address == reg::Passcode || address == reg::Passcode + 1; });
+    protocol.setSensitive(
+        [](std::uint16_t address) { return address == reg::Passcode || address == reg::Passcode + 1; });
     MachineModel machine(memory, protocol.limitSwitch(), settings);
     if (!loaded)
         machine.loadFactoryValues();

@@ -27,15 +27,24 @@ namespace {
 std::optional<speed_t> speedCode(long baud)
 {
     switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return std::nullopt;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -96,8 +105,8 @@ PortError describeOpenError(int error, const std::string& path)
             out.description += "Your user may not use this device; ask an administrator for access.";
         else
             out.description += "The device belongs to the group \"" + group +
-                               "\": ask an administrator to add your user to that group (usermod -aG " + group +
-                               " " + userName() + "), then log out and log in again.";
+                               "\": ask an administrator to add your user to that group (usermod -aG " + group + " " +
+                               userName() + "), then log out and log in again.";
         break;
     }
     case EBUSY:
@@ -130,7 +139,8 @@ std::optional<PortError> PosixSerialPort::open()
 
     auto speed = speedCode(baudOf(m_settings));
     if (!speed)
-        return PortError{EINVAL, path, "Cannot open " + path + ": the speed in \"" + m_settings + "\" is not supported."};
+        return PortError{EINVAL, path,
+                         "Cannot open " + path + ": the speed in \"" + m_settings + "\" is not supported."};
 
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -147,7 +157,7 @@ std::optional<PortError> PosixSerialPort::open()
     }
     ::ioctl(fd, TIOCEXCL);
 
-    struct termios tio {};
+    termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         int error = errno;
         return fail(error, std::string(std::strerror(error)) + ".");
@@ -168,7 +178,7 @@ std::optional<PortError> PosixSerialPort::open()
 #ifdef __linux__
     // Many USB adapters otherwise hold each received byte for up to 16 ms. Ptys
     // and some drivers do not support this; they work without it.
-    struct serial_struct serial {};
+    serial_struct serial{};
     if (::ioctl(fd, TIOCGSERIAL, &serial) == 0) {
         serial.flags |= ASYNC_LOW_LATENCY;
         ::ioctl(fd, TIOCSSERIAL, &serial);
@@ -222,7 +232,7 @@ bool PosixSerialPort::writeByte(std::uint8_t value)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // The output queue is full; a line that stays stuck for a second is dead.
-            struct pollfd p {m_fd, POLLOUT, 0};
+            pollfd p{m_fd, POLLOUT, 0};
             int r = ::poll(&p, 1, 1000);
             if (r > 0 && (p.revents & POLLOUT))
                 continue;
@@ -237,7 +247,7 @@ bool PosixSerialPort::writeByte(std::uint8_t value)
 std::optional<std::uint8_t> PosixSerialPort::readByte(TimePoint deadline)
 {
     while (m_fd >= 0) {
-        struct pollfd p {m_fd, POLLIN, 0};
+        pollfd p{m_fd, POLLIN, 0};
         int r = ::poll(&p, 1, pollTimeoutMs(deadline));
         if (r < 0) {
             if (errno == EINTR)

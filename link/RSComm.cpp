@@ -98,10 +98,8 @@ std::string RSComm::CommSettingsFile() const
 
 void RSComm::traceByte(char direction, std::uint8_t value)
 {
-    if (!m_trace && !m_traceText)
-        return;
+    bool hidden = direction == '<' ? m_hideReply : m_hideSent;
     if (m_traceText) {
-        bool hidden = direction == '<' ? m_hideReply : m_hideSent;
         char token[8];
         if (hidden)
             std::snprintf(token, sizeof token, "%c**", direction);
@@ -109,7 +107,8 @@ void RSComm::traceByte(char direction, std::uint8_t value)
             std::snprintf(token, sizeof token, "%c%02X", direction, value);
         m_traceText(token);
     }
-    if (m_trace && !(direction == '<' ? m_hideReply : m_hideSent))
+    // Both bytes of a secret exchange stay out, so that sent and received bytes still pair up.
+    if (m_trace && !m_hideSent && !m_hideReply)
         m_trace(direction, value);
 }
 
@@ -422,8 +421,8 @@ void RSComm::InitializeRSComm(kolven::SerialPort& commObj)
     LinkSettings settings;
     while (auto error = loadSettings(path, settings)) {
         kolven::writeTextFile(path, settingsLine(settings));
-        Answer answer = m_prompter.ask("RSComm InitializeRSComm", errorBoxText(*error), Buttons::RetryCancel,
-                                       Icon::Critical);
+        Answer answer =
+            m_prompter.ask("RSComm InitializeRSComm", errorBoxText(*error), Buttons::RetryCancel, Icon::Critical);
         if (answer != Answer::Retry) {
             OnlineMode = false;
             InitFailed = true;

@@ -62,7 +62,7 @@ public:
     bool Busy() const { return m_busy; }
 
     // Optional line trace: called once per byte, '>' host to board, '<' board to
-    // host. Secret bytes are left out.
+    // host. Both bytes of an exchange that carries a secret are left out.
     void setTrace(std::function<void(char direction, std::uint8_t value)> trace) { m_trace = std::move(trace); }
     // Optional line trace as text: one token per byte, ">FF" or "<55"; a secret byte shows as ">**" or "<**".
     void setTraceText(std::function<void(const std::string& token)> trace) { m_traceText = std::move(trace); }
@@ -105,9 +105,9 @@ private:
     std::function<void(char, std::uint8_t)> m_trace;
     std::function<void(const std::string&)> m_traceText;
     bool m_busy = false;
-    bool m_secretWrite = false;  // a secret write is in progress
-    bool m_hideSent = false;     // the byte of the current exchange is secret
-    bool m_hideReply = false;    // its reply is secret
+    bool m_secretWrite = false; // a secret write is in progress
+    bool m_hideSent = false;    // the byte of the current exchange is secret
+    bool m_hideReply = false;   // its reply is secret
 
     kolven::SerialPort* CommObj = nullptr;
     bool InitFailed = false;

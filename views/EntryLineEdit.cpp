@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <utility>
+
 namespace kolven::views {
 
 namespace {
@@ -39,10 +41,18 @@ void EntryLineEdit::focusOutEvent(QFocusEvent* event)
         FocusGuard::instance().swallowPendingPress(window());
 }
 
+void EntryLineEdit::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+}
+
 void EntryLineEdit::mouseReleaseEvent(QMouseEvent* event)
 {
     QLineEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && hasFocus())
+    // A click: the release of a press this field received (a refused leave elsewhere swallows the press).
+    if (event->button() == Qt::LeftButton && std::exchange(m_pressed, false))
         m_owner->enter();
 }
 

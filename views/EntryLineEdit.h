@@ -16,6 +16,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -23,6 +24,7 @@ protected:
 private:
     friend class EntryField;
     EntryField* m_owner;
+    bool m_pressed = false; // a left press reached the field (and was not refused elsewhere)
 };
 
 } // namespace kolven::views

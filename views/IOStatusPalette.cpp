@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace kolven::views {
+
 void setIOStateColour(QLabel* label, const QColor& colour)
 {
     QPalette palette = label->palette();
@@ -21,3 +23,5 @@ void showIOPlaceholder(QLabel* label)
     label->setText(QStringLiteral("-"));
     setIOStateColour(label, kIOStateOnColour);
 }
+
+} // namespace kolven::views

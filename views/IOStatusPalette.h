@@ -4,6 +4,8 @@
 
 class QLabel;
 
+namespace kolven::views {
+
 // Colours of the I/O Status view's state labels.
 inline const QColor kIOStateOnColour{0, 0, 255};
 inline const QColor kIOStateOffColour{192, 0, 0};
@@ -14,3 +16,5 @@ void setIOStateColour(QLabel* label, const QColor& colour);
 void showIOState(QLabel* label, bool on);
 // The placeholder "-" in blue.
 void showIOPlaceholder(QLabel* label);
+
+} // namespace kolven::views

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+namespace kolven::views {
+
 ShiftDataHoldButton::ShiftDataHoldButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
 
 bool ShiftDataHoldButton::event(QEvent* e)
@@ -58,3 +60,5 @@ void ShiftDataHoldButton::keyReleaseEvent(QKeyEvent* e)
     }
     QPushButton::keyReleaseEvent(e);
 }
+
+} // namespace kolven::views

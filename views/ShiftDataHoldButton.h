@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+namespace kolven::views {
+
 // A command button for a momentary controller command: it reports each mouse
 // button going down and coming up (any button), and ignores the keyboard and its
 // access key, so that the command is held exactly as long as the mouse says.
@@ -22,3 +24,5 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
 };
+
+} // namespace kolven::views

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace kolven::views {
+
 QString shiftDataNumber(std::int64_t value)
 {
     return QLocale().toString(static_cast<qlonglong>(value));
@@ -13,5 +15,7 @@ QString shiftDataNumber(std::int64_t value)
 
 QString shiftDataNumber(const std::string& value)
 {
-    return shiftDataNumber(static_cast<std::int64_t>(std::nearbyint(kolven::numericValue(value))));
+    return shiftDataNumber(static_cast<std::int64_t>(std::nearbyint(numericValue(value))));
 }
+
+} // namespace kolven::views

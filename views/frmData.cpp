@@ -24,12 +24,13 @@ namespace {
 
 const QColor kValueColour{0, 0, 255};
 
-QLabel* makeValueLabel(QWidget* parent)
+// Totals are double words (up to 655,359,999); the per-spindle trips are words.
+QLabel* makeValueLabel(QWidget* parent, const QString& widest)
 {
     auto* label = new QLabel(QStringLiteral("0"), parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("000,000,000")));
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest));
     QPalette palette = label->palette();
     palette.setColor(QPalette::Active, QPalette::WindowText, kValueColour);
     palette.setColor(QPalette::Inactive, QPalette::WindowText, kValueColour);
@@ -77,7 +78,8 @@ void frmData::addPair(QGridLayout* grid, int k, int row, int column, QWidget* pa
     const auto i = static_cast<std::size_t>(k);
     lblDescription[i] = new QLabel(QString::fromStdString(shiftDataCaption(k)), parent);
     lblDescription[i]->setObjectName(indexed("lblDescription", k));
-    lblData[i] = makeValueLabel(parent);
+    const bool total = kShiftDataTable[i].kind == 'D';
+    lblData[i] = makeValueLabel(parent, total ? QStringLiteral("000,000,000") : QStringLiteral("00,000"));
     lblData[i]->setObjectName(indexed("lblData", k));
     grid->addWidget(lblDescription[i], row, column);
     grid->addWidget(lblData[i], row, column + 1);

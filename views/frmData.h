@@ -11,11 +11,11 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QTabWidget;
-class ShiftDataHoldButton;
 
 namespace kolven::views {
 
 class EntryField;
+class ShiftDataHoldButton;
 
 // The Shift Data view: trips per spindle, the current and last shift's totals and
 // trips, the trip offset of spindle 1 and the momentary Reset Trips and Transfer Data.

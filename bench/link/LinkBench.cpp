@@ -45,7 +45,30 @@ using std::chrono::nanoseconds;
 
 // ---------------------------------------------------------------- the board server
 
-int serve(int baud, bool timing)
+long long toNs(const timespec& t)
+{
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+long long monotonicNs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return toNs(t);
+}
+
+timespec plus(timespec t, long long ns)
+{
+    long long total = toNs(t) + ns;
+    t.tv_sec = static_cast<time_t>(total / 1000000000LL);
+    t.tv_nsec = static_cast<long>(total % 1000000000LL);
+    return t;
+}
+
+// Replies to each host byte two byte times after it arrived. With `spinNs`, the
+// server sleeps until that much before the reply is due and spins the rest, to
+// show how much of the gap to the ideal is its own wake-up.
+int serve(int baud, bool timing, long spinNs)
 {
     ::prctl(PR_SET_TIMERSLACK, 1UL);
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -57,7 +80,7 @@ int serve(int baud, bool timing)
     std::string name = ::ptsname(master);
     // Held open so the line stays up between host sessions, and set raw before any host opens it.
     int slave = ::open(name.c_str(), O_RDWR | O_NOCTTY);
-    struct termios tio {};
+    termios tio{};
     ::tcgetattr(slave, &tio);
     ::cfmakeraw(&tio);
     ::tcsetattr(slave, TCSANOW, &tio);
@@ -70,7 +93,7 @@ int serve(int baud, bool timing)
     const long byteNs = 10L * 1000000000L / baud;
     std::uint8_t buffer[256];
     for (;;) {
-        struct pollfd p {master, POLLIN, 0};
+        pollfd p{master, POLLIN, 0};
         if (::poll(&p, 1, -1) < 0 && errno != EINTR)
             return 1;
         ssize_t n = ::read(master, buffer, sizeof buffer);
@@ -81,7 +104,7 @@ int serve(int baud, bool timing)
             ::poll(nullptr, 0, 1);
             continue;
         }
-        struct timespec arrived {};
+        timespec arrived{};
         ::clock_gettime(CLOCK_MONOTONIC, &arrived);
         for (ssize_t i = 0; i < n; ++i) {
             auto reply = protocol.receive(buffer[i]);
@@ -89,13 +112,11 @@ int serve(int baud, bool timing)
                 continue;
             if (timing) {
                 // The host byte's reception and the reply's transmission: two byte times.
-                struct timespec due = arrived;
-                due.tv_nsec += 2 * byteNs;
-                while (due.tv_nsec >= 1000000000L) {
-                    due.tv_nsec -= 1000000000L;
-                    ++due.tv_sec;
+                timespec due = plus(arrived, 2 * byteNs);
+                timespec wake = plus(due, -spinNs);
+                while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
                 }
-                while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
+                while (spinNs > 0 && monotonicNs() < toNs(due)) {
                 }
                 arrived = due;
             }
@@ -127,7 +148,7 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         char c = 0;
-        struct pollfd p {out[0], POLLIN, 0};
+        pollfd p{out[0], POLLIN, 0};
         while (::poll(&p, 1, 5000) == 1 && ::read(out[0], &c, 1) == 1 && c != '\n')
             m_path += c;
         m_out = out[0];
@@ -153,7 +174,7 @@ private:
 
 double cpuSeconds()
 {
-    struct rusage u {};
+    rusage u{};
     ::getrusage(RUSAGE_SELF, &u);
     return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
 }
@@ -243,7 +264,7 @@ public:
         m_fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (m_fd < 0)
             throw std::runtime_error("cannot open " + device);
-        struct termios tio {};
+        termios tio{};
         ::tcgetattr(m_fd, &tio);
         ::cfmakeraw(&tio);
         tio.c_cflag |= CLOCAL | CREAD;
@@ -268,7 +289,7 @@ private:
     {
         if (::write(m_fd, &b, 1) != 1)
             return -1;
-        struct pollfd p {m_fd, POLLIN, 0};
+        pollfd p{m_fd, POLLIN, 0};
         if (::poll(&p, 1, 1000) != 1)
             return -1;
         std::uint8_t r = 0;
@@ -305,7 +326,7 @@ void silentBoard()
     char name[256] = {};
     if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
         throw std::runtime_error("openpty");
-    struct termios tio {};
+    termios tio{};
     ::tcgetattr(slave, &tio);
     ::cfmakeraw(&tio);
     ::tcsetattr(slave, TCSANOW, &tio);
@@ -358,8 +379,8 @@ void printPair(int baud, const Pair& p)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: link_bench [--board PATH-TO-kolven-board] [--seconds S]\n"
-                         "       link_bench --serve --baud 9600|19200 [--no-timing]\n");
+    std::fprintf(stderr, "usage: link_bench [--board PATH-TO-kolven-board | --spin-us N] [--seconds S]\n"
+                         "       link_bench --serve --baud 9600|19200 [--no-timing] [--spin-us N]\n");
     return 2;
 }
 
@@ -371,6 +392,7 @@ int main(int argc, char** argv)
     double seconds = 6.0;
     bool serveMode = false, timing = true;
     int baud = 9600;
+    long spinUs = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--serve")
@@ -381,20 +403,27 @@ int main(int argc, char** argv)
             baud = std::atoi(argv[++i]);
         else if (a == "--board" && i + 1 < argc)
             board = argv[++i];
+        else if (a == "--spin-us" && i + 1 < argc)
+            spinUs = std::atol(argv[++i]);
         else if (a == "--seconds" && i + 1 < argc)
             seconds = std::atof(argv[++i]);
         else
             return usage();
     }
     if (serveMode)
-        return serve(baud, timing);
+        return serve(baud, timing, spinUs * 1000L);
 
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string program = board.empty() ? self : board;
     auto serverArgs = [&](int b, bool lineTiming) {
         std::vector<std::string> args;
-        if (board.empty())
+        if (board.empty()) {
             args.push_back("--serve");
+            if (spinUs > 0) {
+                args.push_back("--spin-us");
+                args.push_back(std::to_string(spinUs));
+            }
+        }
         if (lineTiming) {
             args.push_back("--baud");
             args.push_back(std::to_string(b));

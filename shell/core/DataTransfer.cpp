@@ -121,8 +121,8 @@ std::optional<int> downloadCommand(int selection, Prompter& prompter)
 {
     if (selection != kSelectSetup && selection != kSelectShift && selection != kSelectAll)
         return std::nullopt;
-    if (prompter.ask(transfer_text::kDownloadTitle, transfer_text::kDownloadQuestion, Buttons::YesNo,
-                     Icon::Question) != Answer::Yes)
+    if (prompter.ask(transfer_text::kDownloadTitle, transfer_text::kDownloadQuestion, Buttons::YesNo, Icon::Question) !=
+        Answer::Yes)
         return std::nullopt;
     return selection + 10;
 }

@@ -26,7 +26,7 @@ enum TransferKind : int {
 enum TransferSelection : int {
     kSelectSetup = 0,
     kSelectShift = 1,
-    kSelectAllForSave = 3,   // upload only: all elements without confirmation (Save, Print)
+    kSelectAllForSave = 3, // upload only: all elements without confirmation (Save, Print)
     kSelectAll = 4,
     kSelectShiftForExport = 31, // upload only: shift data without confirmation (export)
 };

@@ -101,8 +101,8 @@ bool readDescriptor(ByteSource& in, const char* name, int bytesPerElement, std::
         return false;
     }
     if (dimensions != 1) {
-        reason = std::string("The ") + name + " are not stored as a list (" + std::to_string(dimensions) +
-                 " dimensions).";
+        reason =
+            std::string("The ") + name + " are not stored as a list (" + std::to_string(dimensions) + " dimensions).";
         return false;
     }
     if (lowerBound != 0) {
@@ -111,12 +111,13 @@ bool readDescriptor(ByteSource& in, const char* name, int bytesPerElement, std::
         return false;
     }
     if (count < 0 || count > kMaxFileElements) {
-        reason = std::string("The file gives ") + std::to_string(count) + " " + name +
-                 ", more than any data set holds.";
+        reason =
+            std::string("The file gives ") + std::to_string(count) + " " + name + ", more than any data set holds.";
         return false;
     }
     if (static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(bytesPerElement) > in.remaining()) {
-        reason = std::string("The file gives ") + std::to_string(count) + " " + name + " but is too short to hold them.";
+        reason =
+            std::string("The file gives ") + std::to_string(count) + " " + name + " but is too short to hold them.";
         return false;
     }
     return true;

@@ -51,8 +51,8 @@ std::optional<FileError> writeShiftExport(const std::string& path, const DataSet
                                           const std::string& fileNameTitle, const std::string& uploadNow)
 {
     const std::string text = shiftExportText(shiftExportLines(dataSet, fileNameTitle, uploadNow));
-    return writeFileSafely(path,
-                           std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return writeFileSafely(
+        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 } // namespace kolven

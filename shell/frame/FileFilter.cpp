@@ -17,8 +17,8 @@ QString qtFileFilter(const QString& filter)
         if (description.endsWith(QLatin1Char(')')) && description.contains(QLatin1Char('(')))
             entries << description;
         else
-            entries << description + QLatin1String(" (") + QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                           QLatin1Char(')');
+            entries << description + QLatin1String(" (") +
+                           QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
     }
     return entries.join(QLatin1String(";;"));
 }

@@ -47,7 +47,7 @@ frmAbout::frmAbout(kolven::Prompter& prompter, QWidget* parent) : QDialog(parent
     lblDescription->setWordWrap(true);
 
     lblTechSupport = new QLabel(QStringLiteral("Technical Support:\nContact the service department of your machine "
-                                               "supplier\nand quote the version shown above."),
+                                               "supplier and quote the version shown above."),
                                 this);
     lblTechSupport->setObjectName(QStringLiteral("lblTechSupport"));
     lblTechSupport->setWordWrap(true);
@@ -94,6 +94,5 @@ void frmAbout::cmdSysInfo_Click()
 void frmAbout::StartSysInfo()
 {
     // This platform has no system-information viewer to start.
-    m_prompter.ask("KOLVEN", "System Information Is Unavailable At This Time", kolven::Buttons::Ok,
-                   kolven::Icon::None);
+    m_prompter.ask("KOLVEN", "System Information Is Unavailable At This Time", kolven::Buttons::Ok, kolven::Icon::None);
 }

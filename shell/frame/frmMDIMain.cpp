@@ -20,7 +20,6 @@
 #include "shell/core/ShiftExport.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -87,10 +86,9 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
         m_qtDialogs = std::make_unique<kolven::QtFrameDialogs>();
         CommonDialog1 = m_qtDialogs.get();
     }
-    m_openUrl = services.openUrl ? std::move(services.openUrl)
-                                 : std::function<bool(const QUrl&)>([](const QUrl& url) {
-                                       return QDesktopServices::openUrl(url);
-                                   });
+    m_openUrl = services.openUrl
+                    ? std::move(services.openUrl)
+                    : std::function<bool(const QUrl&)>([](const QUrl& url) { return QDesktopServices::openUrl(url); });
 
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
@@ -224,15 +222,18 @@ void frmMDIMain::createActions()
     mnuViewTargetBoardStatus->setIcon(ToolbarIconEngine::icon(Glyph::TargetBoard));
     mnuViewTargetBoardStatus->setEnabled(false);
 
-    m_windowGroup = new QActionGroup(this);
-    m_windowGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (int i = 0; i < static_cast<int>(mnuWindowForm.size()); ++i) {
-        auto* action = makeAction(this, "mnuWindowForm",
-                                  QStringLiteral("&%1 %2").arg(i + 1).arg(ViewForms[static_cast<std::size_t>(i)].caption));
+        auto* action =
+            makeAction(this, "mnuWindowForm",
+                       QStringLiteral("&%1 %2").arg(i + 1).arg(ViewForms[static_cast<std::size_t>(i)].caption));
         action->setCheckable(true);
         action->setData(i);
-        m_windowGroup->addAction(action);
-        connect(action, &QAction::triggered, this, [this, i] { ShowView(i); });
+        connect(action, &QAction::triggered, this, [this, i] {
+            ShowView(i);
+            // Choosing the entry already checked toggled its mark off; put it back.
+            for (std::size_t j = 0; j < mnuWindowForm.size(); ++j)
+                mnuWindowForm[j]->setChecked(static_cast<int>(j) == CurrentView);
+        });
         mnuWindowForm[static_cast<std::size_t>(i)] = action;
     }
 

@@ -13,7 +13,6 @@
 #include <memory>
 
 class QAction;
-class QActionGroup;
 class QCloseEvent;
 class QMdiArea;
 class QMdiSubWindow;
@@ -143,7 +142,7 @@ private:
     QAction* mnuFileSave = nullptr;
     QAction* mnuFileSaveAs = nullptr;
     QAction* mnuFileExport = nullptr;
-    std::array<QAction*, 5> mnuFileUploadData{};   // entries 0, 1 and 4; 3 is a separator
+    std::array<QAction*, 5> mnuFileUploadData{}; // entries 0, 1 and 4; 3 is a separator
     QAction* mnuFileDownloadProgram = nullptr;
     std::array<QAction*, 5> mnuFileDownloadData{}; // entries 0, 1 and 4
     QAction* mnuFilePrintSetup = nullptr;
@@ -155,7 +154,6 @@ private:
     QAction* mnuViewOnline = nullptr;
     QAction* mnuViewOffline = nullptr;
     QAction* mnuViewTargetBoardStatus = nullptr;
-    QActionGroup* m_windowGroup = nullptr;
     std::array<QAction*, 4> mnuWindowForm{};
     QAction* mnuHelpHelpTopics = nullptr;
     QAction* mnuHelpAbout = nullptr;

@@ -1,6 +1,6 @@
+#include "board/ControlInterpreter.h"
 #include "board/BoardMemory.h"
 #include "board/BoardProtocol.h"
-#include "board/ControlInterpreter.h"
 #include "board/MachineModel.h"
 #include "board/Registers.h"
 

@@ -27,12 +27,12 @@ TEST(LimitSwitchUnit, ChannelOutputsFollowThePosition)
 {
     LimitSwitch ls;
     ls.setChannel(0, {Kind::Setpoint, 10, 20, 0, 0});
-    ls.setChannel(1, {Kind::Setpoint, 350, 5, 0, 0}); // wraps through 0
-    ls.setChannel(2, {Kind::PulseTrain, 100, 0, 10, 20});
+    ls.setChannel(1, {Kind::Setpoint, 350, 5, 0, 0});     // wraps through 0
+    ls.setChannel(2, {Kind::PulseTrain, 100, 0, 10, 20}); // repeats round the turn from 100
     struct Case {
         int position;
         std::uint16_t outputs;
-    } cases[] = {{9, 0b000}, {10, 0b001}, {19, 0b001}, {20, 0b000}, {352, 0b010}, {2, 0b010},
+    } cases[] = {{9, 0b000},   {10, 0b101},  {19, 0b101},  {20, 0b000},  {352, 0b010}, {2, 0b010},
                  {100, 0b100}, {109, 0b100}, {110, 0b000}, {130, 0b100}, {99, 0b000}};
     for (const auto& c : cases) {
         ls.setRawPosition(static_cast<std::uint16_t>(c.position));

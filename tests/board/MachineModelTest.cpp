@@ -1,6 +1,6 @@
+#include "board/MachineModel.h"
 #include "board/BoardMemory.h"
 #include "board/LimitSwitch.h"
-#include "board/MachineModel.h"
 #include "board/Registers.h"
 
 #include <ctime>
@@ -58,11 +58,11 @@ TEST_F(Machine, StartsWithTheFactorySetUpAndAQuietBoard)
         std::uint16_t address;
         unsigned value;
         char kind;
-    } expected[] = {{1092, 600, 'W'}, {1094, 1000, 'W'}, {1096, 380, 'W'}, {1004, 32, 'W'}, {1003, 1, 'B'},
-                    {1000, 12, 'B'},  {1001, 0, 'B'},    {1002, 0, 'B'},    {1010, 1, 'B'},   {1006, 15, 'B'},
-                    {1007, 28, 'B'},  {1008, 15, 'B'},   {1009, 28, 'B'},   {830, 180, 'W'},  {832, 185, 'W'},
+    } expected[] = {{1092, 600, 'W'}, {1094, 1000, 'W'}, {1096, 380, 'W'},  {1004, 32, 'W'},   {1003, 1, 'B'},
+                    {1000, 12, 'B'},  {1001, 0, 'B'},    {1002, 0, 'B'},    {1010, 1, 'B'},    {1006, 15, 'B'},
+                    {1007, 28, 'B'},  {1008, 15, 'B'},   {1009, 28, 'B'},   {830, 180, 'W'},   {832, 185, 'W'},
                     {834, 0, 'W'},    {1011, 0, 'B'},    {52, 24, 'B'},     {1298, 4321, 'W'}, {98, 0, 'W'},
-                    {8175, 0, 'B'},   {8176, 0, 'B'},    {8177, 0, 'B'},    {8178, 0, 'B'},   {8179, 0, 'B'},
+                    {8175, 0, 'B'},   {8176, 0, 'B'},    {8177, 0, 'B'},    {8178, 0, 'B'},    {8179, 0, 'B'},
                     {186, 360, 'W'},  {1100, 0, 'D'},    {1304, 48213, 'D'}};
     for (const auto& e : expected) {
         unsigned v = e.kind == 'W' ? memory.word(e.address) : e.kind == 'D' ? d(e.address) : memory.byte(e.address);
@@ -429,6 +429,17 @@ TEST_F(Machine, TimingSetUpMovesTheTimingChannels)
     writeWord(reg::BadCanOnPosition, 180);
     model->advance(10);
     EXPECT_FALSE(memory.word(reg::TimingChannels) & (1u << 4));
+}
+
+TEST_F(Machine, OffsetWrittenWhilePausedShowsAtOnce)
+{
+    make();
+    model->setPaused(true);
+    auto raw = ls.rawPosition();
+    writeWord(reg::ResolverOffset, 10);
+    model->advance(10);
+    EXPECT_EQ(memory.word(reg::ResolverPosition), (raw + 350) % 360);
+    EXPECT_EQ(ls.position(), memory.word(reg::ResolverPosition));
 }
 
 TEST_F(Machine, StateFromAnEarlierRunIsKept)

@@ -19,7 +19,10 @@ struct Golden {
     std::function<void(const BoardMemory&, const BoardProtocol&)> after = nullptr;
 };
 
-std::ostream& operator<<(std::ostream& out, const Golden& g) { return out << g.name; }
+std::ostream& operator<<(std::ostream& out, const Golden& g)
+{
+    return out << g.name;
+}
 
 class ProtocolGolden : public ::testing::TestWithParam<Golden> {};
 
@@ -38,7 +41,8 @@ TEST_P(ProtocolGolden, RepliesByteForByte)
 const std::string kUploadReplies = ">55 <10 >55 <01 >55 <00 >55 <00 >55 <00 >55 <00 >55 <01 >55 <02 >55 <03 >55 <04 "
                                    ">55 <05 >55 <06 >55 <00 >55 <00 >55 <00 >55 <00 >55 <00 >55 <00 >55 <00";
 const std::string kUploadTrace = ">FF <55 >4B <55 >01 <55 >02 <55 >03 <55 >04 <55 >05 <55 >06 <55 >38 <55 >55 <00 "
-                                 ">55 <55 >FF <55 >0C <55 " + kUploadReplies;
+                                 ">55 <55 >FF <55 >0C <55 " +
+                                 kUploadReplies;
 
 INSTANTIATE_TEST_SUITE_P(
     Board, ProtocolGolden,

@@ -24,8 +24,8 @@ namespace kolven::test {
 struct Access {
     bool write;
     int address;
-    int data;         // the byte written; -1 for reads
-    std::size_t end;  // log index of the access's last host byte
+    int data;        // the byte written; -1 for reads
+    std::size_t end; // log index of the access's last host byte
 };
 
 // Replays the host bytes of a line log through the board's command states.
@@ -39,8 +39,8 @@ std::vector<int> byteAddressesOf(const std::vector<std::string>& addresses);
 // Views that are plain labels, with a record of which ones were created.
 struct FakeViews {
     kolven::ViewTable table();
-    std::vector<int> created;                // view index per creation, in order
-    std::vector<QPointer<QWidget>> widgets;  // same order
+    std::vector<int> created;               // view index per creation, in order
+    std::vector<QPointer<QWidget>> widgets; // same order
 };
 
 // A frame window started on a fresh module state and a temporary program folder,

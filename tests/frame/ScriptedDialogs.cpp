@@ -27,7 +27,7 @@ std::optional<QString> ScriptedDialogs::inputText(QWidget*, const QString& title
     calls.push_back({QStringLiteral("input"), {}, title, prompt, secret});
     if (inputAnswers.empty())
         return std::nullopt;
-    auto answer = inputAnswers.front();
+    const QString answer = inputAnswers.front();
     inputAnswers.pop_front();
     return answer;
 }

@@ -30,7 +30,7 @@ public:
 
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
-    std::deque<std::optional<QString>> inputAnswers;
+    std::deque<QString> inputAnswers;
     std::vector<DialogCall> calls;
 };
 

@@ -9,7 +9,10 @@
 std::vector<std::function<QObject*()>>& frameTestFactories();
 
 struct RegisterFrameTest {
-    explicit RegisterFrameTest(std::function<QObject*()> factory) { frameTestFactories().push_back(std::move(factory)); }
+    explicit RegisterFrameTest(std::function<QObject*()> factory)
+    {
+        frameTestFactories().push_back(std::move(factory));
+    }
 };
 
 #define KOLVEN_FRAME_TEST(Class) static RegisterFrameTest registered_##Class([] { return new Class; })

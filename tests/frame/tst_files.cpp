@@ -155,8 +155,8 @@ private slots:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("truncated tag") << QByteArray("\x0D\x00KOLV", 6);
         QTest::newRow("huge count") << QByteArray("\x0D\x00KOLVEN_R2.1.3\x01\x00\xFF\xFF\xFF\x7F\x00\x00\x00\x00", 25);
-        QTest::newRow("lower bound 1")
-            << QByteArray("\x0D\x00KOLVEN_R2.1.3\x01\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00", 27);
+        QTest::newRow("lower bound 1") << QByteArray(
+            "\x0D\x00KOLVEN_R2.1.3\x01\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00", 27);
     }
     void malformedFileIsRefusedWithAMessage()
     {

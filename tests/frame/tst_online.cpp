@@ -105,6 +105,25 @@ private slots:
         QVERIFY(!h->port->isOpen());
     }
 
+    void applyingTheModeWaitsForTheLinkCallInProgress()
+    {
+        h->goOnline();
+        bool closedBehindBox = true;
+        h->prompter.during = [&](const Prompt& p) {
+            if (p.title != "WARNING - Communication Error!")
+                return;
+            // A view meeting the fault while the link's own box is open.
+            gRSComm->OnlineMode = false;
+            ApplyOnlineMode();
+            closedBehindBox = !h->port->isOpen() || h->modePanel() != QStringLiteral("ONLINE");
+        };
+        h->protocol.faults().silent = true;
+        gRSComm->RSRead("W98");
+        QVERIFY(!closedBehindBox);
+        QTRY_COMPARE_WITH_TIMEOUT(h->modePanel(), QStringLiteral("OFFLINE"), 2000);
+        QVERIFY(!h->port->isOpen());
+    }
+
     void modePanelClickTogglesMode()
     {
         QTest::mouseClick(h->frame->statusPanel(3), Qt::LeftButton);

@@ -73,8 +73,7 @@ private slots:
         QTest::newRow("ok") << Buttons::Ok << Icon::Critical << int(QMessageBox::Ok) << int(QMessageBox::Ok)
                             << int(QMessageBox::Critical) << Answer::Ok;
         QTest::newRow("yes/no") << Buttons::YesNo << Icon::Question << int(QMessageBox::No)
-                                << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Question)
-                                << Answer::No;
+                                << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Question) << Answer::No;
         QTest::newRow("yes/no/cancel") << Buttons::YesNoCancel << Icon::Exclamation << int(QMessageBox::Yes)
                                        << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
                                        << int(QMessageBox::Warning) << Answer::Yes;
@@ -84,10 +83,9 @@ private slots:
         QTest::newRow("ok/cancel") << Buttons::OkCancel << Icon::Information << int(QMessageBox::Cancel)
                                    << int(QMessageBox::Ok | QMessageBox::Cancel) << int(QMessageBox::Information)
                                    << Answer::Cancel;
-        QTest::newRow("abort/retry/ignore")
-            << Buttons::AbortRetryIgnore << Icon::None << int(QMessageBox::Ignore)
-            << int(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore) << int(QMessageBox::NoIcon)
-            << Answer::Ignore;
+        QTest::newRow("abort/retry/ignore") << Buttons::AbortRetryIgnore << Icon::None << int(QMessageBox::Ignore)
+                                            << int(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore)
+                                            << int(QMessageBox::NoIcon) << Answer::Ignore;
         QTest::newRow("yes/no closed") << Buttons::YesNo << Icon::Question << int(QMessageBox::NoButton)
                                        << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Question)
                                        << Answer::No;
@@ -116,10 +114,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("cr lf") << "a\r\nb" << "a\nb";
-        QTest::newRow("cr alone") << "Error:\rOnly Numerical Data Allowed." << "Error:\nOnly Numerical Data Allowed.";
-        QTest::newRow("mixed") << "a\r\r\nb\nc" << "a\n\nb\nc";
-        QTest::newRow("two blanks kept") << "K6290?  " << "K6290?  ";
+        QTest::newRow("cr lf") << "a\r\nb"
+                               << "a\nb";
+        QTest::newRow("cr alone") << "Error:\rOnly Numerical Data Allowed."
+                                  << "Error:\nOnly Numerical Data Allowed.";
+        QTest::newRow("mixed") << "a\r\r\nb\nc"
+                               << "a\n\nb\nc";
+        QTest::newRow("two blanks kept") << "K6290?  "
+                                         << "K6290?  ";
     }
     void lineBreaks()
     {

@@ -6,15 +6,15 @@
 #include "shell/frame/StatusPanel.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QFileInfo>
-#include <QTimer>
 
 using namespace kolven::test;
 
@@ -93,25 +93,40 @@ private slots:
         QTest::addColumn<QKeySequence>("shortcut");
         QTest::addColumn<bool>("enabled");
         const QKeySequence none;
-        QTest::newRow("New") << "mnuFileNew" << "&New..." << QKeySequence("Ctrl+N") << true;
-        QTest::newRow("Open") << "mnuFileOpen" << "&Open..." << QKeySequence("Ctrl+O") << true;
-        QTest::newRow("Save") << "mnuFileSave" << "&Save" << QKeySequence("Ctrl+S") << true;
-        QTest::newRow("SaveAs") << "mnuFileSaveAs" << "Save &As..." << none << true;
-        QTest::newRow("Export") << "mnuFileExport" << "Export Shift Data..." << QKeySequence("Ctrl+X") << true;
-        QTest::newRow("DownloadProgram") << "mnuFileDownloadProgram" << "&Download Program" << none << false;
-        QTest::newRow("PrintSetup") << "mnuFilePrintSetup" << "&Report Setup" << none << false;
-        QTest::newRow("Print") << "mnuFilePrint" << "&Print Report..." << QKeySequence("Ctrl+P") << false;
-        QTest::newRow("Exit") << "mnuFileExit" << "E&xit" << none << true;
-        QTest::newRow("OfflineEditing") << "mnuEditOfflineEditing" << "Enable &Offline Editing"
-                                        << QKeySequence("F2") << true;
-        QTest::newRow("CommPort") << "mnuEditCommPort" << "Co&mm Port" << QKeySequence("Ctrl+M") << false;
-        QTest::newRow("Passcode") << "mnuEditPasscode" << "Set-up Passcode" << none << false;
-        QTest::newRow("Online") << "mnuViewOnline" << "O&nline Data" << QKeySequence("F3") << true;
-        QTest::newRow("Offline") << "mnuViewOffline" << "O&ffline Data" << none << true;
-        QTest::newRow("TargetBoard") << "mnuViewTargetBoardStatus" << "&Target Board Interface"
-                                     << QKeySequence("F5") << false;
-        QTest::newRow("HelpTopics") << "mnuHelpHelpTopics" << "&Help Topics" << QKeySequence("Ctrl+H") << true;
-        QTest::newRow("About") << "mnuHelpAbout" << "&About KOLVEN" << none << true;
+        QTest::newRow("New") << "mnuFileNew"
+                             << "&New..." << QKeySequence("Ctrl+N") << true;
+        QTest::newRow("Open") << "mnuFileOpen"
+                              << "&Open..." << QKeySequence("Ctrl+O") << true;
+        QTest::newRow("Save") << "mnuFileSave"
+                              << "&Save" << QKeySequence("Ctrl+S") << true;
+        QTest::newRow("SaveAs") << "mnuFileSaveAs"
+                                << "Save &As..." << none << true;
+        QTest::newRow("Export") << "mnuFileExport"
+                                << "Export Shift Data..." << QKeySequence("Ctrl+X") << true;
+        QTest::newRow("DownloadProgram") << "mnuFileDownloadProgram"
+                                         << "&Download Program" << none << false;
+        QTest::newRow("PrintSetup") << "mnuFilePrintSetup"
+                                    << "&Report Setup" << none << false;
+        QTest::newRow("Print") << "mnuFilePrint"
+                               << "&Print Report..." << QKeySequence("Ctrl+P") << false;
+        QTest::newRow("Exit") << "mnuFileExit"
+                              << "E&xit" << none << true;
+        QTest::newRow("OfflineEditing") << "mnuEditOfflineEditing"
+                                        << "Enable &Offline Editing" << QKeySequence("F2") << true;
+        QTest::newRow("CommPort") << "mnuEditCommPort"
+                                  << "Co&mm Port" << QKeySequence("Ctrl+M") << false;
+        QTest::newRow("Passcode") << "mnuEditPasscode"
+                                  << "Set-up Passcode" << none << false;
+        QTest::newRow("Online") << "mnuViewOnline"
+                                << "O&nline Data" << QKeySequence("F3") << true;
+        QTest::newRow("Offline") << "mnuViewOffline"
+                                 << "O&ffline Data" << none << true;
+        QTest::newRow("TargetBoard") << "mnuViewTargetBoardStatus"
+                                     << "&Target Board Interface" << QKeySequence("F5") << false;
+        QTest::newRow("HelpTopics") << "mnuHelpHelpTopics"
+                                    << "&Help Topics" << QKeySequence("Ctrl+H") << true;
+        QTest::newRow("About") << "mnuHelpAbout"
+                               << "&About KOLVEN" << none << true;
     }
     void menus()
     {

@@ -49,7 +49,8 @@ private slots:
         QTest::newRow("alarms 5") << 5 << "System Message:  Alarm(s) Active in K6290"
                                   << banner + "\r\nInfeed Track Jam\r\n \r\n" + banner +
                                          "\r\nTiming Signal Failure\r\nVerify Resolver Operation\r\n";
-        QTest::newRow("alarm 8") << 8 << "System Message:  Alarm(s) Active in K6290" << "";
+        QTest::newRow("alarm 8") << 8 << "System Message:  Alarm(s) Active in K6290"
+                                 << "";
     }
     void online()
     {
@@ -81,7 +82,8 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             h->frame->tmrBackgroungUpdate_Timer();
             QCOMPARE(h->statusText(), QStringLiteral("System Message:  Fault Code (03H): Watchdog, timer expired"));
-            QCOMPARE(gSystemMessage, std::string("****** PROCESSOR FAULTED ******\r\nSet-up Program is Currently ONLINE"));
+            QCOMPARE(gSystemMessage,
+                     std::string("****** PROCESSOR FAULTED ******\r\nSet-up Program is Currently ONLINE"));
         }
         QCOMPARE(h->prompter.prompts.size(), std::size_t(1));
         QCOMPARE(h->prompter.prompts[0].title, std::string("KOLVEN"));

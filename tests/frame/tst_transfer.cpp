@@ -244,9 +244,12 @@ private slots:
         h->frame->backgroundTimer()->stop();
         const auto reads = h->readsSince(mark);
         // The fault code B8176 is read between two elements of the upload.
-        const int firstPoll = firstIndexOf(reads, 8176);
-        QVERIFY(firstPoll > 0);
-        QVERIFY(firstPoll < firstIndexOf(reads, 1304));
+        const int firstElement = firstIndexOf(reads, 1020);
+        const int lastElement = firstIndexOf(reads, 1304);
+        QVERIFY(firstElement >= 0 && lastElement > firstElement);
+        const bool polledBetween = std::any_of(reads.begin() + firstElement, reads.begin() + lastElement,
+                                               [](int address) { return address == 8176; });
+        QVERIFY(polledBetween);
         // ...and every element still arrives whole: W1020 is two consecutive byte reads.
         const int w1020 = firstIndexOf(reads, 1020);
         QCOMPARE(reads[static_cast<std::size_t>(w1020 + 1)], 1021);

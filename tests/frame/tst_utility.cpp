@@ -59,8 +59,10 @@ private slots:
 
     void fileFilters()
     {
-        QCOMPARE(kolven::qtFileFilter(QStringLiteral("Setup Files(*.sdt)|*.sdt|")), QStringLiteral("Setup Files(*.sdt)"));
-        QCOMPARE(kolven::qtFileFilter(QStringLiteral("Text|*.txt|All|*.*|")), QStringLiteral("Text (*.txt);;All (*.*)"));
+        QCOMPARE(kolven::qtFileFilter(QStringLiteral("Setup Files(*.sdt)|*.sdt|")),
+                 QStringLiteral("Setup Files(*.sdt)"));
+        QCOMPARE(kolven::qtFileFilter(QStringLiteral("Text|*.txt|All|*.*|")),
+                 QStringLiteral("Text (*.txt);;All (*.*)"));
         QCOMPARE(kolven::defaultSuffix(QStringLiteral("Setup Files(*.sdt)|*.sdt|")), QStringLiteral("sdt"));
         QCOMPARE(kolven::defaultSuffix(QStringLiteral("All|*.*|")), QString());
     }

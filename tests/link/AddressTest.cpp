@@ -29,13 +29,11 @@ TEST_P(AddressDecoding, GivesKindByteAndBit)
 
 INSTANTIATE_TEST_SUITE_P(Texts, AddressDecoding,
                          ::testing::Values(Decoding{"W98", 'W', 98, false, 0}, Decoding{"w98", 'W', 98, false, 0},
-                                           Decoding{"W0098", 'W', 98, false, 0},
-                                           Decoding{"D1100", 'D', 1100, false, 0},
-                                           Decoding{"b2088", 'B', 2088, false, 0},
-                                           Decoding{"F0", 'B', 32, true, 1}, Decoding{"F7", 'B', 32, true, 128},
-                                           Decoding{"F8", 'B', 33, true, 1}, Decoding{"f825", 'B', 135, true, 2},
-                                           Decoding{"F830", 'B', 135, true, 64}, Decoding{"F31", 'B', 35, true, 128},
-                                           Decoding{"B120.3", 'B', 120, true, 8},
+                                           Decoding{"W0098", 'W', 98, false, 0}, Decoding{"D1100", 'D', 1100, false, 0},
+                                           Decoding{"b2088", 'B', 2088, false, 0}, Decoding{"F0", 'B', 32, true, 1},
+                                           Decoding{"F7", 'B', 32, true, 128}, Decoding{"F8", 'B', 33, true, 1},
+                                           Decoding{"f825", 'B', 135, true, 2}, Decoding{"F830", 'B', 135, true, 64},
+                                           Decoding{"F31", 'B', 35, true, 128}, Decoding{"B120.3", 'B', 120, true, 8},
                                            Decoding{"X120.3", 'B', 120, true, 8}, Decoding{"W5.7", 'B', 5, true, 128},
                                            Decoding{"1F00H", 'B', 7936, false, 0}, Decoding{"7H", 'B', 7, false, 0},
                                            Decoding{"FFH", 'B', 255, false, 0}, Decoding{"100h", 'B', 256, false, 0},
@@ -60,8 +58,8 @@ TEST(AddressDecoding, TellsWhetherTheLastByteLiesOnTheWire)
     struct Case {
         const char* text;
         bool inRange;
-    } cases[] = {{"B65535", true}, {"W65534", true}, {"W65535", false}, {"D65532", true},
-                 {"D65533", false}, {"B65536", false}, {"W-1", false}, {"F524031", true}, {"F524032", false}};
+    } cases[] = {{"B65535", true},  {"W65534", true}, {"W65535", false}, {"D65532", true},  {"D65533", false},
+                 {"B65536", false}, {"W-1", false},   {"F524031", true}, {"F524032", false}};
     for (const auto& c : cases) {
         auto decoded = kolven::decodeAddress(c.text);
         ASSERT_TRUE(decoded) << c.text;

@@ -43,19 +43,18 @@ const std::string kRecords = "00,No fault\r\n"
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FaultDescriptions,
-    ::testing::Values(
-        DescriptionCase{"NoFile", std::nullopt, 10, "Fault Code (0AH): --- Fault File Not Found ---"},
-        DescriptionCase{"EmptyFile", "", 0, "Fault Code (00H): "},
-        DescriptionCase{"Zero", kRecords, 0, "Fault Code (00H): No fault"},
-        DescriptionCase{"LowerCaseCode", kRecords, 10, "Fault Code (0AH): Lower-case code"},
-        DescriptionCase{"QuotedCommaAndFirstMatchWins", kRecords, 0x42,
-                        "Fault Code (42H): Link failure, check the cable"},
-        DescriptionCase{"UnquotedCommaCutsTheText", "45,User program, see its source\r\n", 0x45,
-                        "Fault Code (45H): User program"},
-        DescriptionCase{"Byte", kRecords, 255, "Fault Code (FFH): Top byte"},
-        DescriptionCase{"ThreeDigits", kRecords, 256, "Fault Code (100H): Above a byte"},
-        DescriptionCase{"Negative", kRecords, -1, "Fault Code (FFFFH): Minus one"},
-        DescriptionCase{"NoRecord", kRecords, 0x33, "Fault Code (33H): "}),
+    ::testing::Values(DescriptionCase{"NoFile", std::nullopt, 10, "Fault Code (0AH): --- Fault File Not Found ---"},
+                      DescriptionCase{"EmptyFile", "", 0, "Fault Code (00H): "},
+                      DescriptionCase{"Zero", kRecords, 0, "Fault Code (00H): No fault"},
+                      DescriptionCase{"LowerCaseCode", kRecords, 10, "Fault Code (0AH): Lower-case code"},
+                      DescriptionCase{"QuotedCommaAndFirstMatchWins", kRecords, 0x42,
+                                      "Fault Code (42H): Link failure, check the cable"},
+                      DescriptionCase{"UnquotedCommaCutsTheText", "45,User program, see its source\r\n", 0x45,
+                                      "Fault Code (45H): User program"},
+                      DescriptionCase{"Byte", kRecords, 255, "Fault Code (FFH): Top byte"},
+                      DescriptionCase{"ThreeDigits", kRecords, 256, "Fault Code (100H): Above a byte"},
+                      DescriptionCase{"Negative", kRecords, -1, "Fault Code (FFFFH): Minus one"},
+                      DescriptionCase{"NoRecord", kRecords, 0x33, "Fault Code (33H): "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FaultDescriptions, RestOfACutLineIsReadAsTheNextCode)
@@ -114,12 +113,18 @@ struct BoardCase {
 TEST(BoardTypes, NamesAndIndexesFollowTheTable)
 {
     LinkBench bench;
-    const BoardCase cases[] = {{49, "R7731", "1"},      {51, "R7735", "?"},
-                               {55, "R7768", ""},       {57, "Not Defined", ""},
-                               {58, "K6251", "@"},      {61, "K6262(PLC)", "C"},
-                               {65, "V5382", "E"},      {68, "K6290(PLC)", "G"},
-                               {69, "K6290(PLS)", ""},  {48, "0 Is Not Defined.", ""},
-                               {70, "F Is Not Defined.", ""}, {90, "Z Is Not Defined.", ""},
+    const BoardCase cases[] = {{49, "R7731", "1"},
+                               {51, "R7735", "?"},
+                               {55, "R7768", ""},
+                               {57, "Not Defined", ""},
+                               {58, "K6251", "@"},
+                               {61, "K6262(PLC)", "C"},
+                               {65, "V5382", "E"},
+                               {68, "K6290(PLC)", "G"},
+                               {69, "K6290(PLS)", ""},
+                               {48, "0 Is Not Defined.", ""},
+                               {70, "F Is Not Defined.", ""},
+                               {90, "Z Is Not Defined.", ""},
                                {-5, "#-5 Is Not Defined.", ""}};
     for (const auto& c : cases) {
         EXPECT_EQ(bench.link.TargetboardName(c.code), c.name) << c.code;

@@ -33,7 +33,7 @@ public:
         m_path = name;
         // The slave stays open so that the line does not hang up while the port is closed.
         m_slave = slave;
-        struct termios tio {};
+        termios tio{};
         ::tcgetattr(m_slave, &tio);
         ::cfmakeraw(&tio);
         ::tcsetattr(m_slave, TCSANOW, &tio);
@@ -45,22 +45,20 @@ public:
             ::close(m_slave);
     }
     const std::string& path() const { return m_path; }
-    void closeSlave()
-    {
-        ::close(m_slave);
-        m_slave = -1;
-    }
     void closeMaster()
     {
         if (m_master >= 0)
             ::close(m_master);
         m_master = -1;
     }
-    void send(const std::vector<std::uint8_t>& bytes) { ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    void send(const std::vector<std::uint8_t>& bytes)
+    {
+        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
     // The next byte from the host, waiting at most a second.
     std::optional<std::uint8_t> receive()
     {
-        struct pollfd p {m_master, POLLIN, 0};
+        pollfd p{m_master, POLLIN, 0};
         if (::poll(&p, 1, 1000) != 1)
             return std::nullopt;
         std::uint8_t b = 0;
@@ -140,7 +138,6 @@ TEST(PosixSerialPort, CountsAndFlushesWaitingBytes)
 TEST(PosixSerialPort, HangUpClosesThePortInsteadOfWaiting)
 {
     Pty pty;
-    pty.closeSlave();
     PosixSerialPort port;
     port.setDevicePath(pty.path());
     ASSERT_EQ(port.open(), std::nullopt);
@@ -156,7 +153,6 @@ TEST(PosixSerialPort, HangUpClosesThePortInsteadOfWaiting)
 TEST(PosixSerialPort, HangUpDuringAnExchangeFaultsTheLinkWithoutADialog)
 {
     Pty pty;
-    pty.closeSlave();
     linktest::TempFolder folder;
     kolven::setProgramFolder(folder.path());
     kolven::SystemClock clock;
@@ -251,7 +247,10 @@ TEST(OpenErrors, PermissionDeniedNamesTheDevicesGroupAndTheWayOut)
     EXPECT_EQ(error.number, EACCES);
     EXPECT_EQ(error.source, folder.file("ttyX"));
     const auto& text = error.description;
-    EXPECT_EQ(text.rfind("Cannot open " + folder.file("ttyX") + ": Permission denied. The device belongs to the group \"", 0), 0u) << text;
+    EXPECT_EQ(
+        text.rfind("Cannot open " + folder.file("ttyX") + ": Permission denied. The device belongs to the group \"", 0),
+        0u)
+        << text;
     EXPECT_NE(text.find("add your user to that group"), std::string::npos) << text;
     EXPECT_NE(text.find("log in again"), std::string::npos) << text;
     EXPECT_EQ(text.find("sudo"), std::string::npos) << text;
@@ -270,7 +269,8 @@ TEST(OpenErrors, CausesAreToldApart)
 
 TEST(PortMap, NamesTheDeviceOfAPortElseTheDefault)
 {
-    EXPECT_EQ(kolven::mappedDevice(" 5 , /dev/ttyUSB0 \r\n7,/dev/serial/by-id/usb-X_Y-if00,extra\n", 5), "/dev/ttyUSB0");
+    EXPECT_EQ(kolven::mappedDevice(" 5 , /dev/ttyUSB0 \r\n7,/dev/serial/by-id/usb-X_Y-if00,extra\n", 5),
+              "/dev/ttyUSB0");
     EXPECT_EQ(kolven::mappedDevice("5,/dev/ttyUSB0\n7,/dev/serial/by-id/usb-X_Y-if00,extra\n", 7),
               "/dev/serial/by-id/usb-X_Y-if00");
     EXPECT_EQ(kolven::mappedDevice("5,/dev/ttyUSB0\n", 6), std::nullopt);

@@ -116,9 +116,16 @@ TEST(Trace, SecretBitWriteHidesTheByteItReads)
     bench.memory.setByte(7, 0x3C);
     TraceLog trace;
     trace.attach(bench.link, bench.clock);
+    std::string bytes;
+    bench.link.setTrace([&](char direction, std::uint8_t value) {
+        bytes += direction;
+        bytes += std::to_string(value) + " ";
+    });
     bench.link.RSWriteSecret("B7.0", "1");
     EXPECT_EQ(bench.memory.byte(7), 0x3D);
     EXPECT_EQ(trace.text(), ">FF <55 >01 <55 >00 <00 >07 <** >FF <55 >02 <55 >00 <00 >07 <07 >** <**");
+    // The byte trace leaves the secret exchanges out whole.
+    EXPECT_EQ(bytes, ">255 <85 >1 <85 >0 <0 >255 <85 >2 <85 >0 <0 >7 <7 ");
 }
 
 } // namespace

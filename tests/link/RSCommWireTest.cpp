@@ -73,16 +73,15 @@ TEST_P(Reads, AssembleTheValueFromTheBytesRead)
     EXPECT_FALSE(bench.link.CommError);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, Reads,
-    ::testing::Values(ReadCase{"B7", 7, {0xFF}, "255"}, ReadCase{"W10", 10, {0xE8, 0x03}, "1000"},
-                      ReadCase{"D0", 0, {0x0F, 0x27, 0xFF, 0xFF}, "655359999"},
-                      // The low word is not checked against 10000: 1 * 10000 + 12000.
-                      ReadCase{"D20", 20, {0xE0, 0x2E, 0x01, 0x00}, "22000"},
-                      ReadCase{"B120.3", 120, {0x08}, "1"}, ReadCase{"B120.3", 120, {0xF7}, "0"},
-                      ReadCase{"F825", 135, {0x02}, "1"}, ReadCase{"F830", 135, {0xBF}, "0"},
-                      ReadCase{"W5.7", 5, {0x80}, "1"}, ReadCase{"1F00H", 0x1F00, {0x5A}, "90"},
-                      ReadCase{"X30", 32, {0x11}, "17"}, ReadCase{"B65279", 65279, {0x33}, "51"}));
+INSTANTIATE_TEST_SUITE_P(Kinds, Reads,
+                         ::testing::Values(ReadCase{"B7", 7, {0xFF}, "255"}, ReadCase{"W10", 10, {0xE8, 0x03}, "1000"},
+                                           ReadCase{"D0", 0, {0x0F, 0x27, 0xFF, 0xFF}, "655359999"},
+                                           // The low word is not checked against 10000: 1 * 10000 + 12000.
+                                           ReadCase{"D20", 20, {0xE0, 0x2E, 0x01, 0x00}, "22000"},
+                                           ReadCase{"B120.3", 120, {0x08}, "1"}, ReadCase{"B120.3", 120, {0xF7}, "0"},
+                                           ReadCase{"F825", 135, {0x02}, "1"}, ReadCase{"F830", 135, {0xBF}, "0"},
+                                           ReadCase{"W5.7", 5, {0x80}, "1"}, ReadCase{"1F00H", 0x1F00, {0x5A}, "90"},
+                                           ReadCase{"X30", 32, {0x11}, "17"}, ReadCase{"B65279", 65279, {0x33}, "51"}));
 
 TEST(Reads, OfAnAddressBeyondTheWireGiveZeroAndSendNothing)
 {
@@ -137,9 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"W10", "12.5", "", 10, {0x7D, 0x00}}, WriteCase{"W10", " 45 % ", "", 10, {0x2D, 0x00}},
         WriteCase{"W10", "45\xC2\xB0", "", 10, {0x2D, 0x00}}, WriteCase{"W10", "45\xB0", "", 10, {0x2D, 0x00}},
         WriteCase{"W10", "65535", "", 10, {0xFF, 0xFF}}, WriteCase{"B7", "255", "", 7, {0xFF}},
-        WriteCase{"D0", "655359999", "", 0, {0x0F, 0x27, 0xFF, 0xFF}},
-        WriteCase{"B120.3", "1", "", 120, {0x89}}, WriteCase{"B120.7", "0", "", 120, {0x01}},
-        WriteCase{"B65279", "9", "", 65279, {0x09}},
+        WriteCase{"D0", "655359999", "", 0, {0x0F, 0x27, 0xFF, 0xFF}}, WriteCase{"B120.3", "1", "", 120, {0x89}},
+        WriteCase{"B120.7", "0", "", 120, {0x01}}, WriteCase{"B65279", "9", "", 65279, {0x09}},
         WriteCase{"W10", "-5", "Only Numerical Data Allowed.", 0, {}},
         WriteCase{"W10", "1e3", "Only Numerical Data Allowed.", 0, {}},
         WriteCase{"W10", "12\xC2", "Only Numerical Data Allowed.", 0, {}},

@@ -136,7 +136,7 @@ TEST_F(TransferTest, CancelStopsAfterTheElementInProgress)
     EXPECT_EQ(transfer.result(), ProcessDataSet::Result::Cancelled);
     EXPECT_EQ(transfer.done(), 10);
     EXPECT_EQ(port.log().size(), trafficAtCancel);
-    EXPECT_EQ(gDataSet.Values[1], 5);    // done before the cancel
+    EXPECT_EQ(gDataSet.Values[1], 5);     // done before the cancel
     EXPECT_EQ(gDataSet.Values[122], 600); // never reached
     EXPECT_TRUE(prompter.prompts.empty());
     EXPECT_FALSE(transfer.step());

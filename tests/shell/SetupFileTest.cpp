@@ -143,7 +143,7 @@ TEST_F(SetupFileTest, ShortFileLoadsWithEmptyTail)
     ASSERT_EQ(opened.outcome, OpenOutcome::Loaded);
     ASSERT_EQ(gDataSet.Addresses.size(), 138u);
     ASSERT_EQ(gDataSet.Values.size(), 138u);
-    EXPECT_EQ(gDataSet.Addresses[99], "W1232");
+    EXPECT_EQ(gDataSet.Addresses[99], "W1252");
     EXPECT_EQ(gDataSet.Values[99], 42);
     for (int i = 100; i <= 137; ++i) {
         EXPECT_EQ(gDataSet.Addresses[i], "") << i;

@@ -17,11 +17,10 @@ TEST_F(ShiftExportTest, FreshStartExportsZerosUnderTheHeadings)
     ASSERT_EQ(lines.size(), 96u);
     EXPECT_EQ(lines[0], "untitled");
     EXPECT_EQ(lines[1], "Date: ");
-    const std::string totals =
-        "(Good Can, Total Blow-off, Misloads, Manual Blow-offs, QC Blow-offs, Restart Blow-off)";
+    const std::string totals = "(Good Can, Total Blow-off, Misloads, Manual Blow-offs, QC Blow-offs, Restart Blow-off)";
     const std::pair<int, std::string> headings[] = {
-        {3, " "},  {4, "Current Shift Data:"}, {5, totals}, {12, " "}, {13, "Current Shift Trips per Spindle:"},
-        {50, " "}, {51, "Last Shift Data:"},    {52, totals}, {59, " "}, {60, "Last Shift Trips per Spindle"},
+        {3, " "},  {4, "Current Shift Data:"}, {5, totals},  {12, " "}, {13, "Current Shift Trips per Spindle:"},
+        {50, " "}, {51, "Last Shift Data:"},   {52, totals}, {59, " "}, {60, "Last Shift Trips per Spindle"},
     };
     int valueLines = 0;
     for (int n = 3; n <= 96; ++n) {
@@ -45,14 +44,14 @@ TEST_F(ShiftExportTest, ValuesLandOnTheirLines)
         gDataSet.Values[i] = 1000 + i;
     gDataSet.Values[37] = -3;
     auto lines = shiftExportLines(gDataSet, "A.sdt", "x");
-    EXPECT_EQ(lines[5], "-3");      // line 6: element 37
-    EXPECT_EQ(lines[10], "1042");   // line 11: element 42
-    EXPECT_EQ(lines[13], "1043");   // line 14: element 43
-    EXPECT_EQ(lines[48], "1078");   // line 49
-    EXPECT_EQ(lines[52], "1079");   // line 53
-    EXPECT_EQ(lines[57], "1084");   // line 58
-    EXPECT_EQ(lines[60], "1085");   // line 61
-    EXPECT_EQ(lines[95], "1120");   // line 96: element 120
+    EXPECT_EQ(lines[5], "-3");    // line 6: element 37
+    EXPECT_EQ(lines[10], "1042"); // line 11: element 42
+    EXPECT_EQ(lines[13], "1043"); // line 14: element 43
+    EXPECT_EQ(lines[48], "1078"); // line 49
+    EXPECT_EQ(lines[52], "1079"); // line 53
+    EXPECT_EQ(lines[57], "1084"); // line 58
+    EXPECT_EQ(lines[60], "1085"); // line 61
+    EXPECT_EQ(lines[95], "1120"); // line 96: element 120
     for (const auto& line : lines)
         EXPECT_NE(line, "1036") << "element 36 is not exported";
 }

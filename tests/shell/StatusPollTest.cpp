@@ -77,7 +77,7 @@ TEST_P(AlarmWordTest, MessageAndPanel)
 INSTANTIATE_TEST_SUITE_P(
     Words, AlarmWordTest,
     ::testing::Values(AlarmCase{5, kBlock + "Infeed Track Jam\r\n \r\n" + kBlock +
-                                        "Timing Signal Failure\r\nVerify Resolver Operation\r\n"},
+                                       "Timing Signal Failure\r\nVerify Resolver Operation\r\n"},
                       AlarmCase{8, ""}, AlarmCase{2, kBlock + "Can on Mandrel/\r\nNo transfer Alarm\r\n"},
                       AlarmCase{0xFFFF, kBlock + "Infeed Track Jam\r\n \r\n" + kBlock +
                                             "Can on Mandrel/\r\nNo transfer Alarm\r\n" + kBlock +

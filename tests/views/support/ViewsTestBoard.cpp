@@ -34,7 +34,7 @@ kolven::Answer ViewsScriptedPrompter::ask(const std::string& title, const std::s
     return answer;
 }
 
-ViewsTestBoard::ViewsTestBoard()
+ViewsTestBoard::ViewsTestBoard() : m_previousFolder(kolven::programFolder())
 {
     kolven::setProgramFolder(folder.path().toStdString());
     InitializeDataSets();
@@ -58,6 +58,7 @@ ViewsTestBoard::~ViewsTestBoard()
     kolven::views::setViewPrompter(nullptr);
     gRSComm = nullptr;
     gCommObj = nullptr;
+    kolven::setProgramFolder(m_previousFolder);
 }
 
 bool ViewsTestBoard::goOnline()
@@ -78,9 +79,12 @@ std::vector<HostAccess> ViewsTestBoard::accesses() const
     int high = 0;
     int address = 0;
     std::vector<HostAccess> out;
-    for (const auto& entry : port.log()) {
+    const auto& log = port.log();
+    for (std::size_t at = 0; at < log.size(); ++at) {
+        const auto& entry = log[at];
         if (entry.direction != '>')
             continue;
+        const bool counted = at >= m_mark;
         const int b = entry.value;
         switch (state) {
         case State::Command:
@@ -94,7 +98,8 @@ std::vector<HostAccess> ViewsTestBoard::accesses() const
             else if (b == 0x02)
                 state = State::WriteHigh;
             else {
-                out.push_back({'L', 0, b});
+                if (counted)
+                    out.push_back({'L', 0, b});
                 state = State::LimitSwitch;
             }
             break;
@@ -107,7 +112,8 @@ std::vector<HostAccess> ViewsTestBoard::accesses() const
             }
             break;
         case State::ReadLow:
-            out.push_back({'R', high * 256 + b, 0});
+            if (counted)
+                out.push_back({'R', high * 256 + b, 0});
             state = State::ReadHigh;
             break;
         case State::WriteHigh:
@@ -123,12 +129,22 @@ std::vector<HostAccess> ViewsTestBoard::accesses() const
             state = State::WriteData;
             break;
         case State::WriteData:
-            out.push_back({'W', address, b});
+            if (counted)
+                out.push_back({'W', address, b});
             state = State::WriteHigh;
             break;
         }
     }
     return out;
+}
+
+std::size_t ViewsTestBoard::bytesSent() const
+{
+    std::size_t count = 0;
+    const auto& log = port.log();
+    for (std::size_t at = m_mark; at < log.size(); ++at)
+        count += log[at].direction == '>';
+    return count;
 }
 
 std::vector<int> ViewsTestBoard::bytesRead() const

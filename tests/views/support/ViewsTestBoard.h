@@ -55,11 +55,14 @@ public:
 
     // What the host did on the line since the last clearLog(), in order.
     std::vector<HostAccess> accesses() const;
+    // Bytes the host sent since the last clearLog().
+    std::size_t bytesSent() const;
     // The byte addresses read, in order.
     std::vector<int> bytesRead() const;
     // The byte addresses read by plain register reads of `addresses`, in order ("W1092" gives 1092, 1093).
     static std::vector<int> bytesOf(const std::vector<std::string>& addresses);
-    void clearLog() { port.clearLog(); }
+    // Starts a new stretch of the log; the line's state carries over.
+    void clearLog() { m_mark = port.log().size(); }
 
     QTemporaryDir folder;
     kolven::FakeClock clock;
@@ -69,4 +72,8 @@ public:
     ViewsScriptedPrompter prompter;
     RSComm link{prompter, clock};
     int applyOnlineModeCalls = 0;
+
+private:
+    std::string m_previousFolder;
+    std::size_t m_mark = 0;
 };

@@ -1,0 +1,308 @@
+// Views benchmark.
+//
+//   views_bench reads [--board PATH] [--seconds N] [--tabs 0,1,2]
+//     The Set-Up view on line against kolven-board with line timing (9600
+//     baud) through the POSIX serial port: reads per second of the view's
+//     refresh for each tab, beside a plain RSComm loop of the same reads in
+//     the same run, and their ratio.
+//   views_bench idle [--seconds N] [--views 0,1,2,3]
+//     Off line and idle: the CPU share of this process while one view is shown.
+
+#include "link/PosixSerialPort.h"
+#include "link/ProgramFolder.h"
+#include "link/Prompter.h"
+#include "link/RSComm.h"
+#include "shell/core/AppState.h"
+#include "views/ViewFactories.h"
+#include "views/frmSetup.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <poll.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Message boxes are not expected; any that comes is counted and cancelled.
+class CountingPrompter : public kolven::Prompter {
+public:
+    kolven::Answer ask(const std::string& title, const std::string& text, kolven::Buttons, kolven::Icon) override
+    {
+        ++asked;
+        std::fprintf(stderr, "message box: %s: %s\n", title.c_str(), text.c_str());
+        return kolven::Answer::Cancel;
+    }
+    int asked = 0;
+};
+
+// kolven-board in its own process; its first line of output is the pty path.
+class BoardProcess {
+public:
+    explicit BoardProcess(const std::string& program)
+    {
+        int out[2];
+        if (::pipe(out) != 0)
+            throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<std::string> args = {program, "--baud", "9600"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int spawned = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (spawned != 0) {
+            ::close(out[0]);
+            throw std::runtime_error("cannot start " + program);
+        }
+        m_out = out[0];
+        char c = 0;
+        struct pollfd p {m_out, POLLIN, 0};
+        while (::poll(&p, 1, 5000) == 1 && ::read(m_out, &c, 1) == 1 && c != '\n')
+            m_path += c;
+        if (m_path.empty())
+            throw std::runtime_error(program + " printed no pty path");
+    }
+    ~BoardProcess()
+    {
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        ::close(m_out);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1;
+    std::string m_path;
+};
+
+double cpuSeconds()
+{
+    struct rusage u {};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
+// Runs the event loop for `seconds`.
+void runFor(double seconds)
+{
+    QTimer::singleShot(static_cast<int>(seconds * 1000), qApp, &QCoreApplication::quit);
+    QApplication::exec();
+}
+
+struct Options {
+    std::string mode;
+    std::string board;
+    double seconds = 60;
+    std::vector<int> items;
+};
+
+std::vector<int> parseList(const std::string& text)
+{
+    std::vector<int> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t comma = text.find(',', at);
+        out.push_back(std::stoi(text.substr(at, comma - at)));
+        if (comma == std::string::npos)
+            break;
+        at = comma + 1;
+    }
+    return out;
+}
+
+std::string siblingBoard(const char* argv0)
+{
+    std::string self = argv0;
+    const auto slash = self.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/kolven-board";
+}
+
+// The reads of one Set-Up pass on tab k, as the view makes them.
+std::vector<std::function<void(RSComm&)>> setupMix(int tab)
+{
+    static const char* const addresses[] = {"W1092", "W1094", "W1096", "W1004", "B1003", "B1000",
+                                            "B1001", "B1002", "B1010", "B1006", "B1007", "B1008",
+                                            "B1009", "W830",  "W832",  "W834"};
+    const int first[] = {0, 3, 13};
+    const int last[] = {2, 12, 15};
+    std::vector<std::function<void(RSComm&)>> mix;
+    for (int i = first[tab]; i <= last[tab]; ++i) {
+        const std::string address = addresses[i];
+        mix.push_back([address](RSComm& link) { link.RSRead(address); });
+        if (i == 2) {
+            mix.push_back([](RSComm& link) { link.RSRead("W526"); });
+            mix.push_back([](RSComm& link) { link.RSRead("W528"); });
+        }
+        if (i == 15) {
+            mix.push_back([](RSComm& link) { link.RSRead("F119"); });
+            mix.push_back([](RSComm& link) { link.PLSPos(); });
+            mix.push_back([](RSComm& link) { link.RSRead("W180"); });
+        }
+    }
+    return mix;
+}
+
+int benchReads(const Options& options)
+{
+    BoardProcess board(options.board);
+    QTemporaryDir folder;
+    kolven::setProgramFolder(folder.path().toStdString());
+    CountingPrompter prompter;
+    kolven::SystemClock clock;
+    kolven::PosixSerialPort port;
+    port.setDevicePath(board.path());
+    RSComm link(prompter, clock);
+    std::uint64_t hostBytes = 0;
+    link.setTrace([&](char direction, std::uint8_t) { hostBytes += direction == '>'; });
+    InitializeDataSets();
+    gNumSpindles = 24;
+    gRSComm = &link;
+    gCommObj = &port;
+    link.OpenRSComm(port);
+    if (!link.OnlineMode) {
+        std::fprintf(stderr, "the board did not answer on %s\n", board.path().c_str());
+        return 1;
+    }
+    std::printf("board %s, 9600 baud line timing, %.0f s per measurement\n", board.path().c_str(),
+                options.seconds);
+    std::printf("%-22s %14s %14s %8s %10s\n", "tab", "plain reads/s", "view reads/s", "ratio", "view CPU");
+
+    for (int tab : options.items) {
+        const auto mix = setupMix(tab);
+        // The plain loop: the same reads back to back, nothing else.
+        std::uint64_t reads = 0;
+        const std::uint64_t bytesBefore = hostBytes;
+        QElapsedTimer wall;
+        wall.start();
+        while (wall.elapsed() < options.seconds * 1000 && !link.CommError) {
+            for (const auto& read : mix)
+                read(link);
+            reads += mix.size();
+        }
+        const double plainSeconds = wall.nsecsElapsed() / 1e9;
+        const double plainRate = reads / plainSeconds;
+        const double bytesPerRead = static_cast<double>(hostBytes - bytesBefore) / reads;
+
+        // The view: its refresh steps on the event loop, for the same time.
+        auto view = std::make_unique<frmSetup>();
+        view->resize(900, 560);
+        view->show();
+        view->tbsSetup->setCurrentIndex(tab);
+        const std::uint64_t viewBytesBefore = hostBytes;
+        const double cpuBefore = cpuSeconds();
+        wall.restart();
+        runFor(options.seconds);
+        const double viewSeconds = wall.nsecsElapsed() / 1e9;
+        const double cpu = (cpuSeconds() - cpuBefore) / viewSeconds;
+        const double viewRate = (hostBytes - viewBytesBefore) / bytesPerRead / viewSeconds;
+        view.reset();
+        const char* names[] = {"Speed Parameters", "Blow-off Parameters", "Machine Timing"};
+        std::printf("%-22s %14.1f %14.1f %8.3f %9.1f%%\n", names[tab], plainRate, viewRate, viewRate / plainRate,
+                    cpu * 100);
+        std::fflush(stdout);
+        if (link.CommError || prompter.asked > 0) {
+            std::fprintf(stderr, "the link failed during the run\n");
+            return 1;
+        }
+    }
+    link.CloseRSComm();
+    gRSComm = nullptr;
+    gCommObj = nullptr;
+    return 0;
+}
+
+int benchIdle(const Options& options)
+{
+    QTemporaryDir folder;
+    kolven::setProgramFolder(folder.path().toStdString());
+    CountingPrompter prompter;
+    kolven::SystemClock clock;
+    kolven::PosixSerialPort port;
+    RSComm link(prompter, clock);
+    InitializeDataSets();
+    gRSComm = &link;
+    gCommObj = &port;
+
+    using Factory = QWidget* (*)(QWidget*);
+    const Factory factories[] = {createMainDisplayView, createSetupView, createShiftDataView, createIOStatusView};
+    const char* names[] = {"Main Display", "Set-up Parameters", "Shift Data", "I/O States"};
+    std::printf("off line, idle, %.0f s per view\n", options.seconds);
+    std::printf("%-20s %12s\n", "view", "CPU of a core");
+    for (int index : options.items) {
+        std::unique_ptr<QWidget> view(factories[index](nullptr));
+        view->resize(1000, 700);
+        view->show();
+        QElapsedTimer wall;
+        runFor(0.5); // settle: first paint, presentation
+        const double cpuBefore = cpuSeconds();
+        wall.start();
+        runFor(options.seconds);
+        const double share = (cpuSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9);
+        std::printf("%-20s %11.2f%%\n", names[index], share * 100);
+        std::fflush(stdout);
+    }
+    gRSComm = nullptr;
+    gCommObj = nullptr;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    Options options;
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: views_bench reads|idle [--board PATH] [--seconds N] [--tabs|--views LIST]\n");
+        return 2;
+    }
+    options.mode = argv[1];
+    options.board = siblingBoard(argv[0]);
+    options.items = options.mode == "reads" ? std::vector<int>{0, 1, 2} : std::vector<int>{0, 1, 2, 3};
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        const std::string value = argv[i + 1];
+        if (key == "--board")
+            options.board = value;
+        else if (key == "--seconds")
+            options.seconds = std::stod(value);
+        else if (key == "--tabs" || key == "--views")
+            options.items = parseList(value);
+    }
+    try {
+        if (options.mode == "reads")
+            return benchReads(options);
+        if (options.mode == "idle")
+            return benchIdle(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "unknown mode %s\n", options.mode.c_str());
+    return 2;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace integration {
+
+// The host end of the line without the link's code: raw termios, poll().
+class RawLine {
+public:
+    explicit RawLine(const std::string& path)
+    {
+        m_fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        termios t{};
+        ::tcgetattr(m_fd, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(m_fd, TCSANOW, &t);
+    }
+    ~RawLine()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RawLine(const RawLine&) = delete;
+    RawLine& operator=(const RawLine&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    void send(const std::vector<std::uint8_t>& bytes)
+    {
+        [[maybe_unused]] auto n = ::write(m_fd, bytes.data(), bytes.size());
+    }
+    // The next byte within `timeoutMs`; empty on time-out or hang-up (then hungUp() tells).
+    std::optional<std::uint8_t> receive(int timeoutMs = 1000)
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) != 1)
+            return std::nullopt;
+        std::uint8_t b;
+        ssize_t n = ::read(m_fd, &b, 1);
+        if (n == 1)
+            return b;
+        m_hungUp = n == 0 || errno == EIO;
+        return std::nullopt;
+    }
+    std::optional<std::uint8_t> exchange(std::uint8_t b, int timeoutMs = 1000)
+    {
+        send({b});
+        return receive(timeoutMs);
+    }
+    // Host bytes (>) and replies (<) as text, for a list of host bytes.
+    std::string trace(const std::vector<std::uint8_t>& bytes)
+    {
+        std::string out;
+        char token[8];
+        for (auto b : bytes) {
+            std::snprintf(token, sizeof token, "%s>%02X", out.empty() ? "" : " ", b);
+            out += token;
+            if (auto r = exchange(b)) {
+                std::snprintf(token, sizeof token, " <%02X", *r);
+                out += token;
+            }
+        }
+        return out;
+    }
+    bool hungUp() const { return m_hungUp; }
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+    bool m_hungUp = false;
+};
+
+} // namespace integration
