@@ -3,8 +3,8 @@
 //   views_bench reads [--board PATH] [--seconds N] [--tabs 0,1,2]
 //     The Set-Up view on line against kolven-board with line timing (9600
 //     baud) through the POSIX serial port: reads per second of the view's
-//     refresh for each tab, beside a plain RSComm loop of the same reads in
-//     the same run, and their ratio.
+//     refresh for each tab over N seconds (default 60), beside a plain RSComm
+//     loop of the same reads in the same run, taking turns with it, and their ratio.
 //   views_bench idle [--seconds N] [--views 0,1,2,3]
 //     Off line and idle: the CPU share of this process while one view is shown.
 
@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -194,33 +195,46 @@ int benchReads(const Options& options)
 
     for (int tab : options.items) {
         const auto mix = setupMix(tab);
-        // The plain loop: the same reads back to back, nothing else.
-        std::uint64_t reads = 0;
-        const std::uint64_t bytesBefore = hostBytes;
-        QElapsedTimer wall;
-        wall.start();
-        while (wall.elapsed() < options.seconds * 1000 && !link.CommError) {
-            for (const auto& read : mix)
-                read(link);
-            reads += mix.size();
-        }
-        const double plainSeconds = wall.nsecsElapsed() / 1e9;
-        const double plainRate = reads / plainSeconds;
-        const double bytesPerRead = static_cast<double>(hostBytes - bytesBefore) / reads;
-
-        // The view: its refresh steps on the event loop, for the same time.
         auto view = std::make_unique<frmSetup>();
         view->resize(900, 560);
         view->show();
         view->tbsSetup->setCurrentIndex(tab);
-        const std::uint64_t viewBytesBefore = hostBytes;
-        const double cpuBefore = cpuSeconds();
-        wall.restart();
-        runFor(options.seconds);
-        const double viewSeconds = wall.nsecsElapsed() / 1e9;
-        const double cpu = (cpuSeconds() - cpuBefore) / viewSeconds;
-        const double viewRate = (hostBytes - viewBytesBefore) / bytesPerRead / viewSeconds;
+
+        // The plain loop (the same reads back to back, nothing else) and the
+        // view (its refresh steps on the event loop) take turns in short
+        // stretches, so both meet the same line and machine.
+        std::uint64_t plainReads = 0;
+        std::uint64_t plainBytes = 0;
+        std::uint64_t viewBytes = 0;
+        double plainSeconds = 0;
+        double viewSeconds = 0;
+        double viewCpu = 0;
+        const double stretch = std::min(2.0, options.seconds);
+        while (viewSeconds < options.seconds && !link.CommError) {
+            QElapsedTimer wall;
+            const std::uint64_t before = hostBytes;
+            wall.start();
+            while (wall.elapsed() < stretch * 1000 && !link.CommError) {
+                for (const auto& read : mix)
+                    read(link);
+                plainReads += mix.size();
+            }
+            plainSeconds += wall.nsecsElapsed() / 1e9;
+            plainBytes += hostBytes - before;
+
+            const std::uint64_t viewBefore = hostBytes;
+            const double cpuBefore = cpuSeconds();
+            wall.restart();
+            runFor(stretch);
+            viewSeconds += wall.nsecsElapsed() / 1e9;
+            viewCpu += cpuSeconds() - cpuBefore;
+            viewBytes += hostBytes - viewBefore;
+        }
         view.reset();
+        const double plainRate = plainReads / plainSeconds;
+        const double bytesPerRead = static_cast<double>(plainBytes) / plainReads;
+        const double viewRate = viewBytes / bytesPerRead / viewSeconds;
+        const double cpu = viewCpu / viewSeconds;
         const char* names[] = {"Speed Parameters", "Blow-off Parameters", "Machine Timing"};
         std::printf("%-22s %14.1f %14.1f %8.3f %9.1f%%\n", names[tab], plainRate, viewRate, viewRate / plainRate,
                     cpu * 100);
