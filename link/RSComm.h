@@ -30,7 +30,9 @@ public:
 
     // Current fault code from B8176 (0 when the read fails).
     std::int16_t FaultCode();
-    // "Fault Code (hhH): " + the text of that code in Support/FaultErrCodes.txt.
+    // "Fault Code (hhH): " + the text of that code in Support/FaultErrCodes.txt (first
+    // record wins). Touches no line, so it works while the link is busy; a file that
+    // cannot be read is reported in a box and gives the prefix alone.
     std::string FaultDescription(std::int16_t FltCode);
     // Display name of a board-type code ("K6290(PLC)" for 68).
     std::string TargetboardName(std::int16_t BoardType) const;

@@ -128,6 +128,8 @@ public:
     int bytesWaiting() override { return static_cast<int>(m_pending.size()); }
     bool writeByte(std::uint8_t value) override;
     std::optional<std::uint8_t> readByte(kolven::TimePoint deadline) override;
+    // A byte that arrives now, unasked.
+    void inject(std::uint8_t value) { m_pending.push_back(value); }
 
     // Time moves to the deadline when there is nothing to read.
     kolven::FakeClock* clock = nullptr;
