@@ -18,6 +18,12 @@ std::optional<PortError> InProcessPort::open()
     return std::nullopt;
 }
 
+void InProcessPort::flushInput()
+{
+    while (!m_pending.empty() && m_pending.front().at <= m_clock.now())
+        m_pending.pop_front();
+}
+
 int InProcessPort::bytesWaiting()
 {
     if (!m_open)

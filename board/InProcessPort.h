@@ -33,7 +33,8 @@ public:
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
     // Discards every reply not read yet, also those still on their way.
-    void flushInput() override { m_pending.clear(); }
+    // Discards the replies already received; those still on their way arrive later, as on a real line.
+    void flushInput() override;
     int bytesWaiting() override;
     bool writeByte(std::uint8_t value) override;
     std::optional<std::uint8_t> readByte(TimePoint deadline) override;

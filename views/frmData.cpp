@@ -73,6 +73,16 @@ frmData::frmData(QWidget* parent) : ChildView(QStringLiteral("Shift Data"), pare
     });
 }
 
+// A view closed while a command button is still held (a view switch from the
+// keyboard) never sees the release; the command must not stay on in the controller.
+frmData::~frmData()
+{
+    if (cmdResetTrips && cmdResetTrips->isDown())
+        writeUnlessFaulted(kResetTripsAddress, "0");
+    if (cmdEndofShift && cmdEndofShift->isDown())
+        writeUnlessFaulted(kEndOfShiftAddress, "0");
+}
+
 void frmData::addPair(QGridLayout* grid, int k, int row, int column, QWidget* parent)
 {
     const auto i = static_cast<std::size_t>(k);

@@ -24,6 +24,7 @@ class frmData : public ChildView {
     Q_OBJECT
 public:
     explicit frmData(QWidget* parent = nullptr);
+    ~frmData() override;
 
     // The address of every data index, built when the view is loaded.
     const std::vector<std::string>& addressTable() const { return m_addresses; }

@@ -729,7 +729,7 @@ void frmMDIMain::mnuEditPasscode_Click()
     if (!answer || answer->isEmpty())
         return;
     if (!gRSComm->CommError)
-        gRSComm->RSWrite("W1298", answer->toStdString());
+        gRSComm->RSWriteSecret("W1298", answer->toStdString());
 }
 
 void frmMDIMain::mnuHelpHelpTopics_Click()

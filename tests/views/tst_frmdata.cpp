@@ -246,6 +246,16 @@ private slots:
         QCOMPARE(int(m_board->memory.byte(at)), 0xA0);
     }
 
+    void closingTheViewReleasesAHeldCommand()
+    {
+        auto view = onlineView();
+        QVERIFY(view);
+        QTest::mousePress(view->cmdResetTrips, Qt::LeftButton);
+        QCOMPARE(m_board->memory.bit(1016, 0), true);
+        view.reset(); // a view switch while the mouse is still down
+        QCOMPARE(m_board->memory.bit(1016, 0), false);
+    }
+
     void keyboardDoesNotFireCommands()
     {
         auto view = onlineView();
