@@ -31,6 +31,8 @@ EntryField::EntryField(EntryFieldRules rules, QWidget* parent)
     layout->addWidget(m_text);
     layout->addWidget(m_upDown);
     m_text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_upDown->setPairHeight(m_text->sizeHint().height());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusProxy(m_text);
     connect(m_upDown, &UpDown::stepRequested, this, &EntryField::step);
 }

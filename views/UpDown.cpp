@@ -15,9 +15,8 @@ QToolButton* arrowButton(Qt::ArrowType arrow, const QString& name, QWidget* pare
     button->setAutoRepeatDelay(400);
     button->setAutoRepeatInterval(120);
     button->setAccessibleName(name);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     button->setFixedWidth(18);
-    button->setIconSize(QSize(8, 8));
+    button->setIconSize(QSize(7, 7));
     return button;
 }
 } // namespace
@@ -25,7 +24,7 @@ QToolButton* arrowButton(Qt::ArrowType arrow, const QString& name, QWidget* pare
 UpDown::UpDown(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -35,6 +34,13 @@ UpDown::UpDown(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_down);
     connect(m_up, &QToolButton::clicked, this, [this] { emit stepRequested(1); });
     connect(m_down, &QToolButton::clicked, this, [this] { emit stepRequested(-1); });
+}
+
+void UpDown::setPairHeight(int height)
+{
+    setFixedHeight(height);
+    m_up->setFixedHeight(height / 2);
+    m_down->setFixedHeight(height - height / 2);
 }
 
 void UpDown::setRange(std::int32_t min, std::int32_t max)

@@ -23,6 +23,9 @@ public:
     void setMaximum(std::int32_t max) { setRange(m_min, max); }
     void setMinimum(std::int32_t min) { setRange(min, m_max); }
 
+    // Both arrows together take `height` (the height of the text field beside them).
+    void setPairHeight(int height);
+
     QToolButton* upButton() const { return m_up; }
     QToolButton* downButton() const { return m_down; }
 

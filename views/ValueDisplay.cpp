@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPalette>
+#include <QSizePolicy>
 
 #include <cmath>
 
@@ -22,6 +23,7 @@ QLabel* createValueLabel(QWidget* parent, const QString& designText)
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("000,000,000")) + 12);
     label->setMargin(2);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);

@@ -97,7 +97,7 @@ void frmMain::buildWidgets()
     messageFont.setPointSizeF(messageFont.pointSizeF() * 1.3);
     messageFont.setBold(true);
     txtMessageDisplay->setFont(messageFont);
-    txtMessageDisplay->setFixedHeight(txtMessageDisplay->fontMetrics().lineSpacing() * 4 + 12);
+    txtMessageDisplay->setFixedHeight(txtMessageDisplay->fontMetrics().lineSpacing() * 3 + 12);
     messageBox->addWidget(txtMessageDisplay);
     root->addWidget(fraMessageDisplay);
 

@@ -210,8 +210,11 @@ QWidget* frmSetup::buildSpeedTab()
         lblDescription[3 + d]->setParent(fraSpeedParameters);
         lblDisplay[d] = kolven::views::createValueLabel(fraSpeedParameters);
         lblDisplay[d]->setAccessibleName(lblDescription[3 + d]->text());
+        // The same width as the text fields above, so the digits line up.
+        lblDisplay[d]->setMinimumWidth(0);
+        lblDisplay[d]->setFixedWidth(txtSetup[0]->maximumWidth());
         grid->addWidget(lblDescription[3 + d], 3 + d, 0);
-        grid->addWidget(lblDisplay[d], 3 + d, 1);
+        grid->addWidget(lblDisplay[d], 3 + d, 1, Qt::AlignLeft);
     }
     layout->addWidget(fraSpeedParameters);
     layout->addStretch();
@@ -304,6 +307,7 @@ QWidget* frmSetup::buildTimingTab()
     cmdZeroResolver = new QPushButton(QStringLiteral("&Zero Resolver"), fraAbsolutePosition);
     absolute->addWidget(lblDisplay[2]);
     absolute->addWidget(cmdZeroResolver);
+    absolute->addStretch();
     positions->addWidget(fraAbsolutePosition);
     right->addLayout(positions);
 
