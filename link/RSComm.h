@@ -62,6 +62,8 @@ public:
 
     // True while a link call or one of its message boxes is in progress.
     bool Busy() const { return m_busy; }
+    // True when the last RSWrite ended on an echo mismatch in both of its attempts.
+    bool LastWriteFailed() const { return WriteFailed; }
 
     // Optional line trace: called once per byte, '>' host to board, '<' board to
     // host. Both bytes of an exchange that carries a secret are left out.

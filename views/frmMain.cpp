@@ -132,8 +132,7 @@ void frmMain::buildWidgets()
         if (how == EntryField::Commit::Arrows)
             kolven::views::writeIfOnline("B2088", std::to_string(value));
     });
-    spindle->addWidget(spindleNumber);
-    spindle->addStretch();
+    spindle->addWidget(spindleNumber, 0, Qt::AlignCenter);
 
     for (QPushButton* button : {cmdSingleBlowoff, cmdBlanketBlowoff, cmdMandrelBlowoff})
         button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("Blanket Blow-off")) + 30);
@@ -141,15 +140,16 @@ void frmMain::buildWidgets()
     qc->addWidget(fraSpindleNumber, 0, 1, 3, 1);
     qc->addWidget(cmdBlanketBlowoff, 1, 0);
     qc->addWidget(cmdMandrelBlowoff, 2, 0);
-    qc->setColumnStretch(1, 1);
-    commands->addWidget(fraQCBlowoff, 3);
+    commands->addWidget(fraQCBlowoff, 0, Qt::AlignTop);
 
     fraBadCanBlowoff = new QGroupBox(QStringLiteral("Bad Can Blow-off"), this);
     auto* badCan = new QVBoxLayout(fraBadCanBlowoff);
     cmdBadCanBlowoff = new QPushButton(QStringLiteral("&Test Trip/Blow-off"), fraBadCanBlowoff);
+    cmdBadCanBlowoff->setMinimumWidth(cmdSingleBlowoff->minimumWidth());
     badCan->addWidget(cmdBadCanBlowoff);
     badCan->addStretch();
-    commands->addWidget(fraBadCanBlowoff, 2);
+    commands->addWidget(fraBadCanBlowoff, 0, Qt::AlignTop);
+    commands->addStretch();
     root->addLayout(commands);
     root->addStretch();
 
