@@ -21,6 +21,10 @@ std::string CliPrompter::plainLines(const std::string& text)
 
 Answer CliPrompter::ask(const std::string& title, const std::string& text, Buttons buttons, Icon)
 {
+    if (m_progressLineOpen) {
+        m_out << '\n';
+        m_progressLineOpen = false;
+    }
     m_out << title << ": " << plainLines(text) << std::endl;
     if (title == "ENTRY ALERT")
         m_valueRefused = true;

@@ -21,6 +21,10 @@ public:
     // A question was answered No (or Cancel) because --yes was not given.
     bool declined() const { return m_declined; }
 
+    // A progress line without its line end stands on the stream: the next message
+    // starts on a line of its own.
+    void setProgressLineOpen(bool open) { m_progressLineOpen = open; }
+
     // The text with CR LF and CR turned into line feeds.
     static std::string plainLines(const std::string& text);
 
@@ -29,6 +33,7 @@ private:
     bool m_yes;
     bool m_valueRefused = false;
     bool m_declined = false;
+    bool m_progressLineOpen = false;
 };
 
 } // namespace kolven::cli

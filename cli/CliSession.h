@@ -44,8 +44,11 @@ public:
     bool interactive() const { return m_interactive; }
     // True when the board refused an access at some point of the run.
     bool boardRefused() const { return m_boardRefused; }
-    // Records the outcome of the access watched since the last watch().reset().
-    void noteAccess() { m_boardRefused = m_boardRefused || m_watch.refused(); }
+    // Records the outcome of the access watched since the last watch().reset(): a
+    // read the board refused, or a write it refused in both attempts. The link keeps
+    // LastWriteFailed until its next write, so a stale true only repeats a refusal
+    // noted before.
+    void noteAccess() { m_boardRefused = m_boardRefused || m_watch.refused() || m_link.LastWriteFailed(); }
 
 private:
     std::ostream& m_err;

@@ -67,13 +67,17 @@ ProcessDataSet::Result transfer(CliSession& session, int kind)
         session.watch().reset();
         bool more = process.step();
         session.noteAccess();
-        if (session.interactive())
+        if (session.interactive()) {
             session.err() << '\r' << status << "  " << process.done() << '/' << process.total() << std::flush;
+            session.prompter().setProgressLineOpen(true);
+        }
         if (!more)
             break;
     }
-    if (session.interactive())
+    if (session.interactive()) {
         session.err() << std::endl;
+        session.prompter().setProgressLineOpen(false);
+    }
     std::signal(SIGINT, previous);
     return process.result();
 }

@@ -221,8 +221,12 @@ std::optional<FileError> readSetupFile(const std::string& path, DataSetRecord& r
     namespace fs = std::filesystem;
     std::error_code ec;
     auto status = fs::status(path, ec);
-    if (ec || !fs::exists(status))
+    if (!fs::exists(status)) {
+        // A missing file is not an error of status(); anything else (no access, a link loop) is.
+        if (ec && status.type() != fs::file_type::not_found)
+            return fileError(path, ec.message(), ec.value());
         return fileError(path, "The file does not exist.", ENOENT);
+    }
     // A pipe or device would block or never end; only plain files are set-up files.
     if (!fs::is_regular_file(status))
         return fileError(path, "This is not a set-up file (not a regular file).");

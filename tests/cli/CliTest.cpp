@@ -133,6 +133,7 @@ TEST_F(CliTest, BoardThatRefusesTheHandshakeIsAFault)
 }
 
 struct RefusedValue {
+    const char* name;
     std::vector<std::string> args;
     std::string message;
 };
@@ -149,11 +150,30 @@ TEST_P(RefusedValueTest, ExitsWithThreeAndSendsNothing)
     EXPECT_EQ(board.get("B7"), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, RefusedValueTest,
-                         ::testing::Values(RefusedValue{{"write", "B7", "256"}, "Entry out of Range (0-255)."},
-                                           RefusedValue{{"write", "W10", "-5"}, "Only Numerical Data Allowed."},
-                                           RefusedValue{{"write", "W10", "65536"}, "Entry out of Range (0-65,535)."},
-                                           RefusedValue{{"write", "B120.3", "2"}, "Enter 0 or 1 Only."}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, RefusedValueTest,
+    ::testing::Values(RefusedValue{"ByteAbove255", {"write", "B7", "256"}, "Entry out of Range (0-255)."},
+                      RefusedValue{"MinusSign", {"write", "W10", "-5"}, "Only Numerical Data Allowed."},
+                      RefusedValue{"WordAbove65535", {"write", "W10", "65536"}, "Entry out of Range (0-65,535)."},
+                      RefusedValue{"BitNotZeroOrOne", {"write", "B120.3", "2"}, "Enter 0 or 1 Only."}),
+    [](const auto& info) { return info.param.name; });
+
+// A write whose echo the board garbles: the link repeats it once; only a write
+// refused in both attempts is a refusal by the board.
+TEST(CliRefusedWrite, BothAttemptsRefusedIsAFaultOneIsNot)
+{
+    for (int refusals : {1, 2}) {
+        SCOPED_TRACE(refusals);
+        TempFolder folder;
+        RefusingBoard board(10, refusals);
+        ASSERT_FALSE(board.device().empty());
+        auto r = runProgram(KOLVENCTL_PROGRAM,
+                            {"--folder", folder.path(), "--device", board.device(), "write", "W10", "300"});
+        EXPECT_EQ(board.refusalsLeft(), 0);
+        EXPECT_EQ(r.status, refusals == 2 ? 1 : 0) << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+}
 
 struct UsageCase {
     const char* name;

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -244,6 +245,62 @@ void BoardProcess::stop()
     ::kill(m_pid, SIGTERM);
     reap(m_pid, Clock::now() + std::chrono::seconds(5));
     m_pid = -1;
+}
+
+RefusingBoard::RefusingBoard(std::uint16_t address, int refusals) : m_refusals(refusals)
+{
+    m_protocol.setSensitive([address](std::uint16_t a) { return a == address; });
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char name[128];
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 ||
+        ::ptsname_r(m_master, name, sizeof name) != 0) {
+        ADD_FAILURE() << "cannot open a pseudo-terminal: " << std::strerror(errno);
+        return;
+    }
+    // Held open and raw, so that nothing is echoed before the host sets the line up.
+    m_slaveHold = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios t{};
+    if (m_slaveHold < 0 || ::tcgetattr(m_slaveHold, &t) != 0) {
+        ADD_FAILURE() << "cannot open " << name << ": " << std::strerror(errno);
+        return;
+    }
+    ::cfmakeraw(&t);
+    ::tcsetattr(m_slaveHold, TCSANOW, &t);
+    m_device = name;
+    m_thread = std::thread([this] { serve(); });
+}
+
+RefusingBoard::~RefusingBoard()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_slaveHold >= 0)
+        ::close(m_slaveHold);
+    if (m_master >= 0)
+        ::close(m_master);
+}
+
+void RefusingBoard::serve()
+{
+    while (!m_stop) {
+        struct pollfd p = {m_master, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0 || !(p.revents & POLLIN))
+            continue;
+        std::uint8_t in[256];
+        ssize_t n = ::read(m_master, in, sizeof in);
+        for (ssize_t i = 0; i < n; ++i) {
+            auto reply = m_protocol.receive(in[i]);
+            if (!reply)
+                continue;
+            std::uint8_t out = *reply;
+            if (m_protocol.lastHostByteSensitive() && m_refusals > 0) {
+                --m_refusals;
+                out ^= 0x5A;
+            }
+            [[maybe_unused]] auto written = ::write(m_master, &out, 1);
+        }
+    }
 }
 
 TempFolder::TempFolder()

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "board/BoardMemory.h"
+#include "board/BoardProtocol.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 namespace kolven::clitest {
@@ -46,6 +52,33 @@ private:
     std::string m_device;
     std::string m_controlPath;
     std::string m_tracePath;
+};
+
+// A board in the test process on a pty of its own that garbles the echo of the
+// first `refusals` data bytes written to byte address `address`, as a board whose
+// memory refuses a write does. Everything else it answers as the board does.
+class RefusingBoard {
+public:
+    RefusingBoard(std::uint16_t address, int refusals);
+    ~RefusingBoard();
+    RefusingBoard(const RefusingBoard&) = delete;
+    RefusingBoard& operator=(const RefusingBoard&) = delete;
+
+    const std::string& device() const { return m_device; }
+    // Garbled echoes still to come.
+    int refusalsLeft() const { return m_refusals.load(); }
+
+private:
+    void serve();
+
+    board::BoardMemory m_memory;
+    board::BoardProtocol m_protocol{m_memory};
+    std::atomic<int> m_refusals;
+    std::atomic<bool> m_stop{false};
+    int m_master = -1;
+    int m_slaveHold = -1;
+    std::string m_device;
+    std::thread m_thread;
 };
 
 // A temporary folder, removed at the end.

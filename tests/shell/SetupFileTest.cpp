@@ -249,6 +249,13 @@ TEST_F(SetupFileTest, MissingFilesFoldersAndPipesAreRefusedWithoutWaiting)
     EXPECT_TRUE(readSetupFile(folder.file("pipe.sdt"), record));
     EXPECT_EQ(record.VersionTag, "untouched");
     EXPECT_EQ(describeFileError(*missing), "The file does not exist. (" + folder.file("none.sdt") + ")");
+
+    // A file that cannot be reached is not reported as missing.
+    std::filesystem::create_symlink(folder.file("loop.sdt"), folder.file("loop.sdt"));
+    auto loop = readSetupFile(folder.file("loop.sdt"), record);
+    ASSERT_TRUE(loop);
+    EXPECT_EQ(loop->number, ELOOP);
+    EXPECT_TRUE(namesFileAndReason(*loop, folder.file("loop.sdt"))) << loop->description;
 }
 
 TEST_F(SetupFileTest, FailedSaveKeepsThePreviousFileAndTheState)
