@@ -32,7 +32,6 @@ public:
     std::optional<PortError> open() override;
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
-    // Discards every reply not read yet, also those still on their way.
     // Discards the replies already received; those still on their way arrive later, as on a real line.
     void flushInput() override;
     int bytesWaiting() override;

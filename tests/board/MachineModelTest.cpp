@@ -6,6 +6,7 @@
 #include <ctime>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 using namespace kolven::board;
 
@@ -204,7 +205,11 @@ INSTANTIATE_TEST_SUITE_P(Machine, QcBlowoff,
                          ::testing::Values(QcCase{24, 1, true}, QcCase{24, 24, true}, QcCase{24, 25, true},
                                            QcCase{24, 26, true}, QcCase{24, 27, false}, QcCase{24, 0, false},
                                            QcCase{36, 36, true}, QcCase{36, 37, true}, QcCase{36, 38, true},
-                                           QcCase{36, 39, false}));
+                                           QcCase{36, 39, false}),
+                         [](const auto& info) {
+                             return "Spindles" + std::to_string(info.param.spindles) + "Target" +
+                                    std::to_string(info.param.target);
+                         });
 
 TEST_F(Machine, FireWithoutArmingDoesNothing)
 {
@@ -414,6 +419,31 @@ TEST_F(Machine, ClockTicksWithTheHostAndKeepsAWrittenTime)
     EXPECT_EQ(memory.byte(reg::ClockHour), hour);
     EXPECT_EQ(memory.byte(reg::ClockMinute), 8);
     EXPECT_EQ(memory.byte(reg::ClockSecond), tm.tm_sec);
+}
+
+TEST_F(Machine, DateWrittenFieldByFieldDoesNotRollOverOnTheWay)
+{
+    make();
+    auto date = [this] {
+        return std::to_string(memory.byte(reg::ClockDay)) + "." + std::to_string(memory.byte(reg::ClockMonth)) + "." +
+               std::to_string(memory.byte(reg::ClockYear));
+    };
+    // The host writes month, day and year in this order.
+    writeByte(reg::ClockMonth, 3);
+    writeByte(reg::ClockDay, 31);
+    writeByte(reg::ClockYear, 3);
+    EXPECT_EQ(date(), "31.3.3");
+    writeByte(reg::ClockMonth, 4); // 31 April does not exist
+    writeByte(reg::ClockDay, 15);
+    writeByte(reg::ClockYear, 3);
+    EXPECT_EQ(date(), "15.4.3");
+    model->advance(10);
+    EXPECT_EQ(date(), "15.4.3");
+
+    writeByte(reg::ClockYear, 4);
+    writeByte(reg::ClockMonth, 2);
+    writeByte(reg::ClockDay, 30);
+    EXPECT_EQ(date(), "29.2.4") << "a leap year's February";
 }
 
 TEST_F(Machine, TimingSetUpMovesTheTimingChannels)

@@ -108,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                }},
         Golden{"RecallMissingChannelRefused", ">FF <55 >09 <55 >10 <00 >FF <55"},
         Golden{"ConfigurationBlockThenUpload", kUploadTrace.c_str()},
-        Golden{"AttentionInsideValueRepliesLeaves", ">FF <55 >48 <55 >FF <55 >01 <55"}));
+        Golden{"AttentionInsideValueRepliesLeaves", ">FF <55 >48 <55 >FF <55 >01 <55"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<std::uint8_t> bytes(std::initializer_list<int> list)
 {

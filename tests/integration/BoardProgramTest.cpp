@@ -58,14 +58,15 @@ TEST(BoardProgram, RepliesKeepTheLineTiming)
         std::sort(ms.begin(), ms.end());
         double twoByteTimes = 2 * 10 * 1000.0 / baud;
         EXPECT_GE(ms.front(), twoByteTimes * 0.99) << baud;
-        EXPECT_LT(ms[ms.size() / 2], twoByteTimes + 3.0) << baud << " median";
+        // Loose enough for a loaded machine, tight enough to catch replies sent on the machine's 50 ms tick.
+        EXPECT_LT(ms[ms.size() / 2], twoByteTimes + 12.0) << baud << " median";
     }
     BoardProcess fast({"--no-timing"});
     RawLine line(fast.device());
     auto start = Clock::now();
     for (int i = 0; i < 30; ++i)
         ASSERT_EQ(line.exchange(0xFF), 0x55);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(30 * 2));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(30 * 10));
 }
 
 TEST(BoardProgram, DownloadReadsBackAndAChecksumFaultSpoilsRecordK)

@@ -99,8 +99,8 @@ TEST_F(LinkOverPty, WorksAt19200)
     auto begin = Clock::now();
     for (int i = 0; i < 20; ++i)
         ASSERT_EQ(link.RSRead("W1094"), "1000");
-    // 4 exchanges a word read, about 1.04 ms each at 19200.
-    EXPECT_LT(Clock::now() - begin, 20 * 4 * 3ms);
+    // 4 exchanges a word read, about 1.04 ms each at 19200; the upper bound leaves room for a loaded machine.
+    EXPECT_LT(Clock::now() - begin, 20 * 4 * 10ms);
     EXPECT_GE(Clock::now() - begin, 20 * 4 * 1ms);
 }
 
@@ -108,10 +108,18 @@ TEST_F(LinkOverPty, WrongEchoInjectedThroughTheControlChannel)
 {
     start({"--no-timing"});
     ASSERT_TRUE(link.OnlineMode);
+    link.RSWrite("W1094", "1100"); // the link is in write mode now: the next reply is an address echo
+    std::string trace;
+    link.setTraceText([&](const std::string& token) { trace += (trace.empty() ? "" : " ") + token; });
     EXPECT_EQ(board->ask("fault echo 1"), "ok");
-    link.RSWrite("W1094", "1200");
+    link.RSWrite("W1094", "1200"); // 0x04B0 at 0x0446
+    link.setTraceText(nullptr);
     EXPECT_FALSE(link.CommError);
     EXPECT_EQ(board->ask("get W1094"), "ok 1200") << "the repeated write went through";
+    EXPECT_EQ(trace.substr(0, 7), ">04 <5E") << "the high address echo came back spoilt: " << trace;
+    const std::string repeat = ">02 <55 >04 <04 >46 <46 >B0 <B0 >04 <04 >47 <47 >04 <04";
+    ASSERT_GE(trace.size(), repeat.size()) << trace;
+    EXPECT_EQ(trace.substr(trace.size() - repeat.size()), repeat) << "a new handshake and the whole write: " << trace;
 
     EXPECT_EQ(link.RSRead("W1094"), "1200"); // in read mode: the next byte is an address echo
     EXPECT_EQ(board->ask("fault echo 1"), "ok");

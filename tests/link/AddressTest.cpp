@@ -1,3 +1,5 @@
+#include "LinkTestSupport.h"
+
 #include "link/Address.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, AddressDecoding,
                                            Decoding{"X120.3", 'B', 120, true, 8}, Decoding{"W5.7", 'B', 5, true, 128},
                                            Decoding{"1F00H", 'B', 7936, false, 0}, Decoding{"7H", 'B', 7, false, 0},
                                            Decoding{"FFH", 'B', 255, false, 0}, Decoding{"100h", 'B', 256, false, 0},
-                                           Decoding{"H", 'B', 0, false, 0}, Decoding{"X30", 'B', 32, false, 0}));
+                                           Decoding{"H", 'B', 0, false, 0}, Decoding{"X30", 'B', 32, false, 0}),
+                         [](const auto& info) { return linktest::nameOf(info.param.text); });
 
 TEST(AddressDecoding, KeepsThePreviousMaskForTextsThatNameNoBit)
 {

@@ -2,6 +2,7 @@
 
 #include "link/ProgramFolder.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,33 @@ std::vector<std::uint8_t> hexBytes(const std::string& text)
     std::string token;
     while (in >> token)
         out.push_back(static_cast<std::uint8_t>(std::stoul(token, nullptr, 16)));
+    return out;
+}
+
+std::string nameOf(const std::string& text)
+{
+    if (text.empty())
+        return "Empty";
+    std::string out;
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u))
+            out += c;
+        else if (c == '.')
+            out += "Dot";
+        else if (c == ',')
+            out += "Comma";
+        else if (c == ' ')
+            out += "Blank";
+        else if (c == '%')
+            out += "Percent";
+        else if (c == '-')
+            out += "Minus";
+        else if (u == 0xB0)
+            out += "Degree";
+        else
+            out += "X" + std::to_string(u);
+    }
     return out;
 }
 

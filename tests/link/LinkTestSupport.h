@@ -155,4 +155,8 @@ struct TraceLog {
 // Turns "FF 55 01" into bytes.
 std::vector<std::uint8_t> hexBytes(const std::string& text);
 
+// A text spelled as a test name: letters and digits kept, every other character
+// named ("B120.3" gives "B120Dot3", " 45 %" gives "Blank45BlankPercent"); "Empty" for "".
+std::string nameOf(const std::string& text);
+
 } // namespace linktest

@@ -72,10 +72,11 @@ TEST_F(Timeouts, RetryWaitsOnForAnotherRound)
     EXPECT_TRUE(bench.link.CommError);
 }
 
-TEST(Resynchronisation, ReplyToTheResentAttentionByteIsTakenAndClearsTheFault)
+TEST(Resynchronisation, FirstReplyAfterTheResentAttentionByteIsTakenAndClearsTheFault)
 {
-    // The reply to the probe would come after 1.5 s; the first time-out flushes
-    // it and resends 0xFF, whose reply arrives at 2.5 s.
+    // The reply to the probe comes after 1.5 s: the first time-out (at 1 s) resends
+    // 0xFF, and the byte that then arrives first, at 1.5 s, is the result, whichever
+    // of the two attention bytes it answers.
     LinkBench bench;
     TraceLog trace;
     trace.attach(bench.link, bench.clock);
@@ -88,7 +89,7 @@ TEST(Resynchronisation, ReplyToTheResentAttentionByteIsTakenAndClearsTheFault)
     EXPECT_TRUE(bench.prompter.shown.empty());
     ASSERT_EQ(trace.text(), ">FF >FF <55");
     EXPECT_EQ(trace.entries[1].at - start, 1s);
-    EXPECT_LT(trace.entries[2].at - start, 3s);
+    EXPECT_EQ(trace.entries[2].at - start, 1500ms);
 }
 
 TEST(Retry, ReplyThatArrivesAfterRetryRecoversTheLink)

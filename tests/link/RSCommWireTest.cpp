@@ -81,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Reads,
                                            ReadCase{"B120.3", 120, {0x08}, "1"}, ReadCase{"B120.3", 120, {0xF7}, "0"},
                                            ReadCase{"F825", 135, {0x02}, "1"}, ReadCase{"F830", 135, {0xBF}, "0"},
                                            ReadCase{"W5.7", 5, {0x80}, "1"}, ReadCase{"1F00H", 0x1F00, {0x5A}, "90"},
-                                           ReadCase{"X30", 32, {0x11}, "17"}, ReadCase{"B65279", 65279, {0x33}, "51"}));
+                                           ReadCase{"X30", 32, {0x11}, "17"}, ReadCase{"B65279", 65279, {0x33}, "51"}),
+                         [](const auto& info) {
+                             return linktest::nameOf(info.param.address) + "_Is" + info.param.result;
+                         });
 
 TEST(Reads, OfAnAddressBeyondTheWireGiveZeroAndSendNothing)
 {
@@ -148,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"B120.3", "2", "Enter 0 or 1 Only.", 0, {}},
         WriteCase{"W65535", "1", "Address out of Range (0-65535).", 0, {}},
         WriteCase{"D65533", "1", "Address out of Range (0-65535).", 0, {}},
-        WriteCase{"Bx.3", "1", "Invalid Address.", 0, {}}, WriteCase{"B120.8", "1", "Invalid Address.", 0, {}}));
+        WriteCase{"Bx.3", "1", "Invalid Address.", 0, {}}, WriteCase{"B120.8", "1", "Invalid Address.", 0, {}}),
+    [](const auto& info) { return linktest::nameOf(info.param.address) + "_" + linktest::nameOf(info.param.text); });
 
 TEST_F(Wire, BitWriteKeepsTheOtherBitsAlsoWhenTheByteWasJustRead)
 {
