@@ -255,8 +255,14 @@ void PtyServer::readLine()
 {
     std::uint8_t buffer[512];
     ssize_t n = ::read(m_master, buffer, sizeof buffer);
-    if (n <= 0)
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
         return;
+    if (n <= 0) {
+        // A readable line that gives nothing is dead; polling it again would spin.
+        std::fprintf(stderr, "kolven-board: the pseudo-terminal failed; line unplugged\n");
+        unplug();
+        return;
+    }
     auto now = Clock::now();
     for (ssize_t i = 0; i < n; ++i) {
         auto receivedAt = m_timing.received(now);
