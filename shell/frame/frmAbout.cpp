@@ -25,6 +25,7 @@ frmAbout::frmAbout(kolven::Prompter& prompter, QWidget* parent) : QDialog(parent
     picIcon->setPixmap(kolven::ToolbarIconEngine::icon(kolven::ToolbarIconEngine::Glyph::TargetBoard)
                            .pixmap(QSize(48, 48), devicePixelRatio()));
     picIcon->setAlignment(Qt::AlignTop);
+    picIcon->setAccessibleName(QStringLiteral("KOLVEN"));
 
     lblTitle = new QLabel(QStringLiteral("KOLVEN"), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));

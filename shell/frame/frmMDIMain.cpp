@@ -20,6 +20,7 @@
 #include "shell/core/ShiftExport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -40,6 +41,7 @@ using Glyph = kolven::ToolbarIconEngine::Glyph;
 namespace {
 
 constexpr int kStatusInterval = 500;
+constexpr int kApplyRetryInterval = 50;
 constexpr const char* kOffline = "OFFLINE";
 constexpr const char* kOnline = "ONLINE";
 
@@ -105,6 +107,11 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
     tmrBackgroungUpdate->setObjectName(QStringLiteral("tmrBackgroungUpdate"));
     tmrBackgroungUpdate->setInterval(kStatusInterval);
     connect(tmrBackgroungUpdate, &QTimer::timeout, this, &frmMDIMain::tmrBackgroungUpdate_Timer);
+
+    m_applyRetry = new QTimer(this);
+    m_applyRetry->setSingleShot(true);
+    m_applyRetry->setInterval(kApplyRetryInterval);
+    connect(m_applyRetry, &QTimer::timeout, this, &frmMDIMain::ApplyOnlineModeHandler);
 
     Form_Load();
 
@@ -392,11 +399,13 @@ void frmMDIMain::createToolBars()
 
 void frmMDIMain::createStatusBar()
 {
+    // A panel's text is its accessible name; the tool tip and the description
+    // say what the panel shows.
     struct PanelSpec {
         const char* key;
         QString text;
-        const char* name;
         const char* tip;
+        const char* description;
     };
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
@@ -409,8 +418,8 @@ void frmMDIMain::createStatusBar()
     };
     for (std::size_t i = 0; i < sbrMain.size(); ++i) {
         auto* panel = new kolven::StatusPanel(QString::fromLatin1(specs[i].key), specs[i].text, statusBar());
-        panel->setAccessibleName(QString::fromLatin1(specs[i].name));
         panel->setToolTip(QString::fromLatin1(specs[i].tip));
+        panel->setAccessibleDescription(QString::fromLatin1(specs[i].description));
         sbrMain[i] = panel;
         connect(panel, &kolven::StatusPanel::clicked, this, [this, i] { sbrMain_PanelClick(static_cast<int>(i) + 1); });
     }
@@ -503,17 +512,14 @@ void frmMDIMain::ApplyOnlineModeHandler()
     if (!gRSComm || !gCommObj)
         return;
     // A link call in progress (or one of its boxes) is never re-entered: apply
-    // the mode once it has returned.
+    // the mode once it has returned. The retry waits a little each time, so a
+    // box left open does not keep the event loop spinning.
     if (gRSComm->Busy() || m_applyingMode) {
-        if (!m_applyPending) {
-            m_applyPending = true;
-            QTimer::singleShot(0, this, [this] {
-                m_applyPending = false;
-                ApplyOnlineModeHandler();
-            });
-        }
+        if (!m_applyRetry->isActive())
+            m_applyRetry->start();
         return;
     }
+    m_applyRetry->stop();
     m_applyingMode = true;
     const bool online = kolven::followOnlineMode(*gRSComm, *gCommObj);
     sbrMain[1]->setText(QString::fromLatin1(online ? kOnline : kOffline));
@@ -773,8 +779,10 @@ void frmMDIMain::closeEvent(QCloseEvent* event)
 
 bool frmMDIMain::shutDown()
 {
-    // Never close under a link call in progress (one of its boxes may be open).
-    if (gRSComm && gRSComm->Busy())
+    // Never close under a link call in progress (one of its boxes may be open),
+    // nor under a modal dialog: the transfer or the question running there still
+    // needs the link and the data sets.
+    if ((gRSComm && gRSComm->Busy()) || QApplication::activeModalWidget())
         return false;
     const auto answer = kolven::QuerySaveChanges(*m_prompter);
     if (answer == kolven::SaveChangesAnswer::Cancel)
@@ -784,6 +792,7 @@ bool frmMDIMain::shutDown()
 
     tmrBackgroungUpdate->stop();
     m_dateTimeTimer->stop();
+    m_applyRetry->stop();
     if (m_link)
         m_link->CloseRSComm();
     closeCurrentView();

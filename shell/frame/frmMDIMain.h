@@ -117,7 +117,6 @@ private:
     int CurrentView = 0;
     bool FormLoaded = false;
     bool m_applyingMode = false;
-    bool m_applyPending = false;
     bool m_shutDown = false;
     QString m_helpFile;
     kolven::StatusPoll m_statusPoll;
@@ -127,6 +126,7 @@ private:
     QPointer<frmAbout> m_about;
     QTimer* tmrBackgroungUpdate = nullptr;
     QTimer* m_dateTimeTimer = nullptr;
+    QTimer* m_applyRetry = nullptr; // applies the mode once the link call in progress has returned
     std::array<kolven::StatusPanel*, 4> sbrMain{};
 
     // Menus.

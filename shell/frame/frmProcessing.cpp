@@ -2,6 +2,7 @@
 
 #include "modUtility.h"
 
+#include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
 
@@ -13,9 +14,13 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+namespace {
+constexpr int kBusyRetryInterval = 50;
+}
+
 frmProcessing::frmProcessing(RSComm& link, kolven::Prompter& prompter, DataSetRecord& dataSet, int kind,
                              QWidget* parent)
-    : QDialog(parent), m_transfer(link, prompter, dataSet)
+    : QDialog(parent), m_link(link), m_transfer(link, prompter, dataSet)
 {
     setObjectName(QStringLiteral("frmProcessing"));
     setWindowTitle(QStringLiteral("KOLVEN"));
@@ -52,6 +57,7 @@ frmProcessing::frmProcessing(RSComm& link, kolven::Prompter& prompter, DataSetRe
     prgProcessing->setValue(0);
     prgProcessing->setMaximum(kolven::transferProgressMaximum(kind, gMaxDataIndex));
     lblProcessing->setText(QString::fromStdString(kolven::transferStatusText(kind)));
+    prgProcessing->setAccessibleName(lblProcessing->text());
     m_transfer.start(kind, gMaxDataIndex);
 
     m_stepTimer.setInterval(0);
@@ -73,6 +79,13 @@ void frmProcessing::ProcessDataSet()
 {
     if (m_inStep)
         return;
+    // Another link call is in progress (one of its boxes is open): look again a
+    // little later instead of spinning until it returns.
+    if (m_link.Busy()) {
+        m_stepTimer.setInterval(kBusyRetryInterval);
+        return;
+    }
+    m_stepTimer.setInterval(0);
     m_inStep = true;
     const bool more = !m_transfer.finished() && m_transfer.step();
     prgProcessing->setValue(qMin(m_transfer.done(), prgProcessing->maximum()));

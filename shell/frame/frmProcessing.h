@@ -33,6 +33,7 @@ protected:
 private:
     void ProcessDataSet();
 
+    RSComm& m_link;
     kolven::ProcessDataSet m_transfer;
     QGroupBox* fraProcessing;
     QLabel* lblProcessing;

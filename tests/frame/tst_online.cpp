@@ -6,9 +6,12 @@
 #include "shell/frame/FrameSignals.h"
 #include "shell/frame/StatusPanel.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -16,6 +19,18 @@
 using namespace kolven::test;
 
 namespace {
+// Counts the timer shots and queued calls the event loop delivers.
+class EventCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer || event->type() == QEvent::MetaCall)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 int readsOf(const std::vector<kolven::board::LoggedByte>& log, int address)
 {
     const auto reads = readAddresses(log);
@@ -124,6 +139,32 @@ private slots:
         QVERIFY(!h->port->isOpen());
     }
 
+    void modeWaitingForTheLinkDoesNotSpin()
+    {
+        h->goOnline();
+        EventCounter counter;
+        bool appliedBehindBox = false;
+        h->prompter.during = [&](const Prompt& p) {
+            if (p.title != "WARNING - Communication Error!")
+                return;
+            gRSComm->OnlineMode = false;
+            ApplyOnlineMode();
+            // The box stays open for a while, as a real one does.
+            QEventLoop box;
+            QTimer::singleShot(300, &box, &QEventLoop::quit);
+            qApp->installEventFilter(&counter);
+            box.exec();
+            qApp->removeEventFilter(&counter);
+            appliedBehindBox = !h->port->isOpen();
+        };
+        h->protocol.faults().silent = true;
+        gRSComm->RSRead("W98");
+        QVERIFY(!appliedBehindBox);
+        QVERIFY2(counter.count < 100, qPrintable(QStringLiteral("%1 timer events").arg(counter.count)));
+        QTRY_COMPARE_WITH_TIMEOUT(h->modePanel(), QStringLiteral("OFFLINE"), 2000);
+        QVERIFY(!h->port->isOpen());
+    }
+
     void modePanelClickTogglesMode()
     {
         QTest::mouseClick(h->frame->statusPanel(3), Qt::LeftButton);
@@ -142,11 +183,19 @@ private slots:
 
     void panelsDescribeThemselves()
     {
-        const char* names[] = {"Status Display", "Online Mode", "Current Date", "Current Time"};
+        const char* tips[] = {"Status Display", "Online Mode", "Current Date", "Current Time"};
+        const char* descriptions[] = {"System Status Display Messages", "Communications Mode", "Current Date",
+                                      "Current Time"};
         const char* keys[] = {"STATUS", "MODE", "DATE", "TIME"};
         for (int i = 1; i <= 4; ++i) {
-            QCOMPARE(h->frame->statusPanel(i)->accessibleName(), QString::fromLatin1(names[i - 1]));
-            QCOMPARE(h->frame->statusPanel(i)->key(), QString::fromLatin1(keys[i - 1]));
+            auto* panel = h->frame->statusPanel(i);
+            QCOMPARE(panel->toolTip(), QString::fromLatin1(tips[i - 1]));
+            QCOMPARE(panel->key(), QString::fromLatin1(keys[i - 1]));
+            // A screen reader reads what the panel shows, and what it is for.
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(panel);
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), panel->text());
+            QCOMPARE(accessible->text(QAccessible::Description), QString::fromLatin1(descriptions[i - 1]));
         }
         const QLocale locale = QLocale::system();
         QCOMPARE(h->frame->statusPanel(3)->text(), locale.toString(QDate::currentDate(), QLocale::ShortFormat));

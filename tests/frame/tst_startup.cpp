@@ -5,7 +5,10 @@
 #include "shell/core/AppState.h"
 #include "shell/frame/StatusPanel.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -200,6 +203,11 @@ private slots:
             QVERIFY2(button, b.key);
             QCOMPARE(button->toolTip(), QString::fromLatin1(b.tip));
             QCOMPARE(button->isEnabled(), b.enabled);
+            // Image-only buttons still tell a screen reader their caption.
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(accessible);
+            const QString name = accessible->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty() && !name.contains(QLatin1Char('&')), b.key);
             const QIcon icon = button->icon();
             QVERIFY(!icon.isNull());
             // Drawn, not scaled: a 3x pixmap has the full resolution.
@@ -302,6 +310,36 @@ private slots:
         h->prompter.answer("KOLVEN", kolven::Answer::Yes);
         QVERIFY(h->frame->close());
         QCOMPARE(h->dialogs.calls.size(), std::size_t(1));
+        QVERIFY(gRSComm == nullptr);
+    }
+
+    void closeWaitsForTheLinkBoxAndModalDialogs()
+    {
+        h->goOnline();
+        bool closedBehindBox = true;
+        std::size_t bytesBehindBox = 0;
+        h->prompter.during = [&](const Prompt& p) {
+            if (p.title != "WARNING - Communication Error!")
+                return;
+            const auto logged = h->port->log().size();
+            closedBehindBox = h->frame->close();
+            bytesBehindBox = h->port->log().size() - logged;
+        };
+        h->protocol.faults().silent = true;
+        gRSComm->RSRead("W98");
+        QVERIFY(!closedBehindBox);
+        QCOMPARE(bytesBehindBox, std::size_t(0));
+        QVERIFY(gRSComm != nullptr);
+        h->prompter.during = nullptr;
+
+        QDialog dialog(h->frame.get());
+        dialog.setModal(true);
+        dialog.show();
+        QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+        QVERIFY(!h->frame->close());
+        QVERIFY(gRSComm != nullptr);
+        dialog.close();
+        QVERIFY(h->frame->close());
         QVERIFY(gRSComm == nullptr);
     }
 

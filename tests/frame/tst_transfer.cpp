@@ -7,6 +7,7 @@
 #include "shell/frame/frmProcessing.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +23,18 @@ using namespace kolven::test;
 using kolven::Answer;
 
 namespace {
+
+// Counts the timer shots and queued calls the event loop delivers.
+class EventCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer || event->type() == QEvent::MetaCall)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 const std::vector<std::string> kSetupAddresses = {"B1011", "W1092", "W1094", "W1096", "W1004", "B1003",
                                                   "B1000", "B1001", "B1002", "B1010", "B1006", "B1007",
@@ -172,6 +185,7 @@ private slots:
         QCOMPARE(bar->minimum(), 0);
         QCOMPARE(bar->value(), 0);
         QCOMPARE(bar->maximum(), maximum);
+        QCOMPARE(bar->accessibleName(), status);
         QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->text(), QStringLiteral("&Cancel"));
         QVERIFY(dialog.isModal());
     }
@@ -231,6 +245,41 @@ private slots:
         QCOMPARE(last.text, std::string("Error Processing Request\r\n\r\nProcess Not Complete"));
         QCOMPARE(last.icon, kolven::Icon::Exclamation);
         QVERIFY(!dialog.isVisible());
+    }
+
+    void stepsWaitQuietlyBehindAnotherLinkBox()
+    {
+        h->goOnline();
+        frmProcessing dialog(*gRSComm, h->prompter, gDataSet, kolven::kUploadShift);
+        auto* bar = dialog.findChild<QProgressBar*>(QStringLiteral("prgProcessing"));
+        int shots = 0;
+        int doneBehindBox = -1;
+        h->prompter.during = [&](const Prompt& p) {
+            if (p.title != "WARNING - Communication Error!" || doneBehindBox >= 0)
+                return;
+            // The status poll's read meets the pulled cable and its box stays open a while.
+            const int done = dialog.transfer().done();
+            EventCounter counter;
+            QEventLoop box;
+            QTimer::singleShot(300, &box, &QEventLoop::quit);
+            qApp->installEventFilter(&counter);
+            box.exec();
+            qApp->removeEventFilter(&counter);
+            shots = counter.count;
+            doneBehindBox = dialog.transfer().done() - done;
+        };
+        connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+            if (value != 3)
+                return;
+            QTimer::singleShot(0, &dialog, [&] {
+                h->protocol.faults().silent = true;
+                gRSComm->RSRead("W98");
+            });
+        });
+        dialog.exec();
+        QCOMPARE(doneBehindBox, 0);
+        QVERIFY2(shots < 100, qPrintable(QStringLiteral("%1 timer events").arg(shots)));
+        QCOMPARE(dialog.transfer().result(), kolven::ProcessDataSet::Result::Failed);
     }
 
     void statusPollTicksBetweenElements()

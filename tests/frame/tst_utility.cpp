@@ -1,6 +1,7 @@
 #include "FrameHarness.h"
 #include "TestRegistry.h"
 
+#include "app/ProgramFolderSetup.h"
 #include "shell/frame/FileFilter.h"
 #include "shell/frame/frmAbout.h"
 #include "shell/frame/modUtility.h"
@@ -8,6 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -126,6 +129,32 @@ private slots:
         QPointer<frmAbout> gone = about;
         about->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!gone, 2000);
+    }
+
+    void programFolderSeeding()
+    {
+        // The build tree's program folder is the executable's own: it holds Support.
+        QCOMPARE(chooseProgramFolder(), QCoreApplication::applicationDirPath());
+
+        QTemporaryDir shipped;
+        QTemporaryDir user;
+        QVERIFY(QDir(shipped.path()).mkpath(QStringLiteral("Support")));
+        QVERIFY(QDir(shipped.path()).mkpath(QStringLiteral("Help")));
+        const auto write = [](const QString& path, const QByteArray& content) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        };
+        write(shipped.filePath(QStringLiteral("Support/FaultErrCodes.txt")), "00,shipped\r\n");
+        write(shipped.filePath(QStringLiteral("Help/KOLVEN.html")), "<html></html>");
+        QVERIFY(QDir(user.path()).mkpath(QStringLiteral("Support")));
+        write(user.filePath(QStringLiteral("Support/FaultErrCodes.txt")), "00,edited\r\n");
+
+        QVERIFY(seedProgramFolder(user.path(), shipped.path()));
+        QVERIFY(QFileInfo(user.filePath(QStringLiteral("Help/KOLVEN.html"))).isWritable());
+        QFile kept(user.filePath(QStringLiteral("Support/FaultErrCodes.txt")));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("00,edited\r\n")); // a file already there is left alone
     }
 };
 
