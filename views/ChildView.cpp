@@ -92,6 +92,18 @@ void ChildView::suspendEntryFields(bool suspended)
         field->setSuspended(suspended);
 }
 
+void ChildView::presentQuietly(const std::function<void()>& present)
+{
+    // A presentation that disables the field being edited moves the focus; that
+    // is not the user leaving the field, so it is neither checked nor committed.
+    const auto fields = findChildren<EntryField*>();
+    for (EntryField* field : fields)
+        field->setLeaveChecks(false);
+    present();
+    for (EntryField* field : fields)
+        field->setLeaveChecks(true);
+}
+
 void ChildView::startRefresh()
 {
     if (!m_fieldsWatched) {
@@ -149,12 +161,17 @@ void ChildView::setPace()
 {
     if (!m_refreshActive)
         return;
-    m_timer->setInterval(online() || (gRSComm && gRSComm->CommError) ? kOnlinePaceMs : kOfflinePaceMs);
+    m_timer->setInterval(online() || m_passActive ? kOnlinePaceMs : kOfflinePaceMs);
 }
 
 void ChildView::startCycle()
 {
-    if (gRSComm && gRSComm->CommError) {
+    // A fault stays set until the link is opened again; it takes the
+    // application off line once, not in every cycle after that.
+    if (!gRSComm || !gRSComm->CommError)
+        m_faultHandled = false;
+    if (gRSComm && gRSComm->CommError && !m_faultHandled) {
+        m_faultHandled = true;
         gRSComm->OnlineMode = false;
         m_onlineShown = false;
         QPointer<ChildView> self(this);
@@ -168,7 +185,7 @@ void ChildView::startCycle()
         if (offlinePresentationFollowsEditing() && m_offlineShown && gOfflineEditing != m_offlineEditSeen)
             m_offlineShown = false;
         if (!m_offlineShown) {
-            applyOfflinePresentation();
+            presentQuietly([this] { applyOfflinePresentation(); });
             m_offlineShown = true;
             m_offlineEditSeen = gOfflineEditing;
             m_offlinePassDue = true;
@@ -183,7 +200,7 @@ void ChildView::startCycle()
     }
 
     if (!m_onlineShown) {
-        applyOnlinePresentation();
+        presentQuietly([this] { applyOnlinePresentation(); });
         m_onlineShown = true;
         m_offlineShown = false;
         return;

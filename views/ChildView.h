@@ -29,7 +29,7 @@ struct ViewRead {
 // The cycle runs as steps on the event loop while the view is shown
 // (RefreshActive), one controller access per step:
 //   1. a cycle begins: a communication fault takes the application off line
-//      (OnlineMode False, ApplyOnlineMode); beginCycle();
+//      (OnlineMode False, ApplyOnlineMode), once per fault; beginCycle();
 //   2. off line: the off-line presentation unless already shown, then
 //      offlinePass() when gDataSet or gOfflineEditing changed (or a pass was
 //      requested); checked every 100 ms, so an idle view costs nothing;
@@ -37,10 +37,13 @@ struct ViewRead {
 //      own: it may read the controller), then onlinePass() gives the reads of
 //      this pass, one per step, without delay; tabChanged() ends a pass before
 //      its next read, and the next pass reads what onlinePass() then returns.
-// Presentations are applied once on entering a mode. The cycle pauses while a
-// modal dialog is open or the link is busy. Hiding, closing or deleting the view
-// ends it and suspends the view's entry fields (their edits end, nothing is
-// committed); showing the view again starts a new activation.
+// Presentations are applied once on entering a mode; focus that a presentation
+// moves out of an entry field (by disabling it) is not checked or committed.
+// An entry field whose edit ends makes the next off-line cycle run its pass.
+// The cycle pauses while a modal dialog is open or the link is busy. Hiding,
+// closing or deleting the view ends it and suspends the view's entry fields
+// (their edits end, nothing is committed); showing the view again starts a new
+// activation (activate(), then both presentations count as not shown).
 //
 // Subclasses build their widgets in the constructor and implement the hooks;
 // all hooks run on the event loop, never inside another hook.
@@ -100,6 +103,7 @@ private:
     void onlineStep();
     void setPace();
     void suspendEntryFields(bool suspended);
+    void presentQuietly(const std::function<void()>& present);
 
     QPushButton* m_cmdDefault;
     QTimer* m_timer;
@@ -112,6 +116,7 @@ private:
     bool m_offlinePassDue = true;
     bool m_inStep = false;
     bool m_fieldsWatched = false;
+    bool m_faultHandled = false;
     std::vector<std::int32_t> m_renderedValues;
 
     std::vector<ViewRead> m_reads;

@@ -201,7 +201,7 @@ bool EntryField::leaveByTab()
 
 bool EntryField::focusLost(Qt::FocusReason)
 {
-    if (m_suspended || m_quietLeave) {
+    if (m_suspended || m_quietLeave || !m_leaveChecks) {
         m_checkedBeforeLeaving = false;
         return true;
     }

@@ -99,6 +99,9 @@ public:
     // While suspended (the view hidden or closing) the field runs no check and
     // commits nothing; suspending also ends the edit.
     void setSuspended(bool suspended);
+    // While off, focus leaving the field (a presentation disabling it) is not
+    // checked and commits nothing; Editing is left as it is.
+    void setLeaveChecks(bool on) { m_leaveChecks = on; }
 
 signals:
     // Editing changed (a view re-shows its values when an edit ends).
@@ -130,6 +133,7 @@ private:
     bool m_quietLeave = false;
     bool m_checking = false;
     bool m_suspended = false;
+    bool m_leaveChecks = true;
 };
 
 } // namespace kolven::views

@@ -12,11 +12,13 @@ namespace kolven::views {
 
 FocusGuard& FocusGuard::instance()
 {
-    static FocusGuard* guard = new FocusGuard;
+    static QPointer<FocusGuard> guard;
+    if (!guard)
+        guard = new FocusGuard;
     return *guard;
 }
 
-FocusGuard::FocusGuard()
+FocusGuard::FocusGuard() : QObject(qApp)
 {
     qApp->installEventFilter(this);
 }

@@ -99,6 +99,7 @@ void frmMain::buildWidgets()
     txtMessageDisplay->setFont(messageFont);
     txtMessageDisplay->setFixedHeight(txtMessageDisplay->fontMetrics().lineSpacing() * 3 + 12);
     messageBox->addWidget(txtMessageDisplay);
+    fraMessageDisplay->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     root->addWidget(fraMessageDisplay);
 
     auto* commands = new QHBoxLayout;
@@ -125,7 +126,8 @@ void frmMain::buildWidgets()
     spindleNumber->setCaption(QStringLiteral("Spindle Number"));
     spindleNumber->setRange(1, 36);
     spindleNumber->setText(QStringLiteral("1"));
-    spindleNumber->textField()->setFixedWidth(spindleNumber->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 14);
+    spindleNumber->textField()->setFixedWidth(spindleNumber->fontMetrics().horizontalAdvance(QStringLiteral("00000")) +
+                                              14);
     spindleNumber->setFocusSink(cmdDefault());
     spindleNumber->setCommitHandler([](std::int32_t value, EntryField::Commit how) {
         // Leaving the field stores nothing; the number is used by the next Single Blow-off.
@@ -239,13 +241,11 @@ std::vector<ViewRead> frmMain::onlinePass()
     for (int i = 0; i < 6; ++i) {
         QLabel* label = lblDisplay[i];
         if (i < 3)
-            reads.push_back({m_addresses[i], [label](const std::string& v) {
-                                 label->setText(kolven::views::trimmedValue(v));
-                             }});
+            reads.push_back(
+                {m_addresses[i], [label](const std::string& v) { label->setText(kolven::views::trimmedValue(v)); }});
         else
-            reads.push_back({m_addresses[i], [label](const std::string& v) {
-                                 label->setText(kolven::views::groupedWholeNumber(v));
-                             }});
+            reads.push_back({m_addresses[i],
+                             [label](const std::string& v) { label->setText(kolven::views::groupedWholeNumber(v)); }});
     }
     return reads;
 }

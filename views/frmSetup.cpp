@@ -363,9 +363,9 @@ void frmSetup::beginCycle()
 void frmSetup::applyOnlinePresentation()
 {
     clearEditing();
-    for (QWidget* w : std::initializer_list<QWidget*>{fraSpeedParameters, fraBlowoff[0], fraBlowoff[1],
-                                                      fraMachineTiming, fraAbsolutePosition, cmdZeroResolver,
-                                                      fraMachinePosition})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{fraSpeedParameters, fraBlowoff[0], fraBlowoff[1], fraMachineTiming,
+                                         fraAbsolutePosition, cmdZeroResolver, fraMachinePosition})
         w->setEnabled(true);
     for (int i = 0; i < kFields; ++i) {
         lblDescription[i]->setEnabled(true);
@@ -415,22 +415,18 @@ std::vector<ViewRead> frmSetup::onlinePass()
     std::vector<ViewRead> reads;
     for (int i = m_firstIndex; i <= m_lastIndex; ++i) {
         EntryField* field = setupFields[i];
-        reads.push_back({m_addresses[i], [field](const std::string& v) {
-                             field->refreshText(QString::fromStdString(v));
-                         }});
+        reads.push_back(
+            {m_addresses[i], [field](const std::string& v) { field->refreshText(QString::fromStdString(v)); }});
         if (i == 2) {
             for (int d = 0; d < 2; ++d) {
                 QLabel* label = lblDisplay[d];
-                reads.push_back({d == 0 ? "W526" : "W528", [label](const std::string& v) {
-                                     label->setText(QString::fromStdString(v));
-                                 }});
+                reads.push_back({d == 0 ? "W526" : "W528",
+                                 [label](const std::string& v) { label->setText(QString::fromStdString(v)); }});
             }
         }
         if (i == 15) {
             QPushButton* zero = cmdZeroResolver;
-            reads.push_back({"F119", [zero](const std::string& v) {
-                                 zero->setEnabled(kolven::numericValue(v) > 0);
-                             }});
+            reads.push_back({"F119", [zero](const std::string& v) { zero->setEnabled(kolven::numericValue(v) > 0); }});
             QLabel* absolute = lblDisplay[2];
             reads.push_back({"", [absolute](const std::string& v) { absolute->setText(QString::fromStdString(v)); },
                              [](RSComm& link) { return link.PLSPos(); }});

@@ -81,7 +81,9 @@ public:
         }
         m_out = out[0];
         char c = 0;
-        struct pollfd p {m_out, POLLIN, 0};
+        struct pollfd p {
+            m_out, POLLIN, 0
+        };
         while (::poll(&p, 1, 5000) == 1 && ::read(m_out, &c, 1) == 1 && c != '\n')
             m_path += c;
         if (m_path.empty())
@@ -149,9 +151,8 @@ std::string siblingBoard(const char* argv0)
 // The reads of one Set-Up pass on tab k, as the view makes them.
 std::vector<std::function<void(RSComm&)>> setupMix(int tab)
 {
-    static const char* const addresses[] = {"W1092", "W1094", "W1096", "W1004", "B1003", "B1000",
-                                            "B1001", "B1002", "B1010", "B1006", "B1007", "B1008",
-                                            "B1009", "W830",  "W832",  "W834"};
+    static const char* const addresses[] = {"W1092", "W1094", "W1096", "W1004", "B1003", "B1000", "B1001", "B1002",
+                                            "B1010", "B1006", "B1007", "B1008", "B1009", "W830",  "W832",  "W834"};
     const int first[] = {0, 3, 13};
     const int last[] = {2, 12, 15};
     std::vector<std::function<void(RSComm&)>> mix;
@@ -192,8 +193,7 @@ int benchReads(const Options& options)
         std::fprintf(stderr, "the board did not answer on %s\n", board.path().c_str());
         return 1;
     }
-    std::printf("board %s, 9600 baud line timing, %.0f s per measurement\n", board.path().c_str(),
-                options.seconds);
+    std::printf("board %s, 9600 baud line timing, %.0f s per measurement\n", board.path().c_str(), options.seconds);
     std::printf("%-22s %14s %14s %8s %10s\n", "tab", "plain reads/s", "view reads/s", "ratio", "view CPU");
 
     for (int tab : options.items) {

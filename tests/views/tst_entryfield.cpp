@@ -43,7 +43,9 @@ public:
         field->setRange(1, 36);
         field->setFocusSink(sink);
         field->setText(QStringLiteral("9"));
-        field->setCommitHandler([this](std::int32_t value, EntryField::Commit how) { commits.push_back({value, how}); });
+        field->setCommitHandler([this](std::int32_t value, EntryField::Commit how) {
+            commits.push_back({value, how});
+        });
     }
 
     QLineEdit* text() const { return field->textField(); }

@@ -205,8 +205,7 @@ private slots:
         auto view = openView();
         m_board->clearLog();
         steps(*view, 1 + 6);
-        QCOMPARE(m_board->bytesRead(),
-                 ViewsTestBoard::bytesOf({"W112", "W526", "W528", "D1100", "D1104", "D1304"}));
+        QCOMPARE(m_board->bytesRead(), ViewsTestBoard::bytesOf({"W112", "W526", "W528", "D1100", "D1104", "D1304"}));
         const QStringList expected = {"1200", "380", "0", "1,234,567", "12", "45,678"};
         for (int i = 0; i < 6; ++i)
             QCOMPARE(view->lblDisplay[i]->text(), expected[i]);
@@ -226,9 +225,9 @@ private slots:
             QVERIFY(!view->lblDisplay[i]->isEnabled());
         }
         QCOMPARE(spindleText(*view)->text(), QStringLiteral("-"));
-        for (QWidget* w : std::initializer_list<QWidget*>{view->cmdSingleBlowoff, view->cmdBlanketBlowoff,
-                                                          view->cmdMandrelBlowoff, view->cmdBadCanBlowoff,
-                                                          spindleText(*view), view->spindleNumber->upDown()})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{view->cmdSingleBlowoff, view->cmdBlanketBlowoff, view->cmdMandrelBlowoff,
+                                             view->cmdBadCanBlowoff, spindleText(*view), view->spindleNumber->upDown()})
             QVERIFY(!w->isEnabled());
 
         gDataSet.Values[38] = 1501;

@@ -6,6 +6,8 @@
 #include "views/UpDown.h"
 #include "views/frmSetup.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,8 +95,7 @@ private slots:
 
         QTest::newRow("Speed Parameters") << 0 << readsOf({"W1092", "W1094", "W1096", "W526", "W528"});
         QTest::newRow("Blow-off Parameters")
-            << 1
-            << readsOf({"W1004", "B1003", "B1000", "B1001", "B1002", "B1010", "B1006", "B1007", "B1008", "B1009"});
+            << 1 << readsOf({"W1004", "B1003", "B1000", "B1001", "B1002", "B1010", "B1006", "B1007", "B1008", "B1009"});
         Accesses timing = readsOf({"W830", "W832", "W834", "B46"});
         timing.push_back({'L', 0, 0x48});
         for (const auto& a : readsOf({"W180"}))
@@ -240,14 +241,19 @@ private slots:
         gOfflineEditing = true;
         auto view = openView();
         QVERIFY(view->txtSetup[5]->isEnabled());
-        QTest::mouseClick(view->txtSetup[5], Qt::LeftButton);
+        typeInto(*view, 5, "abc");
         QVERIFY(view->setupFields[5]->Editing());
 
+        // Disabling the field being edited is not the user leaving it: no
+        // message, nothing stored, and the data set is shown again.
         gOfflineEditing = false;
         steps(*view, 1);
         QVERIFY(!view->setupFields[5]->Editing());
         QVERIFY(!view->txtSetup[5]->isEnabled());
         QVERIFY(!view->OfflineEditSeen());
+        QVERIFY(m_board->prompter.asked.empty());
+        QCOMPARE(gDataSet.Values[127], 12);
+        QCOMPARE(view->txtSetup[5]->text(), QStringLiteral("12"));
 
         gOfflineEditing = true;
         steps(*view, 1);
@@ -402,6 +408,29 @@ private slots:
         QVERIFY(view->OfflineShown());
         QCOMPARE(view->lblDisplay[0]->text(), QStringLiteral("-"));
         QCOMPARE(view->txtSetup[0]->text(), QStringLiteral("600"));
+
+        // The fault stays set while off line: the view neither repeats the
+        // switch nor steps faster than an idle off-line view.
+        steps(*view, 5);
+        QVERIFY(m_board->link.CommError);
+        QCOMPARE(m_board->applyOnlineModeCalls, 1);
+        QCOMPARE(view->refreshTimer()->interval(), 100);
+    }
+
+    void modalDialogPausesTheRefresh()
+    {
+        QVERIFY(m_board->goOnline());
+        auto view = openView();
+        QDialog dialog;
+        dialog.setModal(true);
+        dialog.show();
+        QVERIFY(QApplication::activeModalWidget());
+        m_board->clearLog();
+        steps(*view, 3);
+        QCOMPARE(m_board->bytesSent(), std::size_t(0));
+        dialog.close();
+        steps(*view, 2);
+        QCOMPARE(m_board->bytesRead(), (std::vector<int>{1092, 1093}));
     }
 
     void closingEndsTheRefresh()

@@ -23,8 +23,8 @@ kolven::Answer firstButton(kolven::Buttons buttons)
 }
 } // namespace
 
-kolven::Answer ViewsScriptedPrompter::ask(const std::string& title, const std::string& text,
-                                          kolven::Buttons buttons, kolven::Icon icon)
+kolven::Answer ViewsScriptedPrompter::ask(const std::string& title, const std::string& text, kolven::Buttons buttons,
+                                          kolven::Icon icon)
 {
     asked.push_back({title, text, buttons, icon});
     if (answers.empty())
