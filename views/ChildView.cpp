@@ -167,10 +167,11 @@ void ChildView::setPace()
 void ChildView::startCycle()
 {
     // A fault stays set until the link is opened again; it takes the
-    // application off line once, not in every cycle after that.
+    // application off line once, not in every cycle after that, unless the
+    // application is found on line with it (each pass would end at once).
     if (!gRSComm || !gRSComm->CommError)
         m_faultHandled = false;
-    if (gRSComm && gRSComm->CommError && !m_faultHandled) {
+    if (gRSComm && gRSComm->CommError && (!m_faultHandled || gRSComm->OnlineMode)) {
         m_faultHandled = true;
         gRSComm->OnlineMode = false;
         m_onlineShown = false;

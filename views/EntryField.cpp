@@ -7,14 +7,30 @@
 
 #include "link/NumericText.h"
 #include "link/Prompter.h"
+#include "link/RSComm.h"
+#include "shell/core/AppState.h"
 #include "shell/frame/modUtility.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QScopedValueRollback>
 
 #include <algorithm>
 
 namespace kolven::views {
+
+namespace {
+// An arrow held down keeps repeating while a link call shows one of its boxes
+// or another window's modal dialog is open (the release goes nowhere). A step
+// then would be stored but not written, and would run on after the box.
+bool steppingBlocked(const QWidget* field)
+{
+    if (gRSComm && gRSComm->Busy())
+        return true;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != field->window();
+}
+} // namespace
 
 std::string rangeMessage(std::int32_t min, std::int32_t max)
 {
@@ -27,7 +43,7 @@ EntryField::EntryField(EntryFieldRules rules, QWidget* parent)
     FocusGuard::instance();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(1);
+    layout->setSpacing(0);
     layout->addWidget(m_text);
     layout->addWidget(m_upDown);
     m_text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -244,6 +260,10 @@ void EntryField::step(int delta)
 {
     if (m_suspended)
         return;
+    if (steppingBlocked(this)) {
+        m_upDown->release();
+        return;
+    }
     const std::int64_t min = m_upDown->minimum();
     const std::int64_t max = m_upDown->maximum();
     const double value = numericValue(m_text->text().toStdString());

@@ -1,9 +1,36 @@
 #include "ShiftDataHoldButton.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace kolven::views {
+
+namespace {
+// Notes whether a modal window blocked the watched window meanwhile.
+class BlockWatch : public QObject {
+public:
+    explicit BlockWatch(QWidget* window) : m_window(window) { m_window->installEventFilter(this); }
+    ~BlockWatch() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+    bool blocked = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowBlocked)
+            blocked = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+} // namespace
 
 ShiftDataHoldButton::ShiftDataHoldButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
 
@@ -21,7 +48,23 @@ void ShiftDataHoldButton::mousePressEvent(QMouseEvent* e)
 {
     setDown(true);
     e->accept();
-    emit mousePressed();
+    const Qt::MouseButton button = e->button();
+    QPointer<ShiftDataHoldButton> self(this);
+    bool blocked = false;
+    {
+        BlockWatch watch(window());
+        emit mousePressed();
+        blocked = watch.blocked;
+    }
+    if (!self)
+        return;
+    // A box shown while the command was written (the link's Retry) swallows the
+    // release; a button let go meanwhile must not leave the command held.
+    if (blocked && !(QGuiApplication::mouseButtons() & button)) {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            setDown(false);
+        emit mouseReleased();
+    }
 }
 
 void ShiftDataHoldButton::mouseReleaseEvent(QMouseEvent* e)

@@ -43,6 +43,12 @@ void UpDown::setPairHeight(int height)
     m_down->setFixedHeight(height - height / 2);
 }
 
+void UpDown::release()
+{
+    m_up->setDown(false);
+    m_down->setDown(false);
+}
+
 void UpDown::setRange(std::int32_t min, std::int32_t max)
 {
     m_min = min;

@@ -26,6 +26,9 @@ public:
     // Both arrows together take `height` (the height of the text field beside them).
     void setPairHeight(int height);
 
+    // Lets go of an arrow held down, so it stops repeating.
+    void release();
+
     QToolButton* upButton() const { return m_up; }
     QToolButton* downButton() const { return m_down; }
 

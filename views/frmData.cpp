@@ -125,6 +125,8 @@ void frmData::buildTripOffset(QGridLayout* grid, int row)
     txtSpindleTripOffset->setCaption(QString::fromLatin1(kTripOffsetCaption));
     txtSpindleTripOffset->setRange(0, 35);
     txtSpindleTripOffset->setText(QStringLiteral("0"));
+    txtSpindleTripOffset->textField()->setFixedWidth(
+        txtSpindleTripOffset->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 14);
     txtSpindleTripOffset->setFocusSink(cmdDefault());
     txtSpindleTripOffset->setCommitHandler([](std::int32_t value, EntryField::Commit) {
         gDataSet.Values.at(kTripOffsetElement) = value;

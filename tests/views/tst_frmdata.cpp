@@ -7,12 +7,15 @@
 #include "views/UpDown.h"
 #include "views/frmData.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -254,6 +257,31 @@ private slots:
         QCOMPARE(m_board->memory.bit(1016, 0), true);
         view.reset(); // a view switch while the mouse is still down
         QCOMPARE(m_board->memory.bit(1016, 0), false);
+    }
+
+    // The link's box (a Retry) opens while the press is written; the release
+    // made meanwhile is swallowed by the box, yet the command must not stay held.
+    void releaseDuringABoxEndsTheCommand()
+    {
+        auto view = onlineView();
+        QVERIFY(view);
+        QWindow* window = view->windowHandle();
+        QVERIFY(window);
+        const QPoint at = view->cmdResetTrips->mapTo(view.get(), view->cmdResetTrips->rect().center());
+        bool heldWhileBoxOpen = false;
+        connect(view->cmdResetTrips, &ShiftDataHoldButton::mousePressed, view.get(), [&] {
+            QDialog box(view.get());
+            box.setModal(true);
+            box.show();
+            QVERIFY(QApplication::activeModalWidget() == &box);
+            heldWhileBoxOpen = m_board->memory.bit(1016, 0);
+            QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+            box.close();
+        });
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QVERIFY(heldWhileBoxOpen);
+        QCOMPARE(m_board->memory.bit(1016, 0), false);
+        QVERIFY(!view->cmdResetTrips->isDown());
     }
 
     void keyboardDoesNotFireCommands()

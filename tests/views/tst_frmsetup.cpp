@@ -350,6 +350,33 @@ private slots:
         QVERIFY(view->cmdDefault()->hasFocus());
     }
 
+    // A held arrow repeats while the write of its step shows the link's box;
+    // those repeats must not step the field and the data set past what the
+    // controller was sent, and the arrow must stop repeating.
+    void arrowHeldThroughALinkBoxDoesNotRunAhead()
+    {
+        QVERIFY(m_board->goOnline());
+        m_board->memory.setWord(1094, 1000);
+        auto view = openView();
+        steps(*view, 1 + 5);
+        QToolButton* up = view->updSetup[1]->upButton();
+        m_board->protocol.faults().silent = true;
+        m_board->prompter.answers = {kolven::Answer::Cancel};
+        bool downAfterRepeat = true;
+        m_board->prompter.whileOpen = [&] {
+            QVERIFY(m_board->link.Busy());
+            up->setDown(true);
+            emit up->clicked(false); // the auto-repeat of the held arrow
+            downAfterRepeat = up->isDown();
+        };
+        QTest::mouseClick(up, Qt::LeftButton);
+        m_board->prompter.whileOpen = {};
+        QCOMPARE(m_board->prompter.asked.size(), std::size_t(1));
+        QCOMPARE(view->txtSetup[1]->text(), QStringLiteral("1001"));
+        QCOMPARE(gDataSet.Values[123], 1001);
+        QVERIFY(!downAfterRepeat);
+    }
+
     void commands()
     {
         QVERIFY(m_board->goOnline());
@@ -414,6 +441,15 @@ private slots:
         steps(*view, 5);
         QVERIFY(m_board->link.CommError);
         QCOMPARE(m_board->applyOnlineModeCalls, 1);
+        QCOMPARE(view->refreshTimer()->interval(), 100);
+
+        // Found on line with the fault still set: every pass would end at its
+        // first read and the next start at once, so it goes off line again.
+        m_board->link.OnlineMode = true;
+        steps(*view, 3);
+        QVERIFY(!m_board->link.OnlineMode);
+        QCOMPARE(m_board->applyOnlineModeCalls, 2);
+        QVERIFY(view->OfflineShown());
         QCOMPARE(view->refreshTimer()->interval(), 100);
     }
 

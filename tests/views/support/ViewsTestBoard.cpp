@@ -27,6 +27,8 @@ kolven::Answer ViewsScriptedPrompter::ask(const std::string& title, const std::s
                                           kolven::Icon icon)
 {
     asked.push_back({title, text, buttons, icon});
+    if (whileOpen)
+        whileOpen();
     if (answers.empty())
         return firstButton(buttons);
     const auto answer = answers.front();

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
                        kolven::Icon icon) override;
 
     std::vector<Asked> asked;
+    // Runs while the box is "open", before it is answered (events that reach the program meanwhile).
+    std::function<void()> whileOpen;
     // Answers in order; when none is left the first button of the box is pressed.
     std::deque<kolven::Answer> answers;
 };
