@@ -89,7 +89,7 @@ std::string boardUsage()
                        "  --state FILE        load the board's memory from FILE at start, save it at exit\n"
                        "  --control PATH      Unix-domain socket for control commands (below)\n"
                        "  --trace             write every byte to standard error, as >FF <55\n"
-                       "  --speed CPM         speed the machine runs at (default 1200)\n"
+                       "  --speed CPM         speed the machine runs at (default 1150)\n"
                        "  --seed N            seed of the machine's chance events (default 1)\n"
                        "  --passcode N        factory passcode in W1298 (default 0)\n"
                        "  --help              this text\n"

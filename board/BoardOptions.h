@@ -19,7 +19,9 @@ struct BoardOptions {
     bool trace = false;
     bool help = false;
     std::uint64_t seed = 1;
-    int speed = 1200;
+    // Not a round figure: the resolver turns once per can, and at 1200 cans a minute
+    // every 50 ms tick would find it at the same angle.
+    int speed = 1150;
     std::uint16_t passcode = 0;
 };
 
