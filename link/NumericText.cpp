@@ -17,10 +17,10 @@ bool isBlank(char c)
 // `consumedAll` when nothing but blanks follows it.
 std::string leadingNumber(const std::string& text, bool& consumedAll)
 {
-    std::string compact;
-    for (char c : text)
-        if (!isBlank(c))
-            compact += c;
+    std::size_t start = 0;
+    while (start < text.size() && isBlank(text[start]))
+        ++start;
+    std::string compact = text.substr(start);
 
     std::size_t i = 0;
     std::string out;
@@ -57,6 +57,8 @@ std::string leadingNumber(const std::string& text, bool& consumedAll)
             i = j;
         }
     }
+    while (i < compact.size() && isBlank(compact[i]))
+        ++i;
     consumedAll = (i == compact.size());
     return out;
 }

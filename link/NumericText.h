@@ -6,8 +6,8 @@
 
 namespace kolven {
 
-// The numeric value of a text: its leading number (sign, digits, decimal
-// point, exponent), blanks anywhere ignored; 0 when the text starts with no number.
+// The numeric value of a text: its longest leading number (leading blanks
+// skipped; sign, digits, decimal point, exponent); 0 when it starts with no number.
 double numericValue(const std::string& text);
 
 // True when the text is a number as a whole (blanks around it allowed).

@@ -4,7 +4,7 @@
 
 #include <map>
 
-namespace kolven::clitest {
+namespace kolven::test {
 namespace {
 
 // kolvenctl against kolven-board over a pty, each test with its own folder and board.
@@ -12,7 +12,7 @@ class CliTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(board.started());
+        ASSERT_TRUE(board.started()) << board.errors();
         ASSERT_EQ(board.control("pause"), "ok");
     }
 
@@ -51,7 +51,7 @@ protected:
     }
 
     TempFolder folder;
-    BoardProcess board{folder.path()};
+    BoardProcess board{{"--no-timing", "--trace"}};
 };
 
 const std::string kProbe = ">FF <55 ";
@@ -371,4 +371,4 @@ TEST_F(CliTest, PortNumberAndSpeedOverrideTheSettingsFile)
 }
 
 } // namespace
-} // namespace kolven::clitest
+} // namespace kolven::test

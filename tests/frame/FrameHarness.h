@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ScriptedDialogs.h"
-#include "ScriptedPrompter.h"
 
 #include "board/BoardMemory.h"
 #include "board/BoardProtocol.h"
@@ -9,6 +8,8 @@
 #include "link/Clock.h"
 #include "shell/frame/ViewTable.h"
 #include "shell/frame/frmMDIMain.h"
+#include "tests/support/HostTraffic.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
@@ -19,22 +20,6 @@
 #include <vector>
 
 namespace kolven::test {
-
-// A controller access decoded from the host's bytes on the line.
-struct Access {
-    bool write;
-    int address;
-    int data;        // the byte written; -1 for reads
-    std::size_t end; // log index of the access's last host byte
-};
-
-// Replays the host bytes of a line log through the board's command states.
-std::vector<Access> decodeHostTraffic(const std::vector<board::LoggedByte>& log);
-// Byte addresses read (written) by accesses that end at log index `from` or later, in order.
-std::vector<int> readAddresses(const std::vector<board::LoggedByte>& log, std::size_t from = 0);
-std::vector<int> writtenAddresses(const std::vector<board::LoggedByte>& log, std::size_t from = 0);
-// The byte addresses an address text covers, lowest first ("W1092" -> 1092, 1093).
-std::vector<int> byteAddressesOf(const std::vector<std::string>& addresses);
 
 // Views that are plain labels, with a record of which ones were created.
 struct FakeViews {

@@ -1,4 +1,5 @@
-#include "BoardProcess.h"
+#include "tests/support/BoardProcess.h"
+#include "tests/support/ControlClient.h"
 
 #include "link/Clock.h"
 #include "link/PosixSerialPort.h"
@@ -15,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-using namespace integration;
+using namespace kolven::test;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -76,16 +77,16 @@ TEST_F(LinkOverPty, ReadsAndWritesTheRunningMachine)
     EXPECT_EQ(link.RSRead("B52"), "24");
     EXPECT_EQ(link.RSRead("D1304"), "48213");
     link.RSWrite("W1092", "750");
-    EXPECT_EQ(board->ask("get W1092"), "ok 750");
+    EXPECT_EQ(board->control("get W1092"), "ok 750");
     EXPECT_EQ(link.RSRead("W1092"), "750");
 
-    EXPECT_EQ(board->ask("set D1100 123456"), "ok");
+    EXPECT_EQ(board->control("set D1100 123456"), "ok");
     EXPECT_EQ(link.RSRead("D1100"), "123456");
     link.RSWrite("F137", "1");
     link.RSWrite("F137", "0");
     EXPECT_EQ(link.RSRead("D1200"), "123456") << "end of shift moved the count";
 
-    EXPECT_EQ(board->ask("pause"), "ok");
+    EXPECT_EQ(board->control("pause"), "ok");
     EXPECT_EQ(link.PLSPos(), link.RSRead("W180"));
     EXPECT_EQ(link.PLSScaleFactor(), "360");
     EXPECT_FALSE(link.CommError);
@@ -99,8 +100,8 @@ TEST_F(LinkOverPty, WorksAt19200)
     auto begin = Clock::now();
     for (int i = 0; i < 20; ++i)
         ASSERT_EQ(link.RSRead("W1094"), "1000");
-    // 4 exchanges a word read, about 1.04 ms each at 19200; the upper bound leaves room for a loaded machine.
-    EXPECT_LT(Clock::now() - begin, 20 * 4 * 10ms);
+    // 4 exchanges a word read, about 1.04 ms each at 19200; a board answering on its 50 ms tick would take 25 ms each.
+    EXPECT_LT(Clock::now() - begin, 20 * 4 * 18ms);
     EXPECT_GE(Clock::now() - begin, 20 * 4 * 1ms);
 }
 
@@ -111,22 +112,22 @@ TEST_F(LinkOverPty, WrongEchoInjectedThroughTheControlChannel)
     link.RSWrite("W1094", "1100"); // the link is in write mode now: the next reply is an address echo
     std::string trace;
     link.setTraceText([&](const std::string& token) { trace += (trace.empty() ? "" : " ") + token; });
-    EXPECT_EQ(board->ask("fault echo 1"), "ok");
+    EXPECT_EQ(board->control("fault echo 1"), "ok");
     link.RSWrite("W1094", "1200"); // 0x04B0 at 0x0446
     link.setTraceText(nullptr);
     EXPECT_FALSE(link.CommError);
-    EXPECT_EQ(board->ask("get W1094"), "ok 1200") << "the repeated write went through";
+    EXPECT_EQ(board->control("get W1094"), "ok 1200") << "the repeated write went through";
     EXPECT_EQ(trace.substr(0, 7), ">04 <5E") << "the high address echo came back spoilt: " << trace;
     const std::string repeat = ">02 <55 >04 <04 >46 <46 >B0 <B0 >04 <04 >47 <47 >04 <04";
     ASSERT_GE(trace.size(), repeat.size()) << trace;
     EXPECT_EQ(trace.substr(trace.size() - repeat.size()), repeat) << "a new handshake and the whole write: " << trace;
 
     EXPECT_EQ(link.RSRead("W1094"), "1200"); // in read mode: the next byte is an address echo
-    EXPECT_EQ(board->ask("fault echo 1"), "ok");
+    EXPECT_EQ(board->control("fault echo 1"), "ok");
     EXPECT_EQ(link.RSRead("W1096"), "0") << "a spoilt address echo ends the read";
     EXPECT_EQ(link.RSRead("W1096"), "380") << "the next read makes a new handshake";
     EXPECT_FALSE(link.CommError);
-    EXPECT_NE(board->ask("stats").find("faults=2"), std::string::npos);
+    EXPECT_NE(board->control("stats").find("faults=2"), std::string::npos);
 }
 
 TEST_F(LinkOverPty, PulledCableMidReadFaultsTheLinkAtOnce)
@@ -134,7 +135,7 @@ TEST_F(LinkOverPty, PulledCableMidReadFaultsTheLinkAtOnce)
     start({"--baud", "9600"});
     ASSERT_TRUE(link.OnlineMode);
     // The board holds its replies back, so the read is surely waiting when the cable goes.
-    EXPECT_EQ(board->ask("fault delay 3000"), "ok");
+    EXPECT_EQ(board->control("fault delay 3000"), "ok");
     std::thread puller([this] {
         ControlClient control(board->controlPath());
         auto deadline = Clock::now() + 5s;
@@ -159,8 +160,8 @@ TEST_F(LinkOverPty, PulledCableMidReadFaultsTheLinkAtOnce)
     EXPECT_FALSE(port.isOpen());
 
     // Plugged in again: going on line works as before.
-    ASSERT_EQ(board->ask("replug").rfind("ok ", 0), 0u);
-    EXPECT_EQ(board->ask("fault none"), "ok");
+    ASSERT_EQ(board->control("replug").rfind("ok ", 0), 0u);
+    EXPECT_EQ(board->control("fault none"), "ok");
     link.OpenRSComm(port);
     EXPECT_TRUE(link.OnlineMode);
     EXPECT_EQ(link.RSRead("W1092"), "600");

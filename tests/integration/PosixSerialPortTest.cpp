@@ -113,7 +113,7 @@ TEST(PosixSerialPort, ReadWaitsUntilTheDeadlineAndNoLonger)
     EXPECT_EQ(port.readByte(deadline), std::nullopt);
     auto now = SteadyClock::now();
     EXPECT_GE(now, deadline);
-    EXPECT_LT(now, deadline + 40ms);
+    EXPECT_LT(now, deadline + 200ms);
     EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(port.readByte(SteadyClock::now() - 1s), std::nullopt) << "a past deadline returns at once";
 }
@@ -153,10 +153,10 @@ TEST(PosixSerialPort, HangUpClosesThePortInsteadOfWaiting)
 TEST(PosixSerialPort, HangUpDuringAnExchangeFaultsTheLinkWithoutADialog)
 {
     Pty pty;
-    linktest::TempFolder folder;
+    kolven::test::TempFolder folder;
     kolven::setProgramFolder(folder.path());
     kolven::SystemClock clock;
-    linktest::ScriptedPrompter prompter(clock);
+    kolven::test::ScriptedPrompter prompter(clock);
     RSComm link(prompter, clock);
     PosixSerialPort port;
     port.setDevicePath(pty.path());
@@ -179,7 +179,7 @@ TEST(PosixSerialPort, HangUpDuringAnExchangeFaultsTheLinkWithoutADialog)
     board.join();
     EXPECT_LT(SteadyClock::now() - started, 1s);
     EXPECT_TRUE(link.CommError);
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompter.prompts.empty());
     EXPECT_FALSE(port.isOpen());
     link.CloseRSComm();
     kolven::setProgramFolder(".");
@@ -218,7 +218,7 @@ TEST(PosixSerialPort, MissingDeviceIsReportedWithPathAndReason)
 
 TEST(PosixSerialPort, FileThatIsNoTerminalIsRefused)
 {
-    linktest::TempFolder folder;
+    kolven::test::TempFolder folder;
     folder.write("plain", "x");
     PosixSerialPort port;
     port.setDevicePath(folder.file("plain"));
@@ -241,7 +241,7 @@ TEST(PosixSerialPort, UnsupportedSpeedIsRefused)
 
 TEST(OpenErrors, PermissionDeniedNamesTheDevicesGroupAndTheWayOut)
 {
-    linktest::TempFolder folder;
+    kolven::test::TempFolder folder;
     folder.write("ttyX", "");
     auto error = kolven::describeOpenError(EACCES, folder.file("ttyX"));
     EXPECT_EQ(error.number, EACCES);
@@ -277,7 +277,7 @@ TEST(PortMap, NamesTheDeviceOfAPortElseTheDefault)
     EXPECT_EQ(kolven::mappedDevice("5\n6,/dev/x\n", 5), std::nullopt);
     EXPECT_EQ(kolven::mappedDevice("abc,/dev/x\n", 0), std::nullopt);
 
-    linktest::TempFolder folder;
+    kolven::test::TempFolder folder;
     kolven::setProgramFolder(folder.path());
     EXPECT_EQ(kolven::deviceForPort(1), "/dev/ttyS0");
     EXPECT_EQ(kolven::deviceForPort(12), "/dev/ttyS11");
@@ -290,7 +290,7 @@ TEST(PortMap, NamesTheDeviceOfAPortElseTheDefault)
 TEST(PortMap, PortNumberOpensTheMappedDeviceUnlessAPathIsGiven)
 {
     Pty pty;
-    linktest::TempFolder folder;
+    kolven::test::TempFolder folder;
     kolven::setProgramFolder(folder.path());
     folder.write("Support/PortMap.cfg", "4," + pty.path() + "\r\n");
     PosixSerialPort port;

@@ -30,7 +30,7 @@ TEST_P(FaultDescriptions, LookTheCodeUpInTheFaultFile)
     if (c.file)
         bench.folder.write(kFaultFile, *c.file);
     EXPECT_EQ(bench.link.FaultDescription(c.code), c.expected);
-    EXPECT_TRUE(bench.prompter.shown.empty());
+    EXPECT_TRUE(bench.prompter.prompts.empty());
 }
 
 const std::string kRecords = "00,No fault\r\n"
@@ -71,8 +71,8 @@ TEST(FaultDescriptions, FileThatCannotBeReadIsReportedAndGivesThePrefix)
     LinkBench bench;
     std::filesystem::create_directories(bench.folder.file(kFaultFile));
     EXPECT_EQ(bench.link.FaultDescription(0x42), "Fault Code (42H): ");
-    ASSERT_EQ(bench.prompter.shown.size(), 1u);
-    const auto& box = bench.prompter.shown[0];
+    ASSERT_EQ(bench.prompter.prompts.size(), 1u);
+    const auto& box = bench.prompter.prompts[0];
     EXPECT_EQ(box.title, "RSComm FaultDescription");
     EXPECT_EQ(box.text.rfind("Error Number = " + std::to_string(EISDIR) + "\r\n\r\n", 0), 0u) << box.text;
     EXPECT_EQ(box.buttons, kolven::Buttons::Ok);

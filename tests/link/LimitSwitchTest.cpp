@@ -100,7 +100,7 @@ TEST_F(LimitSwitch, MissingValueByteGivesMinus9999)
 {
     board.silentAfterCommand = true;
     EXPECT_EQ(bench.link.PLSPos(), "-9999");
-    EXPECT_EQ(bench.prompter.shown.size(), 1u) << "after the time-out dialog";
+    EXPECT_EQ(bench.prompter.prompts.size(), 1u) << "after the time-out dialog";
     EXPECT_TRUE(bench.link.CommError);
 }
 

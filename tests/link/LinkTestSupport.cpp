@@ -3,56 +3,9 @@
 #include "link/ProgramFolder.h"
 
 #include <cctype>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 namespace linktest {
-
-kolven::Answer ScriptedPrompter::ask(const std::string& title, const std::string& text, kolven::Buttons buttons,
-                                     kolven::Icon icon)
-{
-    shown.push_back({title, text, buttons, icon, m_clock.now()});
-    if (whileOpen)
-        whileOpen(shown.back());
-    if (!answers.empty()) {
-        auto answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    return buttons == kolven::Buttons::Ok ? kolven::Answer::Ok : kolven::Answer::Cancel;
-}
-
-TempFolder::TempFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "kolven-link-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary folder");
-    m_path = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-}
-
-void TempFolder::write(const std::string& relative, const std::string& content) const
-{
-    auto path = std::filesystem::path(file(relative));
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string TempFolder::read(const std::string& relative) const
-{
-    std::ifstream in(file(relative), std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 LinkBench::LinkBench()
 {

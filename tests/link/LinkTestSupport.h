@@ -6,6 +6,8 @@
 #include "link/Clock.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TempFolder.h"
 
 #include <deque>
 #include <functional>
@@ -14,49 +16,6 @@
 #include <vector>
 
 namespace linktest {
-
-// A message box as the link showed it.
-struct Shown {
-    std::string title;
-    std::string text;
-    kolven::Buttons buttons;
-    kolven::Icon icon;
-    kolven::TimePoint at;
-};
-
-// Answers message boxes from a script (Cancel or Ok once the script runs out)
-// and records each box with the fake time it appeared at.
-class ScriptedPrompter final : public kolven::Prompter {
-public:
-    explicit ScriptedPrompter(const kolven::Clock& clock) : m_clock(clock) {}
-
-    kolven::Answer ask(const std::string& title, const std::string& text, kolven::Buttons buttons,
-                       kolven::Icon icon) override;
-
-    std::deque<kolven::Answer> answers;
-    std::vector<Shown> shown;
-    // Runs while a box is open, before it is answered.
-    std::function<void(const Shown&)> whileOpen;
-
-private:
-    const kolven::Clock& m_clock;
-};
-
-// A folder under the system's temporary folder, removed with its content at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& relative) const { return m_path + "/" + relative; }
-    void write(const std::string& relative, const std::string& content) const;
-    std::string read(const std::string& relative) const;
-
-private:
-    std::string m_path;
-};
 
 // A link wired to the in-process board on a fake clock, with the program
 // folder pointing at a fresh temporary folder.
@@ -70,11 +29,11 @@ public:
     std::string log() const { return port.logText(); }
 
     kolven::FakeClock clock;
-    TempFolder folder;
+    kolven::test::TempFolder folder;
     kolven::board::BoardMemory memory;
     kolven::board::BoardProtocol board{memory};
     kolven::board::InProcessPort port{board, clock};
-    ScriptedPrompter prompter{clock};
+    kolven::test::ScriptedPrompter prompter{clock};
     RSComm link{prompter, clock};
 };
 

@@ -32,15 +32,15 @@ TEST(Guard, CallsDuringTheTimeoutDialogReturnAtOnceTouchingNothing)
     std::string logAtDialog;
     bool commErrorAtDialog = false;
     int nestedBoxes = -1;
-    bench.prompter.whileOpen = [&](const linktest::Shown&) {
+    bench.prompter.during = [&](const kolven::test::Prompt&) {
         if (nestedBoxes >= 0)
             return;
         logAtDialog = bench.log();
         commErrorAtDialog = bench.link.CommError;
         auto before = bench.clock.now();
-        auto boxes = bench.prompter.shown.size();
+        auto boxes = bench.prompter.prompts.size();
         expectEveryCallRefused(bench.link, bench.port);
-        nestedBoxes = static_cast<int>(bench.prompter.shown.size() - boxes);
+        nestedBoxes = static_cast<int>(bench.prompter.prompts.size() - boxes);
         EXPECT_EQ(bench.log(), logAtDialog);
         EXPECT_EQ(bench.link.CommError, commErrorAtDialog);
         EXPECT_EQ(bench.clock.now(), before);
@@ -57,7 +57,7 @@ TEST(Guard, CallsDuringAnEntryAlertAreRefusedToo)
     LinkBench bench;
     bench.goOnline();
     bool ran = false;
-    bench.prompter.whileOpen = [&](const linktest::Shown& box) {
+    bench.prompter.during = [&](const kolven::test::Prompt& box) {
         if (box.title != "ENTRY ALERT" || ran)
             return;
         ran = true;
@@ -66,7 +66,7 @@ TEST(Guard, CallsDuringAnEntryAlertAreRefusedToo)
     };
     bench.link.RSWrite("B7", "256");
     EXPECT_TRUE(ran);
-    EXPECT_EQ(bench.prompter.shown.size(), 1u);
+    EXPECT_EQ(bench.prompter.prompts.size(), 1u);
     EXPECT_EQ(bench.log(), "");
     EXPECT_FALSE(bench.link.Busy());
     EXPECT_EQ(bench.link.RSRead("B7"), "0");

@@ -34,7 +34,7 @@ TEST_P(SettingsFile, GivesThePortAndSpeedAndWritesDefaultsWhereNeeded)
     EXPECT_EQ(bench.port.portNumber(), c.port);
     EXPECT_EQ(bench.port.settings(), c.settings);
     EXPECT_EQ(bench.folder.read("Support/RSPort.cfg"), c.fileAfter);
-    EXPECT_TRUE(bench.prompter.shown.empty());
+    EXPECT_TRUE(bench.prompter.prompts.empty());
     EXPECT_TRUE(bench.link.OnlineMode);
     EXPECT_EQ(bench.log(), ">FF <55");
 }
@@ -65,11 +65,12 @@ TEST(SettingsFile, FolderThatCannotBeCreatedAsksAndCancelLeavesThePortClosed)
     LinkBench bench;
     // A file where the Support folder should be.
     bench.folder.write("Support", "not a folder");
-    bench.prompter.answers = {Answer::Retry, Answer::Cancel};
+    bench.prompter.answerNext(Answer::Retry);
+    bench.prompter.answerNext(Answer::Cancel);
     bench.link.OpenRSComm(bench.port);
 
-    ASSERT_EQ(bench.prompter.shown.size(), 2u);
-    for (const auto& box : bench.prompter.shown) {
+    ASSERT_EQ(bench.prompter.prompts.size(), 2u);
+    for (const auto& box : bench.prompter.prompts) {
         EXPECT_EQ(box.title, "RSComm InitializeRSComm");
         EXPECT_EQ(box.text.rfind("Error Number = ", 0), 0u) << box.text;
         EXPECT_NE(box.text.find("\r\n\r\n"), std::string::npos) << box.text;
@@ -88,8 +89,8 @@ TEST(OpenAndClose, PortThatCannotBeOpenedIsReportedWithItsDeviceAndReason)
     bench.port.failNextOpen({2, "/dev/ttyS0", "Cannot open /dev/ttyS0: No such file or directory."});
     bench.link.OpenRSComm(bench.port);
 
-    ASSERT_EQ(bench.prompter.shown.size(), 1u);
-    const auto& box = bench.prompter.shown[0];
+    ASSERT_EQ(bench.prompter.prompts.size(), 1u);
+    const auto& box = bench.prompter.prompts[0];
     EXPECT_EQ(box.title, "Comm Port Error");
     EXPECT_EQ(box.text, "Error Number = 2\r\nError Source = /dev/ttyS0\r\n\r\n"
                         "Cannot open /dev/ttyS0: No such file or directory.");
@@ -105,7 +106,7 @@ TEST(OpenAndClose, SilentBoardAtOpenLeavesTheLinkFaultedWithThePortOpen)
     LinkBench bench;
     bench.board.faults().silent = true;
     bench.link.OpenRSComm(bench.port);
-    EXPECT_EQ(bench.prompter.shown.size(), 1u);
+    EXPECT_EQ(bench.prompter.prompts.size(), 1u);
     EXPECT_TRUE(bench.link.CommError);
     EXPECT_FALSE(bench.link.OnlineMode);
     EXPECT_TRUE(bench.port.isOpen());
@@ -151,7 +152,7 @@ TEST(OpenAndClose, CloseWhileFaultedSendsNothing)
     EXPECT_EQ(bench.log(), "");
     EXPECT_FALSE(bench.port.isOpen());
     EXPECT_FALSE(bench.link.OnlineMode);
-    EXPECT_TRUE(bench.prompter.shown.empty());
+    EXPECT_TRUE(bench.prompter.prompts.empty());
 }
 
 TEST(OpenAndClose, CloseOfALinkNeverOpenedDoesNothing)

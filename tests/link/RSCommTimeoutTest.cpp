@@ -42,8 +42,8 @@ TEST_F(Timeouts, SilentBoardGetsThreePeriodsThenTheDialogAndCancelFaultsTheLink)
 
     using Sent = std::vector<std::pair<std::string, kolven::Duration>>;
     EXPECT_EQ(sentTimes(), (Sent{{">FF", 0s}, {">FF", 1s}, {">FF", 3s}}));
-    ASSERT_EQ(bench.prompter.shown.size(), 1u);
-    const auto& box = bench.prompter.shown[0];
+    ASSERT_EQ(bench.prompter.prompts.size(), 1u);
+    const auto& box = bench.prompter.prompts[0];
     EXPECT_EQ(box.title, "WARNING - Communication Error!");
     EXPECT_EQ(box.text, kNoAnswerText);
     EXPECT_EQ(box.buttons, kolven::Buttons::RetryCancel);
@@ -55,20 +55,21 @@ TEST_F(Timeouts, SilentBoardGetsThreePeriodsThenTheDialogAndCancelFaultsTheLink)
     trace.entries.clear();
     EXPECT_EQ(bench.link.RSRead("W98"), "0");
     EXPECT_TRUE(trace.entries.empty()) << "a faulted link sends nothing";
-    EXPECT_EQ(bench.prompter.shown.size(), 1u);
+    EXPECT_EQ(bench.prompter.prompts.size(), 1u);
 }
 
 TEST_F(Timeouts, RetryWaitsOnForAnotherRound)
 {
     bench.board.faults().silent = true;
-    bench.prompter.answers = {Answer::Retry, Answer::Cancel};
+    bench.prompter.answerNext(Answer::Retry);
+    bench.prompter.answerNext(Answer::Cancel);
     EXPECT_EQ(bench.link.RSRead("W98"), "0");
 
     using Sent = std::vector<std::pair<std::string, kolven::Duration>>;
     EXPECT_EQ(sentTimes(), (Sent{{">FF", 0s}, {">FF", 1s}, {">FF", 3s}, {">FF", 7s}, {">FF", 9s}}));
-    ASSERT_EQ(bench.prompter.shown.size(), 2u);
-    EXPECT_EQ(bench.prompter.shown[0].at - start, 5s);
-    EXPECT_EQ(bench.prompter.shown[1].at - start, 11s);
+    ASSERT_EQ(bench.prompter.prompts.size(), 2u);
+    EXPECT_EQ(bench.prompter.prompts[0].at - start, 5s);
+    EXPECT_EQ(bench.prompter.prompts[1].at - start, 11s);
     EXPECT_TRUE(bench.link.CommError);
 }
 
@@ -86,7 +87,7 @@ TEST(Resynchronisation, FirstReplyAfterTheResentAttentionByteIsTakenAndClearsThe
     EXPECT_TRUE(bench.link.OnlineMode);
     EXPECT_FALSE(bench.link.CommError);
     EXPECT_FALSE(bench.link.CommErrorAlert);
-    EXPECT_TRUE(bench.prompter.shown.empty());
+    EXPECT_TRUE(bench.prompter.prompts.empty());
     ASSERT_EQ(trace.text(), ">FF >FF <55");
     EXPECT_EQ(trace.entries[1].at - start, 1s);
     EXPECT_EQ(trace.entries[2].at - start, 1500ms);
@@ -107,14 +108,14 @@ TEST(Retry, ReplyThatArrivesAfterRetryRecoversTheLink)
 
     bench.memory.setByte(98, 42);
     silent = true;
-    bench.prompter.answers = {Answer::Retry};
-    bench.prompter.whileOpen = [&](const linktest::Shown&) {
+    bench.prompter.answerNext(Answer::Retry);
+    bench.prompter.during = [&](const kolven::test::Prompt&) {
         // The board comes back while the box is open; its answer to 0xFF is on the way.
         silent = false;
         port.inject(0x55);
     };
     EXPECT_EQ(bench.link.RSRead("B98"), "42");
-    EXPECT_EQ(bench.prompter.shown.size(), 1u);
+    EXPECT_EQ(bench.prompter.prompts.size(), 1u);
     EXPECT_FALSE(bench.link.CommError);
     EXPECT_FALSE(bench.link.CommErrorAlert);
 }
@@ -124,19 +125,20 @@ TEST_F(Timeouts, ModeHandshakeThatNeverCompletesAsksAndCancelClosesTheLink)
     // Every reply comes back spoiled after 100 ms: 0xFF is never answered 0x55.
     bench.board.faults().replyDelayMs = 100;
     bench.board.faults().wrongEchoes = 1000000;
-    bench.prompter.answers = {Answer::Retry, Answer::Cancel};
+    bench.prompter.answerNext(Answer::Retry);
+    bench.prompter.answerNext(Answer::Cancel);
     bench.link.OnlineMode = true;
     EXPECT_EQ(bench.link.RSRead("W98"), "0");
 
-    ASSERT_EQ(bench.prompter.shown.size(), 2u);
-    for (const auto& box : bench.prompter.shown) {
+    ASSERT_EQ(bench.prompter.prompts.size(), 2u);
+    for (const auto& box : bench.prompter.prompts) {
         EXPECT_EQ(box.title, "WARNING - Communication Error!");
         EXPECT_EQ(box.text, "Cannot Set PLC Mode Within Target Board.");
         EXPECT_EQ(box.buttons, kolven::Buttons::RetryCancel);
         EXPECT_EQ(box.icon, kolven::Icon::Critical);
     }
-    EXPECT_EQ(bench.prompter.shown[0].at - start, 2s);
-    EXPECT_EQ(bench.prompter.shown[1].at - start, 4s);
+    EXPECT_EQ(bench.prompter.prompts[0].at - start, 2s);
+    EXPECT_EQ(bench.prompter.prompts[1].at - start, 4s);
     EXPECT_TRUE(bench.link.CommError);
     EXPECT_FALSE(bench.link.OnlineMode);
     EXPECT_FALSE(bench.port.isOpen());
@@ -149,7 +151,7 @@ TEST_F(Timeouts, PulledCableFailsTheExchangeAtOnceAndClosesThePort)
     EXPECT_EQ(bench.link.RSRead("W98"), "0");
     EXPECT_TRUE(bench.link.CommError);
     EXPECT_FALSE(bench.port.isOpen());
-    EXPECT_TRUE(bench.prompter.shown.empty());
+    EXPECT_TRUE(bench.prompter.prompts.empty());
     EXPECT_EQ(bench.clock.now(), start);
 }
 
@@ -159,7 +161,7 @@ TEST(ClosedPort, ExchangeWithoutAnOpenPortFaultsTheLinkSilently)
     EXPECT_EQ(bench.link.RSRead("W98"), "0");
     EXPECT_TRUE(bench.link.CommError);
     EXPECT_EQ(bench.log(), "");
-    EXPECT_TRUE(bench.prompter.shown.empty());
+    EXPECT_TRUE(bench.prompter.prompts.empty());
 }
 
 } // namespace

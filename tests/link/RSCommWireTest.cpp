@@ -30,7 +30,7 @@ TEST_F(Wire, DoubleWordWriteSplitsTheValueInDecimal)
     EXPECT_EQ(bench.log(), ">FF <55 >02 <55 >04 <04 >4C <4C >80 <80 >04 <04 >4D <4D >0D <0D >04 <04 >4E <4E >0C <0C "
                            ">04 <04 >4F <4F >00 <00");
     EXPECT_EQ(bench.memory.dword(1100), 123456u);
-    EXPECT_TRUE(bench.prompter.shown.empty());
+    EXPECT_TRUE(bench.prompter.prompts.empty());
 }
 
 TEST_F(Wire, FlagWriteReadsTheByteThenWritesItWithTheBitSet)
@@ -95,7 +95,7 @@ TEST(Reads, OfAnAddressBeyondTheWireGiveZeroAndSendNothing)
         EXPECT_EQ(bench.log(), "") << address;
     }
     EXPECT_FALSE(bench.link.CommError);
-    EXPECT_TRUE(bench.prompter.shown.empty());
+    EXPECT_TRUE(bench.prompter.prompts.empty());
 }
 
 struct WriteCase {
@@ -116,15 +116,15 @@ TEST_P(Writes, FilterTheTextAndCheckTheRange)
     bench.memory.setByte(120, 0x81);
     bench.link.RSWrite(c.address, c.text);
     if (*c.refusal) {
-        ASSERT_EQ(bench.prompter.shown.size(), 1u) << c.address << " " << c.text;
-        const auto& box = bench.prompter.shown[0];
+        ASSERT_EQ(bench.prompter.prompts.size(), 1u) << c.address << " " << c.text;
+        const auto& box = bench.prompter.prompts[0];
         EXPECT_EQ(box.title, "ENTRY ALERT");
         EXPECT_EQ(box.text, std::string("Error:\r") + c.refusal);
         EXPECT_EQ(box.buttons, kolven::Buttons::Ok);
         EXPECT_EQ(box.icon, kolven::Icon::Critical);
         EXPECT_EQ(bench.log(), "") << "nothing is sent for a refused write";
     } else {
-        EXPECT_TRUE(bench.prompter.shown.empty()) << c.address << " " << c.text;
+        EXPECT_TRUE(bench.prompter.prompts.empty()) << c.address << " " << c.text;
         for (std::size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_EQ(bench.memory.byte(static_cast<std::uint16_t>(c.at + i)), c.expected[i])
                 << c.address << " " << c.text << " byte " << i;
@@ -181,7 +181,7 @@ TEST_F(Wire, ReadWhileFaultedSendsNothingAndShowsNothing)
     EXPECT_EQ(bench.link.RSRead("W98"), "0");
     bench.link.RSWrite("W98", "5");
     EXPECT_EQ(bench.log(), "");
-    EXPECT_TRUE(bench.prompter.shown.empty());
+    EXPECT_TRUE(bench.prompter.prompts.empty());
     EXPECT_EQ(bench.memory.word(98), 0);
 }
 
@@ -220,7 +220,7 @@ TEST_F(Echoes, DataEchoWrongOnceIsRepairedByTheRepeat)
                            ">FF <55 >02 <55 >00 <00 >0A <0A >02 <02 >00 <00 >0B <0B >01 <01");
     EXPECT_EQ(bench.memory.word(10), 258);
     EXPECT_FALSE(bench.link.CommError);
-    EXPECT_TRUE(bench.prompter.shown.empty());
+    EXPECT_TRUE(bench.prompter.prompts.empty());
 }
 
 TEST_F(Echoes, SecondEchoFailureEndsTheWriteWithoutAThirdAttempt)
@@ -229,7 +229,7 @@ TEST_F(Echoes, SecondEchoFailureEndsTheWriteWithoutAThirdAttempt)
     bench.link.RSWrite("W10", "258");
     EXPECT_EQ(bench.log(), ">FF <55 >02 <55 >00 <00 >0A <0A >02 <02 >FF <55 >02 <55 >00 <00 >0A <0A >02 <02");
     EXPECT_FALSE(bench.link.CommError);
-    EXPECT_TRUE(bench.prompter.shown.empty());
+    EXPECT_TRUE(bench.prompter.prompts.empty());
     bench.port.clearLog();
     bench.link.RSWrite("W10", "1");
     EXPECT_EQ(bench.log().substr(0, 11), ">FF <55 >02") << "the failed write left write mode";

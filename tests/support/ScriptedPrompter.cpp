@@ -22,14 +22,16 @@ Answer fallback(Buttons buttons)
 
 Answer ScriptedPrompter::ask(const std::string& title, const std::string& text, Buttons buttons, Icon icon)
 {
-    prompts.push_back({title, text, buttons, icon});
+    prompts.push_back({title, text, buttons, icon, m_clock ? m_clock->now() : TimePoint{}});
     if (during)
         during(prompts.back());
-    if (!m_script.empty() && m_script.front().title == title) {
+    if (!m_script.empty() && (!m_script.front().title || *m_script.front().title == title)) {
         const Answer a = m_script.front().answer;
         m_script.pop_front();
         return a;
     }
+    if (auto it = m_unscripted.find(buttons); it != m_unscripted.end())
+        return it->second;
     return fallback(buttons);
 }
 

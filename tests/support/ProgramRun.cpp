@@ -1,0 +1,66 @@
+#include "ProgramRun.h"
+
+#include "ChildProcess.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kolven::test {
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args, std::chrono::seconds limit)
+{
+    int outPipe[2], errPipe[2];
+    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    int error = 0;
+    const pid_t pid = child::spawn(program, args, outPipe[1], errPipe[1], {}, error);
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    RunResult result;
+    if (pid < 0) {
+        ::close(outPipe[0]);
+        ::close(errPipe[0]);
+        result.err = std::string("cannot start ") + program + ": " + std::strerror(error);
+        return result;
+    }
+
+    const auto deadline = child::Clock::now() + limit;
+    struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open = 2;
+    while (open > 0 && child::Clock::now() < deadline) {
+        if (::poll(fds, 2, child::msUntil(deadline)) < 0 && errno != EINTR)
+            break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char buffer[4096];
+            ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+            } else {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (auto& fd : fds)
+        if (fd.fd >= 0)
+            ::close(fd.fd);
+    // The child has closed its output already; its exit follows at once.
+    const auto status = child::waitFor(pid, deadline + std::chrono::seconds(2));
+    if (!status) {
+        child::kill(pid);
+        return result;
+    }
+    result.status = WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+    return result;
+}
+
+} // namespace kolven::test
