@@ -1,0 +1,106 @@
+#include "frmMDIMain.h"
+
+#include "FrameDialogs.h"
+#include "FrameSignals.h"
+
+#include "link/Prompter.h"
+#include "shell/core/AppState.h"
+#include "shell/core/DataTransfer.h"
+#include "shell/core/FileError.h"
+#include "shell/core/SetupFileCommands.h"
+#include "shell/core/ShiftExport.h"
+
+#include <QFileInfo>
+
+void frmMDIMain::showFileError(const std::string& what, const kolven::FileError& error)
+{
+    m_prompter->ask("KOLVEN", what + "\r\n\r\n" + kolven::describeFileError(error), kolven::Buttons::Ok,
+                    kolven::Icon::Exclamation);
+}
+
+void frmMDIMain::mnuFileNew_Click()
+{
+    const auto answer = kolven::QuerySaveChanges(*m_prompter);
+    if (answer == kolven::SaveChangesAnswer::Cancel)
+        return;
+    if (answer == kolven::SaveChangesAnswer::Yes)
+        mnuFileSave_Click();
+    setCaption(kolven::NewDataSet());
+    emit kolven::FrameSignals::instance().dataSetChanged();
+}
+
+void frmMDIMain::mnuFileOpen_Click()
+{
+    for (;;) {
+        const auto answer = kolven::QuerySaveChanges(*m_prompter);
+        if (answer == kolven::SaveChangesAnswer::Cancel)
+            return;
+        if (answer == kolven::SaveChangesAnswer::Yes)
+            mnuFileSave_Click();
+
+        const QString path = CommonDialog1->openFileName(this, QString::fromStdString(gFileNamePath),
+                                                         QString::fromLatin1(kolven::setup_text::kFileFilter));
+        if (path.isEmpty())
+            return;
+        const auto result = kolven::openSetupFile(path.toStdString(), *m_prompter, nowText());
+        switch (result.outcome) {
+        case kolven::OpenOutcome::Loaded:
+            setCaption(result.caption);
+            emit kolven::FrameSignals::instance().dataSetChanged();
+            return;
+        case kolven::OpenOutcome::ChooseAnother:
+            continue;
+        case kolven::OpenOutcome::Abandoned:
+            return;
+        case kolven::OpenOutcome::Failed:
+            if (result.error)
+                showFileError("The set-up file could not be opened.", *result.error);
+            return;
+        }
+        return;
+    }
+}
+
+void frmMDIMain::mnuFileSave_Click()
+{
+    if (gNewFile) {
+        mnuFileSaveAs_Click();
+        return;
+    }
+    uploadFirstIfOnline(kolven::kSelectAllForSave);
+    const auto result = kolven::saveDataSet();
+    if (result.error) {
+        showFileError("The set-up file could not be saved.", *result.error);
+        return;
+    }
+    setCaption(result.caption);
+}
+
+void frmMDIMain::mnuFileSaveAs_Click()
+{
+    // Start in the folder of the current file, with no name chosen.
+    const QString folder = QFileInfo(QString::fromStdString(gFileNamePath)).absolutePath() + QLatin1Char('/');
+    const QString path =
+        CommonDialog1->saveFileName(this, folder, QString::fromLatin1(kolven::setup_text::kFileFilter));
+    if (path.isEmpty())
+        return;
+    uploadFirstIfOnline(kolven::kSelectAllForSave);
+    const auto result = kolven::saveDataSetAs(path.toStdString());
+    if (result.error) {
+        showFileError("The set-up file could not be saved.", *result.error);
+        return;
+    }
+    setCaption(result.caption);
+}
+
+void frmMDIMain::mnuFileExport_Click()
+{
+    uploadFirstIfOnline(kolven::kSelectShiftForExport);
+    const QString path = CommonDialog1->saveFileName(this, QString::fromStdString(gFileExportPath),
+                                                     QString::fromLatin1(kolven::kExportFileFilter));
+    if (path.isEmpty())
+        return;
+    gFileExportPath = path.toStdString();
+    if (const auto error = kolven::writeShiftExport(gFileExportPath, gDataSet, gFileNameTitle, gUploadNOW))
+        showFileError("The shift data could not be exported.", *error);
+}

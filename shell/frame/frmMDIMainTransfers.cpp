@@ -1,0 +1,59 @@
+#include "frmMDIMain.h"
+
+#include "FrameSignals.h"
+#include "frmProcessing.h"
+
+#include "link/RSComm.h"
+#include "shell/core/AppState.h"
+#include "shell/core/DataTransfer.h"
+#include "shell/core/SetupFileCommands.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+std::string frmMDIMain::nowText() const
+{
+    return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toStdString();
+}
+
+void frmMDIMain::mnuFileUploadData_Click(int index)
+{
+    UploadCommand(index);
+}
+
+void frmMDIMain::mnuFileDownloadData_Click(int index)
+{
+    DownloadCommand(index);
+}
+
+void frmMDIMain::UploadCommand(int selection)
+{
+    if (const auto kind = kolven::uploadCommand(selection, *m_prompter, [this] { return nowText(); }))
+        TransferData(*kind);
+}
+
+void frmMDIMain::DownloadCommand(int selection)
+{
+    if (const auto kind = kolven::downloadCommand(selection, *m_prompter))
+        TransferData(*kind);
+}
+
+void frmMDIMain::TransferData(int kind)
+{
+    if (!gRSComm)
+        return;
+    if (!kolven::TransferData(kind, *gRSComm, *m_prompter, [this] { mnuViewOnline_Click(); }))
+        return;
+    {
+        frmProcessing processing(*gRSComm, *m_prompter, gDataSet, gTransferMode, this);
+        processing.exec();
+    }
+    if (kolven::isUploadKind(kind))
+        emit kolven::FrameSignals::instance().dataSetChanged();
+}
+
+void frmMDIMain::uploadFirstIfOnline(int selection)
+{
+    if (gRSComm && gRSComm->OnlineMode && kolven::QueryUploadFirst(*m_prompter))
+        UploadCommand(selection);
+}
