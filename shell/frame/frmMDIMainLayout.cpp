@@ -21,7 +21,8 @@ struct TransferEntry {
     int selection;
     const char* caption;
 };
-constexpr TransferEntry kTransferEntries[] = {{0, "Set-up Data"}, {1, "Shift Data"}, {4, "All"}};
+constexpr TransferEntry kTransferEntries[] = {
+    {kolven::kSelectSetup, "Set-up Data"}, {kolven::kSelectShift, "Shift Data"}, {kolven::kSelectAll, "All"}};
 
 QAction* makeAction(QObject* parent, const char* name, const QString& text, const QKeySequence& shortcut = {})
 {
