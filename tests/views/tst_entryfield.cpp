@@ -1,6 +1,6 @@
 #include "support/TestRegistry.h"
-#include "support/ViewsTestBoard.h"
 
+#include "tests/support/ScriptedPrompter.h"
 #include "views/EntryField.h"
 #include "views/UpDown.h"
 #include "views/ViewContext.h"
@@ -78,7 +78,7 @@ class TestEntryField : public QObject {
     Q_OBJECT
 
 private:
-    ViewsScriptedPrompter m_prompter;
+    std::unique_ptr<kolven::test::ScriptedPrompter> m_prompter;
     std::unique_ptr<FieldHost> m_host;
 
     FieldHost& host(EntryFieldRules rules = setupRules())
@@ -102,8 +102,8 @@ private:
 private slots:
     void init()
     {
-        m_prompter = {};
-        kolven::views::setViewPrompter(&m_prompter);
+        m_prompter = std::make_unique<kolven::test::ScriptedPrompter>();
+        kolven::views::setViewPrompter(m_prompter.get());
     }
 
     void cleanup()
@@ -155,14 +155,14 @@ private slots:
         QTest::keyClick(h.text(), Qt::Key_Tab);
 
         if (accepted) {
-            QVERIFY(m_prompter.asked.empty());
+            QVERIFY(m_prompter->prompts.empty());
             const Commit c{committed, EntryField::Commit::Leave};
             QCOMPARE(h.commits, (std::vector<Commit>{c, c}));
             QVERIFY(h.next->hasFocus());
             QVERIFY(!h.field->Editing());
         } else {
-            QCOMPARE(m_prompter.asked.size(), std::size_t(1));
-            const auto& box = m_prompter.asked.front();
+            QCOMPARE(m_prompter->prompts.size(), std::size_t(1));
+            const auto& box = m_prompter->prompts.front();
             QCOMPARE(box.title, std::string("Set-up"));
             QCOMPARE(box.text, "Only a Number Between " + std::to_string(min) + " and " + std::to_string(max) +
                                    " can be Entered");
@@ -192,9 +192,9 @@ private slots:
         h.text()->setFocus(Qt::TabFocusReason);
         type(h.text(), "30");
         QTest::keyClick(h.text(), Qt::Key_Return);
-        QCOMPARE(m_prompter.asked.size(), std::size_t(1));
-        QCOMPARE(m_prompter.asked[0].title, std::string("Q.C. Blow-off"));
-        QCOMPARE(m_prompter.asked[0].text, std::string("Only a Number Between 1 and 24 can be Entered"));
+        QCOMPARE(m_prompter->prompts.size(), std::size_t(1));
+        QCOMPARE(m_prompter->prompts[0].title, std::string("Q.C. Blow-off"));
+        QCOMPARE(m_prompter->prompts[0].text, std::string("Only a Number Between 1 and 24 can be Entered"));
         QCOMPARE(h.text()->text(), QStringLiteral("20"));
         QVERIFY(h.text()->hasFocus());
     }
@@ -290,7 +290,7 @@ private slots:
         h.text()->setText(start);
         QTest::mouseClick(up ? h.field->upDown()->upButton() : h.field->upDown()->downButton(), Qt::LeftButton);
         QCOMPARE(h.text()->text(), shown);
-        QVERIFY(m_prompter.asked.empty());
+        QVERIFY(m_prompter->prompts.empty());
         if (committed) {
             QCOMPARE(h.commits, (std::vector<Commit>{{shown.toInt(), EntryField::Commit::Arrows}}));
             QVERIFY(h.sink->hasFocus());
@@ -319,7 +319,7 @@ private slots:
         QSignalSpy clicked(h.button, &QPushButton::clicked);
         type(h.text(), "99");
         QTest::mouseClick(h.button, Qt::LeftButton);
-        QCOMPARE(m_prompter.asked.size(), std::size_t(1));
+        QCOMPARE(m_prompter->prompts.size(), std::size_t(1));
         QVERIFY(h.text()->hasFocus());
         QCOMPARE(clicked.count(), 0);
         QVERIFY(h.commits.empty());
@@ -337,7 +337,7 @@ private slots:
         FieldHost& h = host();
         type(h.text(), "99");
         QTest::keyClick(h.text(), Qt::Key_G, Qt::AltModifier);
-        QCOMPARE(m_prompter.asked.size(), std::size_t(1));
+        QCOMPARE(m_prompter->prompts.size(), std::size_t(1));
         QVERIFY(h.text()->hasFocus());
         QVERIFY(!h.button->isDown());
     }
@@ -349,7 +349,7 @@ private slots:
         FieldHost& h = host();
         type(h.text(), "0");
         h.next->setFocus(Qt::OtherFocusReason);
-        QCOMPARE(m_prompter.asked.size(), std::size_t(1));
+        QCOMPARE(m_prompter->prompts.size(), std::size_t(1));
         QVERIFY(h.text()->hasFocus());
         QCOMPARE(h.text()->text(), QStringLiteral("9"));
         QVERIFY(h.commits.empty());
@@ -374,7 +374,7 @@ private slots:
         QVERIFY(!h.field->Editing());
         h.next->setFocus(Qt::OtherFocusReason);
         QVERIFY(h.next->hasFocus());
-        QVERIFY(m_prompter.asked.empty());
+        QVERIFY(m_prompter->prompts.empty());
         QVERIFY(h.commits.empty());
     }
 };

@@ -1,5 +1,6 @@
 #include "support/TestRegistry.h"
-#include "support/Views2Board.h"
+#include "support/ViewSteps.h"
+#include "support/ViewsTestBoard.h"
 
 #include "shell/core/AppState.h"
 #include "views/EntryField.h"
@@ -66,7 +67,7 @@ class TestFrmData : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Views2Board> m_board;
+    std::unique_ptr<ViewsTestBoard> m_board;
 
     // An on-line view whose first pass has shown every value of the first tab.
     std::unique_ptr<frmData> onlineView()
@@ -83,7 +84,7 @@ private:
     }
 
 private slots:
-    void init() { m_board = std::make_unique<Views2Board>(); }
+    void init() { m_board = std::make_unique<ViewsTestBoard>(); }
     void cleanup() { m_board.reset(); }
 
     void addressTable_data()
@@ -359,13 +360,13 @@ private slots:
         if (accepted) {
             QCOMPARE(int(m_board->memory.byte(1011)), typed.toInt());
             QCOMPARE(gDataSet.Values[0], typed.toInt());
-            QVERIFY(m_board->prompter.asked.empty());
+            QVERIFY(m_board->prompter.prompts.empty());
         } else {
             QCOMPARE(int(m_board->memory.byte(1011)), 3);
             QCOMPARE(gDataSet.Values[0], 0);
-            QCOMPARE(static_cast<int>(m_board->prompter.asked.size()), 1);
-            QCOMPARE(QString::fromStdString(m_board->prompter.asked[0].title), QString("Spindle #1 Trip Offset:"));
-            QCOMPARE(QString::fromStdString(m_board->prompter.asked[0].text), refusal);
+            QCOMPARE(static_cast<int>(m_board->prompter.prompts.size()), 1);
+            QCOMPARE(QString::fromStdString(m_board->prompter.prompts[0].title), QString("Spindle #1 Trip Offset:"));
+            QCOMPARE(QString::fromStdString(m_board->prompter.prompts[0].text), refusal);
             QCOMPARE(text->text(), QString("3"));
             QVERIFY(view->txtSpindleTripOffset->Editing());
         }

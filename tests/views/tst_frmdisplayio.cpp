@@ -1,5 +1,6 @@
 #include "support/TestRegistry.h"
-#include "support/Views2Board.h"
+#include "support/ViewSteps.h"
+#include "support/ViewsTestBoard.h"
 
 #include "views/IOStatusPalette.h"
 #include "views/frmDisplayIO.h"
@@ -188,7 +189,7 @@ private slots:
 
     void offlineShowsDashesDisabled()
     {
-        Views2Board board;
+        ViewsTestBoard board;
         frmDisplayIO view;
         view.showReading(12, "65535");
         view.show();
@@ -206,7 +207,7 @@ private slots:
 
     void onlineFromTheBoard()
     {
-        Views2Board board;
+        ViewsTestBoard board;
         board.memory.setFlag(18, true);
         board.memory.setFlag(17, false);
         board.memory.setWord(162, 4321);
@@ -242,7 +243,7 @@ private slots:
 
     void faultTakesTheViewOffline()
     {
-        Views2Board board;
+        ViewsTestBoard board;
         QVERIFY(board.goOnline());
         frmDisplayIO view;
         view.show();

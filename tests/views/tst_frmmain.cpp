@@ -1,5 +1,7 @@
 #include "support/TestRegistry.h"
+#include "support/ViewSteps.h"
 #include "support/ViewsTestBoard.h"
+#include "tests/support/HostTraffic.h"
 
 #include "shell/core/AppState.h"
 #include "views/EntryField.h"
@@ -24,23 +26,7 @@ class TestFrmMain : public QObject {
 private:
     std::unique_ptr<ViewsTestBoard> m_board;
 
-    std::unique_ptr<frmMain> openView()
-    {
-        auto view = std::make_unique<frmMain>();
-        view->resize(900, 600);
-        view->show();
-        view->refreshTimer()->stop();
-        view->activateWindow();
-        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(view.get());
-        view->refreshTimer()->stop();
-        return view;
-    }
-
-    static void steps(frmMain& view, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            view.runRefreshStep();
-    }
+    std::unique_ptr<frmMain> openView() { return openDrivenByTest<frmMain>(900, 600); }
 
     // Addresses of the bytes the host wrote since the log was cleared, in order, repeats folded.
     std::vector<int> bytesWritten() const
@@ -132,16 +118,16 @@ private slots:
         QTest::keyClicks(spindleText(*view), "40");
         m_board->clearLog();
         QTest::mouseClick(view->cmdSingleBlowoff, Qt::LeftButton);
-        QCOMPARE(m_board->prompter.asked.size(), std::size_t(1));
-        QCOMPARE(m_board->prompter.asked[0].title, std::string("Q.C. Blow-off"));
-        QCOMPARE(m_board->prompter.asked[0].text, std::string("Only a Number Between 1 and 24 can be Entered"));
+        QCOMPARE(m_board->prompter.prompts.size(), std::size_t(1));
+        QCOMPARE(m_board->prompter.prompts[0].title, std::string("Q.C. Blow-off"));
+        QCOMPARE(m_board->prompter.prompts[0].text, std::string("Only a Number Between 1 and 24 can be Entered"));
         QVERIFY(spindleText(*view)->hasFocus());
         QCOMPARE(spindleText(*view)->text(), QStringLiteral("1"));
         QCOMPARE(m_board->bytesSent(), std::size_t(0));
 
         QTest::keyClicks(spindleText(*view), "12");
         QTest::mouseClick(view->cmdSingleBlowoff, Qt::LeftButton);
-        QCOMPARE(m_board->prompter.asked.size(), std::size_t(1));
+        QCOMPARE(m_board->prompter.prompts.size(), std::size_t(1));
         QCOMPARE(int(m_board->memory.byte(2088)), 12);
         QVERIFY(m_board->memory.flag(825));
         QVERIFY(m_board->memory.flag(102));
@@ -173,7 +159,7 @@ private slots:
             if (address == 135)
                 m_board->protocol.faults().silent = true;
         });
-        m_board->prompter.answers = {kolven::Answer::Cancel};
+        m_board->prompter.answerNext(kolven::Answer::Cancel);
         m_board->clearLog();
         QTest::mouseClick(view->cmdBlanketBlowoff, Qt::LeftButton);
         QVERIFY(m_board->link.CommError);
@@ -181,7 +167,7 @@ private slots:
         QVERIFY(m_board->memory.flag(825));
         QVERIFY(!m_board->memory.flag(102));
         QCOMPARE(bytesWritten(), (std::vector<int>{2088, 135}));
-        QCOMPARE(m_board->prompter.asked.size(), std::size_t(1));
+        QCOMPARE(m_board->prompter.prompts.size(), std::size_t(1));
     }
 
     void badCanTest()
@@ -204,8 +190,9 @@ private slots:
         QVERIFY(m_board->goOnline());
         auto view = openView();
         m_board->clearLog();
-        steps(*view, 1 + 6);
-        QCOMPARE(m_board->bytesRead(), ViewsTestBoard::bytesOf({"W112", "W526", "W528", "D1100", "D1104", "D1304"}));
+        runSteps(*view, 1 + 6);
+        QCOMPARE(m_board->bytesRead(),
+                 kolven::test::byteAddressesOf({"W112", "W526", "W528", "D1100", "D1104", "D1304"}));
         const QStringList expected = {"1200", "380", "0", "1,234,567", "12", "45,678"};
         for (int i = 0; i < 6; ++i)
             QCOMPARE(view->lblDisplay[i]->text(), expected[i]);
@@ -231,7 +218,7 @@ private slots:
             QVERIFY(!w->isEnabled());
 
         gDataSet.Values[38] = 1501;
-        steps(*view, 1);
+        runSteps(*view, 1);
         QCOMPARE(view->lblDisplay[4]->text(), QStringLiteral("1,501"));
     }
 };

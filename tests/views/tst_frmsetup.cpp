@@ -1,5 +1,7 @@
 #include "support/TestRegistry.h"
+#include "support/ViewSteps.h"
 #include "support/ViewsTestBoard.h"
+#include "tests/support/HostTraffic.h"
 
 #include "shell/core/AppState.h"
 #include "views/EntryField.h"
@@ -25,7 +27,7 @@ using Accesses = std::vector<HostAccess>;
 Accesses readsOf(const std::vector<std::string>& addresses)
 {
     Accesses out;
-    for (int byte : ViewsTestBoard::bytesOf(addresses))
+    for (int byte : kolven::test::byteAddressesOf(addresses))
         out.push_back({'R', byte, 0});
     return out;
 }
@@ -47,24 +49,7 @@ class TestFrmSetup : public QObject {
 private:
     std::unique_ptr<ViewsTestBoard> m_board;
 
-    // The view shown and activated; its timer is stopped so the test drives the steps.
-    std::unique_ptr<frmSetup> openView()
-    {
-        auto view = std::make_unique<frmSetup>();
-        view->resize(900, 520);
-        view->show();
-        view->refreshTimer()->stop();
-        view->activateWindow();
-        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(view.get());
-        view->refreshTimer()->stop();
-        return view;
-    }
-
-    static void steps(frmSetup& view, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            view.runRefreshStep();
-    }
+    std::unique_ptr<frmSetup> openView() { return openDrivenByTest<frmSetup>(900, 520); }
 
     void setWords(int first)
     {
@@ -115,7 +100,7 @@ private slots:
         view->tbsSetup->setCurrentIndex(tab);
         m_board->clearLog();
         const int reads = tab == 0 ? 5 : tab == 1 ? 10 : 6;
-        steps(*view, 1 + reads);
+        runSteps(*view, 1 + reads);
         QCOMPARE(readsAndCommands(m_board->accesses()), expected);
     }
 
@@ -132,7 +117,7 @@ private slots:
         m_board->memory.setWord(526, 377);
         m_board->memory.setWord(528, 1234);
         QVERIFY(m_board->goOnline());
-        steps(*view, 1 + 1 + 5);
+        runSteps(*view, 1 + 1 + 5);
         QVERIFY(view->OnlineShown());
         QCOMPARE(view->txtSetup[0]->text(), QStringLiteral("200"));
         QCOMPARE(view->txtSetup[2]->text(), QStringLiteral("202"));
@@ -147,15 +132,15 @@ private slots:
         QVERIFY(m_board->goOnline());
         auto view = openView();
         m_board->clearLog();
-        steps(*view, 2); // the pass begins and reads W1092
+        runSteps(*view, 2); // the pass begins and reads W1092
         QCOMPARE(m_board->bytesRead(), (std::vector<int>{1092, 1093}));
         view->tbsSetup->setCurrentIndex(1);
         QCOMPARE(view->FirstIndex(), 3);
         QCOMPARE(view->LastIndex(), 12);
         QVERIFY(view->TabChanged());
-        steps(*view, 1); // ends the pass without a read
+        runSteps(*view, 1); // ends the pass without a read
         QCOMPARE(m_board->bytesRead().size(), std::size_t(2));
-        steps(*view, 2); // a new pass on the Blow-off tab
+        runSteps(*view, 2); // a new pass on the Blow-off tab
         QCOMPARE(m_board->bytesRead(), (std::vector<int>{1092, 1093, 1004, 1005}));
         QVERIFY(!view->fraSetup[0]->isVisible());
         QVERIFY(view->fraSetup[1]->isVisible());
@@ -186,7 +171,7 @@ private slots:
         QVERIFY(m_board->goOnline());
         auto view = openView();
         view->tbsSetup->setCurrentIndex(2);
-        steps(*view, 1 + 6);
+        runSteps(*view, 1 + 6);
         QCOMPARE(view->lblDisplay[3]->text(), machine);
         QCOMPARE(view->lblDisplay[2]->text(), QStringLiteral("123"));
         QCOMPARE(view->cmdZeroResolver->isEnabled(), f119);
@@ -225,7 +210,7 @@ private slots:
 
         // A later change of the data set reaches the fields without a mode change.
         gDataSet.Values[122] = 650;
-        steps(*view, 1);
+        runSteps(*view, 1);
         QCOMPARE(view->txtSetup[0]->text(), QStringLiteral("650"));
 
         if (editing) {
@@ -247,16 +232,16 @@ private slots:
         // Disabling the field being edited is not the user leaving it: no
         // message, nothing stored, and the data set is shown again.
         gOfflineEditing = false;
-        steps(*view, 1);
+        runSteps(*view, 1);
         QVERIFY(!view->setupFields[5]->Editing());
         QVERIFY(!view->txtSetup[5]->isEnabled());
         QVERIFY(!view->OfflineEditSeen());
-        QVERIFY(m_board->prompter.asked.empty());
+        QVERIFY(m_board->prompter.prompts.empty());
         QCOMPARE(gDataSet.Values[127], 12);
         QCOMPARE(view->txtSetup[5]->text(), QStringLiteral("12"));
 
         gOfflineEditing = true;
-        steps(*view, 1);
+        runSteps(*view, 1);
         QVERIFY(view->txtSetup[5]->isEnabled());
         QVERIFY(view->OfflineEditSeen());
     }
@@ -278,19 +263,19 @@ private slots:
         QVERIFY(m_board->goOnline());
         auto view = openView();
         view->tbsSetup->setCurrentIndex(1);
-        steps(*view, 1 + 10);
+        runSteps(*view, 1 + 10);
         QCOMPARE(view->txtSetup[8]->text(), QStringLiteral("30"));
         QCOMPARE(view->updSetup[8]->maximum(), spindles > 24 ? 36 : 24);
 
         QTest::mouseClick(view->txtSetup[8], Qt::LeftButton);
         QTest::keyClick(view->txtSetup[8], Qt::Key_Tab);
         if (accepted) {
-            QVERIFY(m_board->prompter.asked.empty());
+            QVERIFY(m_board->prompter.prompts.empty());
             QCOMPARE(gDataSet.Values[130], 30);
         } else {
-            QCOMPARE(m_board->prompter.asked.size(), std::size_t(1));
-            QCOMPARE(m_board->prompter.asked[0].title, std::string("Set-up"));
-            QCOMPARE(m_board->prompter.asked[0].text, std::string("Only a Number Between 1 and 24 can be Entered"));
+            QCOMPARE(m_board->prompter.prompts.size(), std::size_t(1));
+            QCOMPARE(m_board->prompter.prompts[0].title, std::string("Set-up"));
+            QCOMPARE(m_board->prompter.prompts[0].text, std::string("Only a Number Between 1 and 24 can be Entered"));
             QVERIFY(view->txtSetup[8]->hasFocus());
             QCOMPARE(gDataSet.Values[130], 1);
         }
@@ -314,11 +299,11 @@ private slots:
         QFETCH(int, stored);
         QVERIFY(m_board->goOnline());
         auto view = openView();
-        steps(*view, 1 + 5);
+        runSteps(*view, 1 + 5);
         m_board->clearLog();
         typeInto(*view, 2, typed);
         QTest::keyClick(view->txtSetup[2], Qt::Key_Tab);
-        QVERIFY(m_board->prompter.asked.empty());
+        QVERIFY(m_board->prompter.prompts.empty());
         QCOMPARE(int(m_board->memory.word(1096)), stored);
         QCOMPARE(gDataSet.Values[124], stored);
         int writes = 0;
@@ -333,7 +318,7 @@ private slots:
         auto view = openView();
         typeInto(*view, 0, "77");
         setWords(300);
-        steps(*view, 1 + 5);
+        runSteps(*view, 1 + 5);
         QCOMPARE(view->txtSetup[0]->text(), QStringLiteral("77"));
         QCOMPARE(view->txtSetup[1]->text(), QStringLiteral("301"));
     }
@@ -343,7 +328,7 @@ private slots:
         QVERIFY(m_board->goOnline());
         m_board->memory.setWord(1094, 1000);
         auto view = openView();
-        steps(*view, 1 + 5);
+        runSteps(*view, 1 + 5);
         QTest::mouseClick(view->updSetup[1]->upButton(), Qt::LeftButton);
         QCOMPARE(int(m_board->memory.word(1094)), 1001);
         QCOMPARE(gDataSet.Values[123], 1001);
@@ -358,20 +343,20 @@ private slots:
         QVERIFY(m_board->goOnline());
         m_board->memory.setWord(1094, 1000);
         auto view = openView();
-        steps(*view, 1 + 5);
+        runSteps(*view, 1 + 5);
         QToolButton* up = view->updSetup[1]->upButton();
         m_board->protocol.faults().silent = true;
-        m_board->prompter.answers = {kolven::Answer::Cancel};
+        m_board->prompter.answerNext(kolven::Answer::Cancel);
         bool downAfterRepeat = true;
-        m_board->prompter.whileOpen = [&] {
+        m_board->prompter.during = [&](const kolven::test::Prompt&) {
             QVERIFY(m_board->link.Busy());
             up->setDown(true);
             emit up->clicked(false); // the auto-repeat of the held arrow
             downAfterRepeat = up->isDown();
         };
         QTest::mouseClick(up, Qt::LeftButton);
-        m_board->prompter.whileOpen = {};
-        QCOMPARE(m_board->prompter.asked.size(), std::size_t(1));
+        m_board->prompter.during = {};
+        QCOMPARE(m_board->prompter.prompts.size(), std::size_t(1));
         QCOMPARE(view->txtSetup[1]->text(), QStringLiteral("1001"));
         QCOMPARE(gDataSet.Values[123], 1001);
         QVERIFY(!downAfterRepeat);
@@ -407,12 +392,12 @@ private slots:
         m_board->memory.setFlag(119, true);
         auto view = openView();
         view->tbsSetup->setCurrentIndex(2);
-        steps(*view, 1 + 6);
+        runSteps(*view, 1 + 6);
         QVERIFY(view->cmdZeroResolver->isEnabled());
-        m_board->prompter.answers = {answer};
+        m_board->prompter.answerNext(answer);
         QTest::mouseClick(view->cmdZeroResolver, Qt::LeftButton);
-        QCOMPARE(m_board->prompter.asked.size(), std::size_t(1));
-        const auto& box = m_board->prompter.asked[0];
+        QCOMPARE(m_board->prompter.prompts.size(), std::size_t(1));
+        const auto& box = m_board->prompter.prompts[0];
         QCOMPARE(box.title, std::string("Zero Resolver"));
         QCOMPARE(box.text, std::string("You are about change the Resolver offset.\r\n\r\nDo you wish to continue?"));
         QVERIFY(box.buttons == kolven::Buttons::YesNoCancel);
@@ -424,12 +409,12 @@ private slots:
     {
         QVERIFY(m_board->goOnline());
         auto view = openView();
-        steps(*view, 1 + 5);
+        runSteps(*view, 1 + 5);
         m_board->protocol.faults().silent = true;
-        m_board->prompter.answers = {kolven::Answer::Cancel};
-        steps(*view, 1 + 1);
+        m_board->prompter.answerNext(kolven::Answer::Cancel);
+        runSteps(*view, 1 + 1);
         QVERIFY(m_board->link.CommError);
-        steps(*view, 1);
+        runSteps(*view, 1);
         QVERIFY(!m_board->link.OnlineMode);
         QCOMPARE(m_board->applyOnlineModeCalls, 1);
         QVERIFY(view->OfflineShown());
@@ -438,7 +423,7 @@ private slots:
 
         // The fault stays set while off line: the view neither repeats the
         // switch nor steps faster than an idle off-line view.
-        steps(*view, 5);
+        runSteps(*view, 5);
         QVERIFY(m_board->link.CommError);
         QCOMPARE(m_board->applyOnlineModeCalls, 1);
         QCOMPARE(view->refreshTimer()->interval(), 100);
@@ -446,7 +431,7 @@ private slots:
         // Found on line with the fault still set: every pass would end at its
         // first read and the next start at once, so it goes off line again.
         m_board->link.OnlineMode = true;
-        steps(*view, 3);
+        runSteps(*view, 3);
         QVERIFY(!m_board->link.OnlineMode);
         QCOMPARE(m_board->applyOnlineModeCalls, 2);
         QVERIFY(view->OfflineShown());
@@ -462,10 +447,10 @@ private slots:
         dialog.show();
         QVERIFY(QApplication::activeModalWidget());
         m_board->clearLog();
-        steps(*view, 3);
+        runSteps(*view, 3);
         QCOMPARE(m_board->bytesSent(), std::size_t(0));
         dialog.close();
-        steps(*view, 2);
+        runSteps(*view, 2);
         QCOMPARE(m_board->bytesRead(), (std::vector<int>{1092, 1093}));
     }
 
@@ -478,7 +463,7 @@ private slots:
         view->close();
         QVERIFY(!view->RefreshActive());
         QVERIFY(!view->setupFields[0]->Editing());
-        QVERIFY(m_board->prompter.asked.empty());
+        QVERIFY(m_board->prompter.prompts.empty());
         m_board->clearLog();
         view->runRefreshStep();
         QCOMPARE(m_board->bytesSent(), std::size_t(0));

@@ -4,41 +4,9 @@
 #include "shell/core/AppState.h"
 #include "views/ViewContext.h"
 
-namespace {
-kolven::Answer firstButton(kolven::Buttons buttons)
-{
-    switch (buttons) {
-    case kolven::Buttons::Ok:
-    case kolven::Buttons::OkCancel:
-        return kolven::Answer::Ok;
-    case kolven::Buttons::RetryCancel:
-        return kolven::Answer::Retry;
-    case kolven::Buttons::YesNo:
-    case kolven::Buttons::YesNoCancel:
-        return kolven::Answer::Yes;
-    case kolven::Buttons::AbortRetryIgnore:
-        return kolven::Answer::Abort;
-    }
-    return kolven::Answer::Ok;
-}
-} // namespace
-
-kolven::Answer ViewsScriptedPrompter::ask(const std::string& title, const std::string& text, kolven::Buttons buttons,
-                                          kolven::Icon icon)
-{
-    asked.push_back({title, text, buttons, icon});
-    if (whileOpen)
-        whileOpen();
-    if (answers.empty())
-        return firstButton(buttons);
-    const auto answer = answers.front();
-    answers.pop_front();
-    return answer;
-}
-
 ViewsTestBoard::ViewsTestBoard() : m_previousFolder(kolven::programFolder())
 {
-    kolven::setProgramFolder(folder.path().toStdString());
+    kolven::setProgramFolder(folder.path());
     InitializeDataSets();
     gOfflineEditing = false;
     gNumSpindles = 24;
@@ -47,6 +15,7 @@ ViewsTestBoard::ViewsTestBoard() : m_previousFolder(kolven::programFolder())
     gRSComm = &link;
     gCommObj = &port;
     kolven::views::setViewPrompter(&prompter);
+    // What the application does, counted.
     setApplyOnlineModeHandler([this] {
         ++applyOnlineModeCalls;
         if (!link.OnlineMode)
@@ -58,8 +27,10 @@ ViewsTestBoard::~ViewsTestBoard()
 {
     setApplyOnlineModeHandler({});
     kolven::views::setViewPrompter(nullptr);
-    gRSComm = nullptr;
-    gCommObj = nullptr;
+    if (gRSComm == &link)
+        gRSComm = nullptr;
+    if (gCommObj == &port)
+        gCommObj = nullptr;
     kolven::setProgramFolder(m_previousFolder);
 }
 
@@ -79,7 +50,7 @@ std::vector<HostAccess> ViewsTestBoard::accesses() const
     enum class State { Command, ReadHigh, ReadLow, WriteHigh, WriteLow, WriteData, LimitSwitch };
     State state = State::Command;
     int high = 0;
-    int address = 0;
+    int low = 0;
     std::vector<HostAccess> out;
     const auto& log = port.log();
     for (std::size_t at = 0; at < log.size(); ++at) {
@@ -106,33 +77,26 @@ std::vector<HostAccess> ViewsTestBoard::accesses() const
             }
             break;
         case State::ReadHigh:
+        case State::WriteHigh:
             if (b == 0xFF) {
                 state = State::Command;
-            } else {
-                high = b;
-                state = State::ReadLow;
+                break;
             }
+            high = b;
+            state = state == State::ReadHigh ? State::ReadLow : State::WriteLow;
             break;
         case State::ReadLow:
             if (counted)
                 out.push_back({'R', high * 256 + b, 0});
             state = State::ReadHigh;
             break;
-        case State::WriteHigh:
-            if (b == 0xFF) {
-                state = State::Command;
-            } else {
-                high = b;
-                state = State::WriteLow;
-            }
-            break;
         case State::WriteLow:
-            address = high * 256 + b;
+            low = b;
             state = State::WriteData;
             break;
         case State::WriteData:
             if (counted)
-                out.push_back({'W', address, b});
+                out.push_back({'W', high * 256 + low, b});
             state = State::WriteHigh;
             break;
         }
@@ -155,18 +119,5 @@ std::vector<int> ViewsTestBoard::bytesRead() const
     for (const auto& access : accesses())
         if (access.kind == 'R')
             out.push_back(access.address);
-    return out;
-}
-
-std::vector<int> ViewsTestBoard::bytesOf(const std::vector<std::string>& addresses)
-{
-    std::vector<int> out;
-    for (const auto& text : addresses) {
-        const auto decoded = kolven::decodeAddress(text);
-        if (!decoded)
-            continue;
-        for (int i = 0; i < decoded->byteCount(); ++i)
-            out.push_back(decoded->byte + i);
-    }
     return out;
 }

@@ -4,35 +4,13 @@
 #include "board/BoardProtocol.h"
 #include "board/InProcessPort.h"
 #include "link/Clock.h"
-#include "link/Prompter.h"
 #include "link/RSComm.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TempFolder.h"
 
-#include <QTemporaryDir>
-
-#include <deque>
-#include <functional>
+#include <cstddef>
 #include <string>
 #include <vector>
-
-// A message box the code under test asked for, and the answers to give.
-class ViewsScriptedPrompter : public kolven::Prompter {
-public:
-    struct Asked {
-        std::string title;
-        std::string text;
-        kolven::Buttons buttons;
-        kolven::Icon icon;
-    };
-
-    kolven::Answer ask(const std::string& title, const std::string& text, kolven::Buttons buttons,
-                       kolven::Icon icon) override;
-
-    std::vector<Asked> asked;
-    // Runs while the box is "open", before it is answered (events that reach the program meanwhile).
-    std::function<void()> whileOpen;
-    // Answers in order; when none is left the first button of the box is pressed.
-    std::deque<kolven::Answer> answers;
-};
 
 // One access the host made on the line, decoded from the bytes it sent.
 struct HostAccess {
@@ -44,7 +22,8 @@ struct HostAccess {
 
 // The link of the views' tests: an in-process board on a fake clock, the RSComm
 // object as gRSComm, a scripted prompter for the views, and the module-wide
-// state reset to its start values (factory data set, off line, 24 spindles).
+// state reset to its start values (factory data set, off line, 24 spindles,
+// the program folder a fresh temporary one). Everything is put back when it goes.
 class ViewsTestBoard {
 public:
     ViewsTestBoard();
@@ -52,28 +31,28 @@ public:
     ViewsTestBoard(const ViewsTestBoard&) = delete;
     ViewsTestBoard& operator=(const ViewsTestBoard&) = delete;
 
-    // OpenRSComm on the in-process port; true when the board answered.
+    // OpenRSComm on the in-process port, as the On-line command does; true when the board answered.
     bool goOnline();
     void goOffline();
 
-    // What the host did on the line since the last clearLog(), in order.
+    // What the host did on the line since the last clearLog(), in order. Unlike
+    // the shared decoder this knows the limit-switch commands and skips their bytes.
     std::vector<HostAccess> accesses() const;
     // Bytes the host sent since the last clearLog().
     std::size_t bytesSent() const;
-    // The byte addresses read, in order.
+    // The byte addresses read since the last clearLog(), in order.
     std::vector<int> bytesRead() const;
-    // The byte addresses read by plain register reads of `addresses`, in order ("W1092" gives 1092, 1093).
-    static std::vector<int> bytesOf(const std::vector<std::string>& addresses);
     // Starts a new stretch of the log; the line's state carries over.
     void clearLog() { m_mark = port.log().size(); }
 
-    QTemporaryDir folder;
+    kolven::test::TempFolder folder;
     kolven::FakeClock clock;
     kolven::board::BoardMemory memory;
     kolven::board::BoardProtocol protocol{memory};
     kolven::board::InProcessPort port{protocol, clock};
-    ViewsScriptedPrompter prompter;
+    kolven::test::ScriptedPrompter prompter{clock};
     RSComm link{prompter, clock};
+    // Times the views asked the application to apply a change of the on-line mode.
     int applyOnlineModeCalls = 0;
 
 private:
