@@ -2,25 +2,11 @@
 
 #include "FieldReader.h"
 #include "ProgramFolder.h"
+#include "TextCompare.h"
 
-#include <cctype>
 #include <cstdio>
 
 namespace kolven {
-
-namespace {
-
-bool sameCode(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-} // namespace
 
 std::vector<CodeText> parseCodeTexts(const std::string& content)
 {
@@ -55,7 +41,7 @@ CodeLookup lookupCodeText(const std::string& path, const std::string& code, Code
         return result;
     }
     for (const auto& record : parseCodeTexts(content)) {
-        if (!sameCode(record.code, code))
+        if (!equalsIgnoringCase(record.code, code))
             continue;
         result.status = CodeLookup::Status::Found;
         result.description = record.description;

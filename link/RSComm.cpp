@@ -3,9 +3,9 @@
 #include "FieldReader.h"
 #include "NumericText.h"
 #include "ProgramFolder.h"
+#include "TextCompare.h"
 #include "TextFile.h"
 
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,16 +28,6 @@ constexpr auto kModeWait = 2000ms;
 const char* const kCommTitle = "WARNING - Communication Error!";
 const char* const kEntryTitle = "ENTRY ALERT";
 const char* const kDefaultSettings = "1,9600\r\n";
-
-bool sameTextIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 std::string errorBoxText(const kolven::FileError& error)
 {
@@ -224,7 +214,7 @@ bool RSComm::ParseAddress(const std::string& Add)
 
 std::string RSComm::ReadRegister(const std::string& Add)
 {
-    bool reuse = LinkMode == 1 && sameTextIgnoringCase(Add, ReadCache.LastText);
+    bool reuse = LinkMode == 1 && kolven::equalsIgnoringCase(Add, ReadCache.LastText);
     if (reuse) {
         m_addr = ReadCache.parsed;
     } else {

@@ -88,8 +88,8 @@ QGroupBox* frmDisplayIO::buildBoardFrame()
 
 QGroupBox* frmDisplayIO::buildBitFrame(int f)
 {
-    const auto& spec = kIOBitFrames[static_cast<std::size_t>(f)];
-    auto* frame = new QGroupBox(QString::fromLatin1(spec.caption), this);
+    const auto& bits = kIOBitFrames[static_cast<std::size_t>(f)];
+    auto* frame = new QGroupBox(QString::fromLatin1(bits.caption), this);
     frame->setObjectName(indexed("fraBMIO", f + 1));
     auto* grid = new QGridLayout(frame);
     grid->setHorizontalSpacing(12);
@@ -99,11 +99,11 @@ QGroupBox* frmDisplayIO::buildBitFrame(int f)
     auto& states = statesOf(f);
     for (int r = 0; r < 16; ++r) {
         const auto i = static_cast<std::size_t>(r);
-        captions[i] = makeLabel(QString::fromStdString(ioBitCaption(spec, r)), indexed(spec.captionLabels, r),
-                                QString::fromLatin1(spec.signalNames[i]), frame);
+        captions[i] = makeLabel(QString::fromStdString(ioBitCaption(bits, r)), indexed(bits.captionLabels, r),
+                                QString::fromLatin1(bits.signalNames[i]), frame);
         captions[i]->setFont(fixed);
-        states[i] = makeStateLabel(QStringLiteral("OFF"), indexed(spec.stateLabels, r),
-                                   QString::fromStdString(ioBitStateTip(spec, r)), frame);
+        states[i] = makeStateLabel(QStringLiteral("OFF"), indexed(bits.stateLabels, r),
+                                   QString::fromStdString(ioBitStateTip(bits, r)), frame);
         grid->addWidget(captions[i], r, 0);
         grid->addWidget(states[i], r, 1);
     }

@@ -27,7 +27,7 @@ void frmMDIMain::createStatusBar()
 {
     // A panel's text is its accessible name; the tool tip and the description
     // say what the panel shows.
-    struct PanelSpec {
+    struct PanelSetup {
         const char* key;
         QString text;
         const char* tip;
@@ -35,7 +35,7 @@ void frmMDIMain::createStatusBar()
     };
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
-    const PanelSpec specs[] = {
+    const PanelSetup panels[] = {
         {"STATUS", QString::fromLatin1(kolven::StatusPoll::kInitialPanelText), "Status Display",
          "System Status Display Messages"},
         {"MODE", QString::fromLatin1(kOffline), "Online Mode", "Communications Mode"},
@@ -43,9 +43,9 @@ void frmMDIMain::createStatusBar()
         {"TIME", locale.toString(now.time(), QLocale::ShortFormat), "Current Time", "Current Time"},
     };
     for (std::size_t i = 0; i < sbrMain.size(); ++i) {
-        auto* panel = new kolven::StatusPanel(QString::fromLatin1(specs[i].key), specs[i].text, statusBar());
-        panel->setToolTip(QString::fromLatin1(specs[i].tip));
-        panel->setAccessibleDescription(QString::fromLatin1(specs[i].description));
+        auto* panel = new kolven::StatusPanel(QString::fromLatin1(panels[i].key), panels[i].text, statusBar());
+        panel->setToolTip(QString::fromLatin1(panels[i].tip));
+        panel->setAccessibleDescription(QString::fromLatin1(panels[i].description));
         sbrMain[i] = panel;
         connect(panel, &kolven::StatusPanel::clicked, this, [this, i] { sbrMain_PanelClick(static_cast<int>(i) + 1); });
     }
