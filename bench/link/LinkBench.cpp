@@ -3,6 +3,7 @@
 // bare reference loop; CPU share while reading and while a silent board times
 // out; the time-out's firing time; per-exchange overhead without line timing.
 
+#include "bench/common/ServerProcess.h"
 #include "board/BoardMemory.h"
 #include "board/BoardProtocol.h"
 #include "link/Clock.h"
@@ -24,17 +25,13 @@
 #include <optional>
 #include <poll.h>
 #include <pty.h>
-#include <spawn.h>
 #include <string>
 #include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -42,6 +39,8 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::duration;
 using std::chrono::microseconds;
 using std::chrono::nanoseconds;
+using kolven::bench::cpuSeconds;
+using kolven::bench::ServerProcess;
 
 // ---------------------------------------------------------------- the board server
 
@@ -125,59 +124,7 @@ int serve(int baud, bool timing, long spinNs)
     }
 }
 
-// A server process: this program's own server or kolven-board, whose first
-// line of output is the pty path.
-class Server {
-public:
-    Server(const std::string& program, std::vector<std::string> args)
-    {
-        int out[2];
-        if (::pipe(out) != 0)
-            throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-            throw std::runtime_error("cannot start " + program);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        char c = 0;
-        pollfd p{out[0], POLLIN, 0};
-        while (::poll(&p, 1, 5000) == 1 && ::read(out[0], &c, 1) == 1 && c != '\n')
-            m_path += c;
-        m_out = out[0];
-        if (m_path.empty())
-            throw std::runtime_error(program + " printed no pty path");
-    }
-    ~Server()
-    {
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        ::close(m_out);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_path;
-};
-
 // ---------------------------------------------------------------- measuring
-
-double cpuSeconds()
-{
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
-}
 
 struct Sample {
     std::vector<double> wordUs; // time of each word read, microseconds
@@ -442,11 +389,11 @@ int main(int argc, char** argv)
                     board.empty() ? "built-in pty server" : board.c_str(), seconds);
         std::printf("  baud  path       reads/s    median exch us  vs ref   vs ideal   CPU\n");
         for (int b : {9600, 19200}) {
-            Server server(program, serverArgs(b, true));
+            ServerProcess server(program, serverArgs(b, true));
             printPair(b, measure(server.path(), b, seconds, 3));
         }
         {
-            Server server(program, serverArgs(19200, false));
+            ServerProcess server(program, serverArgs(19200, false));
             Pair p = measure(server.path(), 19200, seconds / 2, 3);
             double link = p.link.medianExchangeUs(), ref = p.reference.medianExchangeUs();
             std::printf("\nNo line timing: median exchange RSComm %.2f us, reference %.2f us, overhead %.2f us "

@@ -8,6 +8,7 @@
 //   views_bench idle [--seconds N] [--views 0,1,2,3]
 //     Off line and idle: the CPU share of this process while one view is shown.
 
+#include "bench/common/ServerProcess.h"
 #include "link/PosixSerialPort.h"
 #include "link/ProgramFolder.h"
 #include "link/Prompter.h"
@@ -31,17 +32,15 @@
 #include <functional>
 #include <memory>
 #include <poll.h>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
+using kolven::bench::cpuSeconds;
+using kolven::bench::ServerProcess;
 
 // Message boxes are not expected; any that comes is counted and cancelled.
 class CountingPrompter : public kolven::Prompter {
@@ -54,62 +53,6 @@ public:
     }
     int asked = 0;
 };
-
-// kolven-board in its own process; its first line of output is the pty path.
-class BoardProcess {
-public:
-    explicit BoardProcess(const std::string& program)
-    {
-        int out[2];
-        if (::pipe(out) != 0)
-            throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> args = {program, "--baud", "9600"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int spawned = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (spawned != 0) {
-            ::close(out[0]);
-            throw std::runtime_error("cannot start " + program);
-        }
-        m_out = out[0];
-        char c = 0;
-        struct pollfd p {
-            m_out, POLLIN, 0
-        };
-        while (::poll(&p, 1, 5000) == 1 && ::read(m_out, &c, 1) == 1 && c != '\n')
-            m_path += c;
-        if (m_path.empty())
-            throw std::runtime_error(program + " printed no pty path");
-    }
-    ~BoardProcess()
-    {
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        ::close(m_out);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_path;
-};
-
-double cpuSeconds()
-{
-    struct rusage u {};
-    ::getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
-}
 
 // Runs an event loop for `seconds` (a loop of its own: quitting the
 // application's would close its windows).
@@ -174,7 +117,7 @@ std::vector<std::function<void(RSComm&)>> setupMix(int tab)
 
 int benchReads(const Options& options)
 {
-    BoardProcess board(options.board);
+    ServerProcess board(options.board, {"--baud", "9600"});
     QTemporaryDir folder;
     kolven::setProgramFolder(folder.path().toStdString());
     CountingPrompter prompter;
