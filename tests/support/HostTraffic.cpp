@@ -6,7 +6,8 @@ namespace kolven::test {
 
 std::vector<BoardAccess> decodeHostTraffic(const std::vector<board::LoggedByte>& log)
 {
-    enum class State { Command, ReadHigh, ReadLow, WriteHigh, WriteLow, WriteData } state = State::Command;
+    enum class State { Command, ReadHigh, ReadLow, WriteHigh, WriteLow, WriteData, LimitSwitch };
+    State state = State::Command;
     std::vector<BoardAccess> out;
     int high = 0;
     int low = 0;
@@ -21,6 +22,14 @@ std::vector<BoardAccess> decodeHostTraffic(const std::vector<board::LoggedByte>&
                 state = State::ReadHigh;
             else if (b == 0x02)
                 state = State::WriteHigh;
+            else if (b != 0xFF) {
+                out.push_back({false, -1, b, at, true});
+                state = State::LimitSwitch;
+            }
+            break;
+        case State::LimitSwitch:
+            if (b == 0xFF)
+                state = State::Command;
             break;
         case State::ReadHigh:
         case State::WriteHigh:
@@ -52,7 +61,7 @@ std::vector<int> readAddresses(const std::vector<board::LoggedByte>& log, std::s
 {
     std::vector<int> out;
     for (const auto& a : decodeHostTraffic(log))
-        if (!a.write && a.end >= from)
+        if (!a.write && !a.limitSwitch && a.end >= from)
             out.push_back(a.address);
     return out;
 }
@@ -61,7 +70,7 @@ std::vector<int> writtenAddresses(const std::vector<board::LoggedByte>& log, std
 {
     std::vector<int> out;
     for (const auto& a : decodeHostTraffic(log))
-        if (a.write && a.end >= from)
+        if (a.write && !a.limitSwitch && a.end >= from)
             out.push_back(a.address);
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "link/ProgramFolder.h"
 #include "shell/core/AppState.h"
+#include "tests/support/HostTraffic.h"
 #include "views/ViewContext.h"
 
 ViewsTestBoard::ViewsTestBoard() : m_previousFolder(kolven::programFolder())
@@ -47,59 +48,16 @@ void ViewsTestBoard::goOffline()
 
 std::vector<HostAccess> ViewsTestBoard::accesses() const
 {
-    enum class State { Command, ReadHigh, ReadLow, WriteHigh, WriteLow, WriteData, LimitSwitch };
-    State state = State::Command;
-    int high = 0;
-    int low = 0;
     std::vector<HostAccess> out;
-    const auto& log = port.log();
-    for (std::size_t at = 0; at < log.size(); ++at) {
-        const auto& entry = log[at];
-        if (entry.direction != '>')
+    for (const auto& a : kolven::test::decodeHostTraffic(port.log())) {
+        if (a.end < m_mark)
             continue;
-        const bool counted = at >= m_mark;
-        const int b = entry.value;
-        switch (state) {
-        case State::Command:
-        case State::LimitSwitch:
-            if (b == 0xFF)
-                state = State::Command;
-            else if (state == State::LimitSwitch)
-                break;
-            else if (b == 0x01)
-                state = State::ReadHigh;
-            else if (b == 0x02)
-                state = State::WriteHigh;
-            else {
-                if (counted)
-                    out.push_back({'L', 0, b});
-                state = State::LimitSwitch;
-            }
-            break;
-        case State::ReadHigh:
-        case State::WriteHigh:
-            if (b == 0xFF) {
-                state = State::Command;
-                break;
-            }
-            high = b;
-            state = state == State::ReadHigh ? State::ReadLow : State::WriteLow;
-            break;
-        case State::ReadLow:
-            if (counted)
-                out.push_back({'R', high * 256 + b, 0});
-            state = State::ReadHigh;
-            break;
-        case State::WriteLow:
-            low = b;
-            state = State::WriteData;
-            break;
-        case State::WriteData:
-            if (counted)
-                out.push_back({'W', high * 256 + low, b});
-            state = State::WriteHigh;
-            break;
-        }
+        if (a.limitSwitch)
+            out.push_back({'L', 0, a.data});
+        else if (a.write)
+            out.push_back({'W', a.address, a.data});
+        else
+            out.push_back({'R', a.address, 0});
     }
     return out;
 }

@@ -35,8 +35,7 @@ public:
     bool goOnline();
     void goOffline();
 
-    // What the host did on the line since the last clearLog(), in order. Unlike
-    // the shared decoder this knows the limit-switch commands and skips their bytes.
+    // What the host did on the line since the last clearLog(), in order.
     std::vector<HostAccess> accesses() const;
     // Bytes the host sent since the last clearLog().
     std::size_t bytesSent() const;
