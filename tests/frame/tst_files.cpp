@@ -1,5 +1,5 @@
 #include "FrameHarness.h"
-#include "TestRegistry.h"
+#include "QtTestRegistry.h"
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
@@ -295,5 +295,5 @@ private:
     std::unique_ptr<FrameHarness> h;
 };
 
-KOLVEN_FRAME_TEST(FileCommandsTest);
+KOLVEN_REGISTER_TEST(FileCommandsTest);
 #include "tst_files.moc"

@@ -1,5 +1,6 @@
+#include "EventCounter.h"
 #include "FrameHarness.h"
-#include "TestRegistry.h"
+#include "QtTestRegistry.h"
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
@@ -19,18 +20,6 @@
 using namespace kolven::test;
 
 namespace {
-// Counts the timer shots and queued calls the event loop delivers.
-class EventCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Timer || event->type() == QEvent::MetaCall)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 int readsOf(const std::vector<kolven::board::LoggedByte>& log, int address)
 {
     const auto reads = readAddresses(log);
@@ -271,5 +260,5 @@ private:
     std::unique_ptr<FrameHarness> h;
 };
 
-KOLVEN_FRAME_TEST(OnlineModeTest);
+KOLVEN_REGISTER_TEST(OnlineModeTest);
 #include "tst_online.moc"

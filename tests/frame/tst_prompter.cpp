@@ -1,4 +1,4 @@
-#include "TestRegistry.h"
+#include "QtTestRegistry.h"
 
 #include "shell/frame/GuiPrompter.h"
 
@@ -131,5 +131,5 @@ private slots:
     }
 };
 
-KOLVEN_FRAME_TEST(GuiPrompterTest);
+KOLVEN_REGISTER_TEST(GuiPrompterTest);
 #include "tst_prompter.moc"

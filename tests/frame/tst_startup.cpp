@@ -1,5 +1,5 @@
 #include "FrameHarness.h"
-#include "TestRegistry.h"
+#include "QtTestRegistry.h"
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
@@ -356,5 +356,5 @@ private:
     std::unique_ptr<FrameHarness> h;
 };
 
-KOLVEN_FRAME_TEST(StartupTest);
+KOLVEN_REGISTER_TEST(StartupTest);
 #include "tst_startup.moc"

@@ -1,5 +1,5 @@
 #include "FrameHarness.h"
-#include "TestRegistry.h"
+#include "QtTestRegistry.h"
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
@@ -134,5 +134,5 @@ private:
     std::unique_ptr<FrameHarness> h;
 };
 
-KOLVEN_FRAME_TEST(StatusTickTest);
+KOLVEN_REGISTER_TEST(StatusTickTest);
 #include "tst_status.moc"

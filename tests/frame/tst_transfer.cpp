@@ -1,5 +1,6 @@
+#include "EventCounter.h"
 #include "FrameHarness.h"
-#include "TestRegistry.h"
+#include "QtTestRegistry.h"
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
@@ -23,18 +24,6 @@ using namespace kolven::test;
 using kolven::Answer;
 
 namespace {
-
-// Counts the timer shots and queued calls the event loop delivers.
-class EventCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Timer || event->type() == QEvent::MetaCall)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 const std::vector<std::string> kSetupAddresses = {"B1011", "W1092", "W1094", "W1096", "W1004", "B1003",
                                                   "B1000", "B1001", "B1002", "B1010", "B1006", "B1007",
@@ -308,5 +297,5 @@ private:
     std::unique_ptr<FrameHarness> h;
 };
 
-KOLVEN_FRAME_TEST(TransferTest);
+KOLVEN_REGISTER_TEST(TransferTest);
 #include "tst_transfer.moc"

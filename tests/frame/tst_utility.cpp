@@ -1,5 +1,5 @@
 #include "FrameHarness.h"
-#include "TestRegistry.h"
+#include "QtTestRegistry.h"
 
 #include "app/ProgramFolderSetup.h"
 #include "shell/frame/FileFilter.h"
@@ -158,5 +158,5 @@ private slots:
     }
 };
 
-KOLVEN_FRAME_TEST(UtilityTest);
+KOLVEN_REGISTER_TEST(UtilityTest);
 #include "tst_utility.moc"

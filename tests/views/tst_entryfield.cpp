@@ -1,4 +1,4 @@
-#include "support/TestRegistry.h"
+#include "QtTestRegistry.h"
 
 #include "tests/support/ScriptedPrompter.h"
 #include "views/EntryField.h"

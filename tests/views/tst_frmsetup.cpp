@@ -1,4 +1,4 @@
-#include "support/TestRegistry.h"
+#include "QtTestRegistry.h"
 #include "support/ViewSteps.h"
 #include "support/ViewsTestBoard.h"
 #include "tests/support/HostTraffic.h"
