@@ -1,5 +1,5 @@
 #include "FrameHarness.h"
-#include "QtTestRegistry.h"
+#include "QtTestMain.h"
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
@@ -295,5 +295,5 @@ private:
     std::unique_ptr<FrameHarness> h;
 };
 
-KOLVEN_REGISTER_TEST(FileCommandsTest);
+KOLVEN_QTEST_MAIN(FileCommandsTest)
 #include "tst_files.moc"

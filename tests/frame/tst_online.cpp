@@ -1,6 +1,6 @@
 #include "EventCounter.h"
 #include "FrameHarness.h"
-#include "QtTestRegistry.h"
+#include "QtTestMain.h"
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
@@ -260,5 +260,5 @@ private:
     std::unique_ptr<FrameHarness> h;
 };
 
-KOLVEN_REGISTER_TEST(OnlineModeTest);
+KOLVEN_QTEST_MAIN(OnlineModeTest)
 #include "tst_online.moc"

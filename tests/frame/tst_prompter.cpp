@@ -1,4 +1,4 @@
-#include "QtTestRegistry.h"
+#include "QtTestMain.h"
 
 #include "shell/frame/GuiPrompter.h"
 
@@ -131,5 +131,5 @@ private slots:
     }
 };
 
-KOLVEN_REGISTER_TEST(GuiPrompterTest);
+KOLVEN_QTEST_MAIN(GuiPrompterTest)
 #include "tst_prompter.moc"

@@ -1,5 +1,5 @@
 #include "FrameHarness.h"
-#include "QtTestRegistry.h"
+#include "QtTestMain.h"
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
@@ -356,5 +356,5 @@ private:
     std::unique_ptr<FrameHarness> h;
 };
 
-KOLVEN_REGISTER_TEST(StartupTest);
+KOLVEN_QTEST_MAIN(StartupTest)
 #include "tst_startup.moc"

@@ -1,5 +1,5 @@
 #include "FrameHarness.h"
-#include "QtTestRegistry.h"
+#include "QtTestMain.h"
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
@@ -134,5 +134,5 @@ private:
     std::unique_ptr<FrameHarness> h;
 };
 
-KOLVEN_REGISTER_TEST(StatusTickTest);
+KOLVEN_QTEST_MAIN(StatusTickTest)
 #include "tst_status.moc"

@@ -1,6 +1,6 @@
 #include "EventCounter.h"
 #include "FrameHarness.h"
-#include "QtTestRegistry.h"
+#include "QtTestMain.h"
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
@@ -297,5 +297,5 @@ private:
     std::unique_ptr<FrameHarness> h;
 };
 
-KOLVEN_REGISTER_TEST(TransferTest);
+KOLVEN_QTEST_MAIN(TransferTest)
 #include "tst_transfer.moc"

@@ -1,5 +1,5 @@
 #include "FrameHarness.h"
-#include "QtTestRegistry.h"
+#include "QtTestMain.h"
 
 #include "app/ProgramFolderSetup.h"
 #include "shell/frame/FileFilter.h"
@@ -158,5 +158,5 @@ private slots:
     }
 };
 
-KOLVEN_REGISTER_TEST(UtilityTest);
+KOLVEN_QTEST_MAIN(UtilityTest)
 #include "tst_utility.moc"

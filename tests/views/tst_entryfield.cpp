@@ -1,4 +1,4 @@
-#include "QtTestRegistry.h"
+#include "QtTestMain.h"
 
 #include "tests/support/ScriptedPrompter.h"
 #include "views/EntryField.h"
@@ -379,5 +379,5 @@ private slots:
     }
 };
 
-KOLVEN_REGISTER_TEST(TestEntryField);
+KOLVEN_QTEST_MAIN(TestEntryField)
 #include "tst_entryfield.moc"

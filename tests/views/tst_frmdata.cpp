@@ -1,4 +1,4 @@
-#include "QtTestRegistry.h"
+#include "QtTestMain.h"
 #include "support/ViewSteps.h"
 #include "support/ViewsTestBoard.h"
 
@@ -426,5 +426,5 @@ private slots:
     }
 };
 
-KOLVEN_REGISTER_TEST(TestFrmData);
+KOLVEN_QTEST_MAIN(TestFrmData)
 #include "tst_frmdata.moc"

@@ -1,4 +1,4 @@
-#include "QtTestRegistry.h"
+#include "QtTestMain.h"
 #include "support/ViewSteps.h"
 #include "support/ViewsTestBoard.h"
 
@@ -257,5 +257,5 @@ private slots:
     }
 };
 
-KOLVEN_REGISTER_TEST(TestFrmDisplayIO);
+KOLVEN_QTEST_MAIN(TestFrmDisplayIO)
 #include "tst_frmdisplayio.moc"

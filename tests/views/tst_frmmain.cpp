@@ -1,4 +1,4 @@
-#include "QtTestRegistry.h"
+#include "QtTestMain.h"
 #include "support/ViewSteps.h"
 #include "support/ViewsTestBoard.h"
 #include "tests/support/HostTraffic.h"
@@ -223,5 +223,5 @@ private slots:
     }
 };
 
-KOLVEN_REGISTER_TEST(TestFrmMain);
+KOLVEN_QTEST_MAIN(TestFrmMain)
 #include "tst_frmmain.moc"

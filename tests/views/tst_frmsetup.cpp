@@ -1,4 +1,4 @@
-#include "QtTestRegistry.h"
+#include "QtTestMain.h"
 #include "support/ViewSteps.h"
 #include "support/ViewsTestBoard.h"
 #include "tests/support/HostTraffic.h"
@@ -470,5 +470,5 @@ private slots:
     }
 };
 
-KOLVEN_REGISTER_TEST(TestFrmSetup);
+KOLVEN_QTEST_MAIN(TestFrmSetup)
 #include "tst_frmsetup.moc"
