@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameServices.h"
+#include "ToolbarIconEngine.h"
 #include "ViewTable.h"
 
 #include "shell/core/StatusPoll.h"
@@ -11,6 +12,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <span>
 
 class QAction;
 class QCloseEvent;
@@ -40,6 +43,24 @@ class frmMDIMain : public QMainWindow {
 public:
     frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, QWidget* parent = nullptr);
     ~frmMDIMain() override;
+
+    // A command of the menus or the toolbar with an action of its own. The
+    // window makes each into the QAction `action` named `name`; choosing it
+    // runs `click`, or `toggle` with the new check state.
+    enum CommandFlag : unsigned { Checkable = 1, StartsChecked = 2, StartsDisabled = 4 };
+    struct Command {
+        const char* name;
+        const char* text;
+        const char* keys; // the shortcut in portable text ("Ctrl+N"), empty for none
+        unsigned flags;
+        QAction* frmMDIMain::*action;
+        void (frmMDIMain::*click)() = nullptr;
+        void (frmMDIMain::*toggle)(bool checked) = nullptr;
+        const char* tip = ""; // the tool tip, empty for the text's
+        std::optional<kolven::ToolbarIconEngine::Glyph> glyph = {};
+    };
+    // In the order they are created; the transfer and window entries are not here.
+    static std::span<const Command> commands();
 
     // Shows child view `index` (0..3) and closes the one shown before; nothing
     // happens when that view is already shown.
@@ -79,6 +100,7 @@ protected:
 
 private:
     void createActions();
+    QAction* makeAction(const Command& command);
     void createMenus();
     void createToolBars();
     void createStatusBar();
@@ -92,6 +114,8 @@ private:
 
     void UploadCommand(int selection);
     void DownloadCommand(int selection);
+    void tbrUpload_Click();
+    void tbrDownload_Click();
     void TransferData(int kind);
     void uploadFirstIfOnline(int selection);
     void showFileError(const std::string& what, const kolven::FileError& error);

@@ -24,94 +24,92 @@ struct TransferEntry {
 constexpr TransferEntry kTransferEntries[] = {
     {kolven::kSelectSetup, "Set-up Data"}, {kolven::kSelectShift, "Shift Data"}, {kolven::kSelectAll, "All"}};
 
-QAction* makeAction(QObject* parent, const char* name, const QString& text, const QKeySequence& shortcut = {})
+} // namespace
+
+std::span<const frmMDIMain::Command> frmMDIMain::commands()
 {
-    auto* action = new QAction(text, parent);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
+    using F = frmMDIMain;
+    // The disabled commands without a handler open windows that are not part of this program yet.
+    // name, text, shortcut, flags, member; click or toggle; toolbar tip and image
+    static const Command table[] = {
+        {"mnuFileNew", "&New...", "Ctrl+N", 0, &F::mnuFileNew, &F::mnuFileNew_Click, nullptr, "New...", Glyph::New},
+        {"mnuFileOpen", "&Open...", "Ctrl+O", 0, &F::mnuFileOpen, &F::mnuFileOpen_Click, nullptr, "Open...",
+         Glyph::Open},
+        {"mnuFileSave", "&Save", "Ctrl+S", 0, &F::mnuFileSave, &F::mnuFileSave_Click, nullptr, "Save", Glyph::Save},
+        {"mnuFileSaveAs", "Save &As...", "", 0, &F::mnuFileSaveAs, &F::mnuFileSaveAs_Click},
+        {"mnuFileExport", "Export Shift Data...", "Ctrl+X", 0, &F::mnuFileExport, &F::mnuFileExport_Click},
+        {"mnuFileDownloadProgram", "&Download Program", "", StartsDisabled, &F::mnuFileDownloadProgram},
+        {"mnuFilePrintSetup", "&Report Setup", "", StartsDisabled, &F::mnuFilePrintSetup},
+        {"mnuFilePrint", "&Print Report...", "Ctrl+P", StartsDisabled, &F::mnuFilePrint, nullptr, nullptr, "Print",
+         Glyph::Print},
+        {"mnuFileExit", "E&xit", "", 0, &F::mnuFileExit, &F::mnuFileExit_Click},
+        {"mnuEditOfflineEditing", "Enable &Offline Editing", "F2", Checkable, &F::mnuEditOfflineEditing, nullptr,
+         &F::OfflineEditingSwitch},
+        {"mnuEditCommPort", "Co&mm Port", "Ctrl+M", StartsDisabled, &F::mnuEditCommPort},
+        {"mnuEditPasscode", "Set-up Passcode", "", StartsDisabled, &F::mnuEditPasscode, &F::mnuEditPasscode_Click},
+        {"mnuViewOnline", "O&nline Data", "F3", Checkable, &F::mnuViewOnline, &F::mnuViewOnline_Click},
+        {"mnuViewOffline", "O&ffline Data", "", Checkable | StartsChecked, &F::mnuViewOffline,
+         &F::mnuViewOffline_Click},
+        {"mnuViewTargetBoardStatus", "&Target Board Interface", "F5", StartsDisabled, &F::mnuViewTargetBoardStatus,
+         nullptr, nullptr, "Target Board Interface", Glyph::TargetBoard},
+        {"mnuHelpHelpTopics", "&Help Topics", "Ctrl+H", 0, &F::mnuHelpHelpTopics, &F::mnuHelpHelpTopics_Click},
+        {"mnuHelpAbout", "&About KOLVEN", "", 0, &F::mnuHelpAbout, &F::mnuHelpAbout_Click},
+        // Toolbar only.
+        {"tbrOfflineEdit", "Offline Edit", "", Checkable, &F::tbrOfflineEdit, nullptr, &F::OfflineEditingSwitch,
+         "Offline Edit", Glyph::OfflineEdit},
+        {"tbrUpload", "Upload", "", 0, &F::tbrUpload, &F::tbrUpload_Click, nullptr, "Upload (save) Settings",
+         Glyph::Upload},
+        {"tbrDownload", "Download Data", "", 0, &F::tbrDownload, &F::tbrDownload_Click, nullptr,
+         "Download (restore) Settings", Glyph::Download},
+    };
+    return table;
+}
+
+QAction* frmMDIMain::makeAction(const Command& command)
+{
+    auto* action = new QAction(tr(command.text), this);
+    action->setObjectName(QString::fromLatin1(command.name));
+    action->setShortcut(QKeySequence::fromString(QString::fromLatin1(command.keys), QKeySequence::PortableText));
+    if (*command.tip)
+        action->setToolTip(tr(command.tip));
+    if (command.glyph)
+        action->setIcon(ToolbarIconEngine::icon(*command.glyph));
+    // The toolbar shows the images; the menus stay text only.
+    action->setIconVisibleInMenu(false);
+    action->setCheckable(command.flags & Checkable);
+    action->setChecked(command.flags & StartsChecked);
+    action->setEnabled(!(command.flags & StartsDisabled));
+    if (command.click)
+        connect(action, &QAction::triggered, this, command.click);
+    if (command.toggle)
+        connect(action, &QAction::triggered, this, command.toggle);
     return action;
 }
 
-} // namespace
-
 void frmMDIMain::createActions()
 {
-    mnuFileNew = makeAction(this, "mnuFileNew", tr("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuFileNew->setToolTip(tr("New..."));
-    mnuFileNew->setIcon(ToolbarIconEngine::icon(Glyph::New));
-    connect(mnuFileNew, &QAction::triggered, this, &frmMDIMain::mnuFileNew_Click);
-
-    mnuFileOpen = makeAction(this, "mnuFileOpen", tr("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFileOpen->setToolTip(tr("Open..."));
-    mnuFileOpen->setIcon(ToolbarIconEngine::icon(Glyph::Open));
-    connect(mnuFileOpen, &QAction::triggered, this, &frmMDIMain::mnuFileOpen_Click);
-
-    mnuFileSave = makeAction(this, "mnuFileSave", tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuFileSave->setToolTip(tr("Save"));
-    mnuFileSave->setIcon(ToolbarIconEngine::icon(Glyph::Save));
-    connect(mnuFileSave, &QAction::triggered, this, &frmMDIMain::mnuFileSave_Click);
-
-    mnuFileSaveAs = makeAction(this, "mnuFileSaveAs", tr("Save &As..."));
-    connect(mnuFileSaveAs, &QAction::triggered, this, &frmMDIMain::mnuFileSaveAs_Click);
-
-    mnuFileExport = makeAction(this, "mnuFileExport", tr("Export Shift Data..."), QKeySequence(Qt::CTRL | Qt::Key_X));
-    connect(mnuFileExport, &QAction::triggered, this, &frmMDIMain::mnuFileExport_Click);
+    for (const Command& command : commands())
+        this->*command.action = makeAction(command);
 
     for (const auto& entry : kTransferEntries) {
-        auto* up = makeAction(this, "mnuFileUploadData", tr(entry.caption));
-        up->setData(entry.selection);
-        connect(up, &QAction::triggered, this, [this, s = entry.selection] { mnuFileUploadData_Click(s); });
-        mnuFileUploadData[static_cast<std::size_t>(entry.selection)] = up;
-        auto* down = makeAction(this, "mnuFileDownloadData", tr(entry.caption));
-        down->setData(entry.selection);
-        connect(down, &QAction::triggered, this, [this, s = entry.selection] { mnuFileDownloadData_Click(s); });
-        mnuFileDownloadData[static_cast<std::size_t>(entry.selection)] = down;
+        const QString caption = tr(entry.caption);
+        const int s = entry.selection;
+        auto* up = new QAction(caption, this);
+        up->setObjectName(QStringLiteral("mnuFileUploadData"));
+        up->setData(s);
+        connect(up, &QAction::triggered, this, [this, s] { mnuFileUploadData_Click(s); });
+        mnuFileUploadData[static_cast<std::size_t>(s)] = up;
+        auto* down = new QAction(caption, this);
+        down->setObjectName(QStringLiteral("mnuFileDownloadData"));
+        down->setData(s);
+        connect(down, &QAction::triggered, this, [this, s] { mnuFileDownloadData_Click(s); });
+        mnuFileDownloadData[static_cast<std::size_t>(s)] = down;
     }
-
-    // Commands whose windows are not part of this program yet stay disabled.
-    mnuFileDownloadProgram = makeAction(this, "mnuFileDownloadProgram", tr("&Download Program"));
-    mnuFileDownloadProgram->setEnabled(false);
-    mnuFilePrintSetup = makeAction(this, "mnuFilePrintSetup", tr("&Report Setup"));
-    mnuFilePrintSetup->setEnabled(false);
-    mnuFilePrint = makeAction(this, "mnuFilePrint", tr("&Print Report..."), QKeySequence(Qt::CTRL | Qt::Key_P));
-    mnuFilePrint->setToolTip(tr("Print"));
-    mnuFilePrint->setIcon(ToolbarIconEngine::icon(Glyph::Print));
-    mnuFilePrint->setEnabled(false);
-
-    mnuFileExit = makeAction(this, "mnuFileExit", tr("E&xit"));
-    connect(mnuFileExit, &QAction::triggered, this, &frmMDIMain::mnuFileExit_Click);
-
-    mnuEditOfflineEditing =
-        makeAction(this, "mnuEditOfflineEditing", tr("Enable &Offline Editing"), QKeySequence(Qt::Key_F2));
-    mnuEditOfflineEditing->setCheckable(true);
-    connect(mnuEditOfflineEditing, &QAction::triggered, this, [this](bool checked) { OfflineEditingSwitch(checked); });
-
-    mnuEditCommPort = makeAction(this, "mnuEditCommPort", tr("Co&mm Port"), QKeySequence(Qt::CTRL | Qt::Key_M));
-    mnuEditCommPort->setEnabled(false);
-
-    mnuEditPasscode = makeAction(this, "mnuEditPasscode", tr("Set-up Passcode"));
-    mnuEditPasscode->setEnabled(false);
-    connect(mnuEditPasscode, &QAction::triggered, this, &frmMDIMain::mnuEditPasscode_Click);
-
-    mnuViewOnline = makeAction(this, "mnuViewOnline", tr("O&nline Data"), QKeySequence(Qt::Key_F3));
-    mnuViewOnline->setCheckable(true);
-    connect(mnuViewOnline, &QAction::triggered, this, &frmMDIMain::mnuViewOnline_Click);
-    mnuViewOffline = makeAction(this, "mnuViewOffline", tr("O&ffline Data"));
-    mnuViewOffline->setCheckable(true);
-    mnuViewOffline->setChecked(true);
-    connect(mnuViewOffline, &QAction::triggered, this, &frmMDIMain::mnuViewOffline_Click);
-
-    mnuViewTargetBoardStatus =
-        makeAction(this, "mnuViewTargetBoardStatus", tr("&Target Board Interface"), QKeySequence(Qt::Key_F5));
-    mnuViewTargetBoardStatus->setToolTip(tr("Target Board Interface"));
-    mnuViewTargetBoardStatus->setIcon(ToolbarIconEngine::icon(Glyph::TargetBoard));
-    mnuViewTargetBoardStatus->setEnabled(false);
 
     for (int i = 0; i < static_cast<int>(mnuWindowForm.size()); ++i) {
         auto* action =
-            makeAction(this, "mnuWindowForm",
-                       QStringLiteral("&%1 %2").arg(i + 1).arg(ViewForms[static_cast<std::size_t>(i)].caption));
+            new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(ViewForms[static_cast<std::size_t>(i)].caption), this);
+        action->setObjectName(QStringLiteral("mnuWindowForm"));
         action->setCheckable(true);
         action->setData(i);
         connect(action, &QAction::triggered, this, [this, i] {
@@ -122,31 +120,6 @@ void frmMDIMain::createActions()
         });
         mnuWindowForm[static_cast<std::size_t>(i)] = action;
     }
-
-    mnuHelpHelpTopics = makeAction(this, "mnuHelpHelpTopics", tr("&Help Topics"), QKeySequence(Qt::CTRL | Qt::Key_H));
-    connect(mnuHelpHelpTopics, &QAction::triggered, this, &frmMDIMain::mnuHelpHelpTopics_Click);
-    mnuHelpAbout = makeAction(this, "mnuHelpAbout", tr("&About KOLVEN"));
-    connect(mnuHelpAbout, &QAction::triggered, this, &frmMDIMain::mnuHelpAbout_Click);
-
-    // Toolbar-only commands.
-    tbrOfflineEdit = makeAction(this, "tbrOfflineEdit", tr("Offline Edit"));
-    tbrOfflineEdit->setToolTip(tr("Offline Edit"));
-    tbrOfflineEdit->setIcon(ToolbarIconEngine::icon(Glyph::OfflineEdit));
-    tbrOfflineEdit->setCheckable(true);
-    connect(tbrOfflineEdit, &QAction::triggered, this, [this](bool checked) { OfflineEditingSwitch(checked); });
-
-    tbrUpload = makeAction(this, "tbrUpload", tr("Upload"));
-    tbrUpload->setToolTip(tr("Upload (save) Settings"));
-    tbrUpload->setIcon(ToolbarIconEngine::icon(Glyph::Upload));
-    connect(tbrUpload, &QAction::triggered, this, [this] { UploadCommand(kolven::kSelectAll); });
-
-    tbrDownload = makeAction(this, "tbrDownload", tr("Download Data"));
-    tbrDownload->setToolTip(tr("Download (restore) Settings"));
-    tbrDownload->setIcon(ToolbarIconEngine::icon(Glyph::Download));
-    connect(tbrDownload, &QAction::triggered, this, [this] { DownloadCommand(kolven::kSelectAll); });
-
-    for (QAction* action : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
-        action->setIconVisibleInMenu(false);
 }
 
 void frmMDIMain::createMenus()

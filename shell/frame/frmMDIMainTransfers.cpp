@@ -26,6 +26,17 @@ void frmMDIMain::mnuFileDownloadData_Click(int index)
     DownloadCommand(index);
 }
 
+// The toolbar buttons themselves move everything; their drop-downs one group.
+void frmMDIMain::tbrUpload_Click()
+{
+    UploadCommand(kolven::kSelectAll);
+}
+
+void frmMDIMain::tbrDownload_Click()
+{
+    DownloadCommand(kolven::kSelectAll);
+}
+
 void frmMDIMain::UploadCommand(int selection)
 {
     if (const auto kind = kolven::uploadCommand(selection, *m_prompter, [this] { return nowText(); }))

@@ -89,61 +89,33 @@ private slots:
         QCOMPARE(gDefaultDataSet.Addresses[0], std::string("B1011"));
     }
 
+    // Every command of the table is an action made as the table says.
     void menus_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QKeySequence>("shortcut");
-        QTest::addColumn<bool>("enabled");
-        const QKeySequence none;
-        QTest::newRow("New") << "mnuFileNew"
-                             << "&New..." << QKeySequence("Ctrl+N") << true;
-        QTest::newRow("Open") << "mnuFileOpen"
-                              << "&Open..." << QKeySequence("Ctrl+O") << true;
-        QTest::newRow("Save") << "mnuFileSave"
-                              << "&Save" << QKeySequence("Ctrl+S") << true;
-        QTest::newRow("SaveAs") << "mnuFileSaveAs"
-                                << "Save &As..." << none << true;
-        QTest::newRow("Export") << "mnuFileExport"
-                                << "Export Shift Data..." << QKeySequence("Ctrl+X") << true;
-        QTest::newRow("DownloadProgram") << "mnuFileDownloadProgram"
-                                         << "&Download Program" << none << false;
-        QTest::newRow("PrintSetup") << "mnuFilePrintSetup"
-                                    << "&Report Setup" << none << false;
-        QTest::newRow("Print") << "mnuFilePrint"
-                               << "&Print Report..." << QKeySequence("Ctrl+P") << false;
-        QTest::newRow("Exit") << "mnuFileExit"
-                              << "E&xit" << none << true;
-        QTest::newRow("OfflineEditing") << "mnuEditOfflineEditing"
-                                        << "Enable &Offline Editing" << QKeySequence("F2") << true;
-        QTest::newRow("CommPort") << "mnuEditCommPort"
-                                  << "Co&mm Port" << QKeySequence("Ctrl+M") << false;
-        QTest::newRow("Passcode") << "mnuEditPasscode"
-                                  << "Set-up Passcode" << none << false;
-        QTest::newRow("Online") << "mnuViewOnline"
-                                << "O&nline Data" << QKeySequence("F3") << true;
-        QTest::newRow("Offline") << "mnuViewOffline"
-                                 << "O&ffline Data" << none << true;
-        QTest::newRow("TargetBoard") << "mnuViewTargetBoardStatus"
-                                     << "&Target Board Interface" << QKeySequence("F5") << false;
-        QTest::newRow("HelpTopics") << "mnuHelpHelpTopics"
-                                    << "&Help Topics" << QKeySequence("Ctrl+H") << true;
-        QTest::newRow("About") << "mnuHelpAbout"
-                               << "&About KOLVEN" << none << true;
+        QTest::addColumn<int>("row");
+        const auto commands = frmMDIMain::commands();
+        for (std::size_t i = 0; i < commands.size(); ++i)
+            QTest::newRow(commands[i].name) << static_cast<int>(i);
     }
     void menus()
     {
-        QFETCH(QString, name);
-        QFETCH(QString, text);
-        QFETCH(QKeySequence, shortcut);
-        QFETCH(bool, enabled);
-        QAction* action = h->action(name.toLatin1().constData());
-        QVERIFY2(action, qPrintable(name));
-        QCOMPARE(action->text(), text);
-        QCOMPARE(action->shortcut(), shortcut);
-        QCOMPARE(action->isEnabled(), enabled);
+        QFETCH(int, row);
+        const frmMDIMain::Command& command = frmMDIMain::commands()[static_cast<std::size_t>(row)];
+        QAction* action = h->action(command.name);
+        QVERIFY2(action, command.name);
+        QCOMPARE(h->frame->findChildren<QAction*>(QString::fromLatin1(command.name)).size(), 1);
+        QCOMPARE(action->text(), QString::fromLatin1(command.text));
+        QCOMPARE(action->shortcut(), QKeySequence::fromString(QString::fromLatin1(command.keys)));
+        QCOMPARE(action->isEnabled(), !(command.flags & frmMDIMain::StartsDisabled));
+        QCOMPARE(action->isCheckable(), bool(command.flags & frmMDIMain::Checkable));
+        QCOMPARE(action->isChecked(), bool(command.flags & frmMDIMain::StartsChecked));
+        if (*command.tip)
+            QCOMPARE(action->toolTip(), QString::fromLatin1(command.tip));
+        QCOMPARE(action->icon().isNull(), !command.glyph);
+        QVERIFY(!action->isIconVisibleInMenu());
     }
 
+    // The menus as the user sees them: entries, shortcuts, what is disabled at start.
     void menuBarOrder()
     {
         QStringList titles;
@@ -151,23 +123,34 @@ private slots:
             titles << a->text();
         QCOMPARE(titles, (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
 
-        auto* file = h->frame->findChild<QMenu*>(QStringLiteral("mnuFile"));
-        QStringList entries;
-        for (QAction* a : file->actions())
-            entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(entries, (QStringList{"&New...", "&Open...", "&Save", "Save &As...", "-", "Export Shift Data...", "-",
-                                       "&Upload (save) Data", "&Download Program", "Dow&nload (restore) Data", "-",
-                                       "&Report Setup", "&Print Report...", "-", "E&xit"}));
-        for (const char* name : {"mnuFileUpload", "mnuFileDownload"}) {
-            QStringList sub;
-            for (QAction* a : h->frame->findChild<QMenu*>(QString::fromLatin1(name))->actions())
-                sub << (a->isSeparator() ? QStringLiteral("-") : a->text());
-            QCOMPARE(sub, (QStringList{"Set-up Data", "Shift Data", "-", "All"}));
-        }
-        QStringList window;
-        for (QAction* a : h->frame->findChild<QMenu*>(QStringLiteral("mnuWindow"))->actions())
-            window << a->text() + (a->isChecked() ? QStringLiteral(" *") : QString());
-        QCOMPARE(window, (QStringList{"&1 Main Display *", "&2 Set-up Parameters", "&3 Shift Data", "&4 I/O States"}));
+        const auto entries = [this](const char* menu) {
+            QStringList shown;
+            for (QAction* a : h->frame->findChild<QMenu*>(QString::fromLatin1(menu))->actions()) {
+                QString entry = a->isSeparator() ? QStringLiteral("-") : a->text();
+                if (!a->shortcut().isEmpty())
+                    entry += QLatin1Char('\t') + a->shortcut().toString();
+                if (!a->isEnabled())
+                    entry += QStringLiteral(" (disabled)");
+                if (a->isChecked())
+                    entry += QStringLiteral(" *");
+                shown << entry;
+            }
+            return shown;
+        };
+        QCOMPARE(entries("mnuFile"),
+                 (QStringList{"&New...\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
+                              "Export Shift Data...\tCtrl+X", "-", "&Upload (save) Data",
+                              "&Download Program (disabled)", "Dow&nload (restore) Data", "-",
+                              "&Report Setup (disabled)", "&Print Report...\tCtrl+P (disabled)", "-", "E&xit"}));
+        for (const char* name : {"mnuFileUpload", "mnuFileDownload"})
+            QCOMPARE(entries(name), (QStringList{"Set-up Data", "Shift Data", "-", "All"}));
+        QCOMPARE(entries("mnuEdit"), (QStringList{"Enable &Offline Editing\tF2", "-", "Co&mm Port\tCtrl+M (disabled)",
+                                                  "-", "Set-up Passcode (disabled)"}));
+        QCOMPARE(entries("mnuView"),
+                 (QStringList{"O&nline Data\tF3", "O&ffline Data *", "-", "&Target Board Interface\tF5 (disabled)"}));
+        QCOMPARE(entries("mnuWindow"),
+                 (QStringList{"&1 Main Display *", "&2 Set-up Parameters", "&3 Shift Data", "&4 I/O States"}));
+        QCOMPARE(entries("mnuHelp"), (QStringList{"&Help Topics\tCtrl+H", "-", "&About KOLVEN"}));
     }
 
     void toolbar()
