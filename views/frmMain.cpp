@@ -64,7 +64,32 @@ void frmMain::buildWidgets()
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(10, 10, 10, 10);
     root->setSpacing(10);
+    root->addLayout(buildValueDisplays());
+    root->addWidget(buildMessageDisplay());
 
+    auto* commands = new QHBoxLayout;
+    commands->setSpacing(10);
+    commands->addWidget(buildQCBlowoff(), 0, Qt::AlignTop);
+    commands->addWidget(buildBadCanBlowoff(), 0, Qt::AlignTop);
+    commands->addStretch();
+    root->addLayout(commands);
+    root->addStretch();
+
+    for (QPushButton* button : {cmdSingleBlowoff, cmdBlanketBlowoff, cmdMandrelBlowoff, cmdBadCanBlowoff})
+        button->setAutoDefault(false);
+    connect(cmdSingleBlowoff, &QPushButton::clicked, this, &frmMain::cmdSingleBlowoff_Click);
+    connect(cmdBlanketBlowoff, &QPushButton::clicked, this, &frmMain::cmdBlanketBlowoff_Click);
+    connect(cmdMandrelBlowoff, &QPushButton::clicked, this, &frmMain::cmdMandrelBlowoff_Click);
+    connect(cmdBadCanBlowoff, &QPushButton::clicked, this, &frmMain::cmdBadCanBlowoff_Click);
+
+    setTabOrder(cmdSingleBlowoff, spindleNumber->textField());
+    setTabOrder(spindleNumber->textField(), cmdBlanketBlowoff);
+    setTabOrder(cmdBlanketBlowoff, cmdMandrelBlowoff);
+    setTabOrder(cmdMandrelBlowoff, cmdBadCanBlowoff);
+}
+
+QGridLayout* frmMain::buildValueDisplays()
+{
     auto* values = new QGridLayout;
     values->setHorizontalSpacing(10);
     values->setVerticalSpacing(8);
@@ -79,8 +104,11 @@ void frmMain::buildWidgets()
         box->addWidget(lblDisplay[i]);
         values->addWidget(fraDisplay[i], i / 3, i % 3);
     }
-    root->addLayout(values);
+    return values;
+}
 
+QGroupBox* frmMain::buildMessageDisplay()
+{
     fraMessageDisplay = new QGroupBox(QStringLiteral("Messages"), this);
     auto* messageBox = new QVBoxLayout(fraMessageDisplay);
     txtMessageDisplay = new QPlainTextEdit(fraMessageDisplay);
@@ -100,17 +128,28 @@ void frmMain::buildWidgets()
     txtMessageDisplay->setFixedHeight(txtMessageDisplay->fontMetrics().lineSpacing() * 3 + 12);
     messageBox->addWidget(txtMessageDisplay);
     fraMessageDisplay->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    root->addWidget(fraMessageDisplay);
+    return fraMessageDisplay;
+}
 
-    auto* commands = new QHBoxLayout;
-    commands->setSpacing(10);
-
+QGroupBox* frmMain::buildQCBlowoff()
+{
     fraQCBlowoff = new QGroupBox(QStringLiteral("Q.C. Blow-off"), this);
     auto* qc = new QGridLayout(fraQCBlowoff);
     cmdSingleBlowoff = new QPushButton(QStringLiteral("S&ingle Blow-off"), fraQCBlowoff);
     cmdBlanketBlowoff = new QPushButton(QStringLiteral("&Blanket Blow-off"), fraQCBlowoff);
     cmdMandrelBlowoff = new QPushButton(QStringLiteral("&Mandrel Blowoff"), fraQCBlowoff);
-    fraSpindleNumber = new QGroupBox(QStringLiteral("Spindle Number"), fraQCBlowoff);
+    for (QPushButton* button : {cmdSingleBlowoff, cmdBlanketBlowoff, cmdMandrelBlowoff})
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("Blanket Blow-off")) + 30);
+    qc->addWidget(cmdSingleBlowoff, 0, 0);
+    qc->addWidget(buildSpindleNumber(fraQCBlowoff), 0, 1, 3, 1);
+    qc->addWidget(cmdBlanketBlowoff, 1, 0);
+    qc->addWidget(cmdMandrelBlowoff, 2, 0);
+    return fraQCBlowoff;
+}
+
+QGroupBox* frmMain::buildSpindleNumber(QWidget* parent)
+{
+    fraSpindleNumber = new QGroupBox(QStringLiteral("Spindle Number"), parent);
     auto* spindle = new QHBoxLayout(fraSpindleNumber);
 
     kolven::views::EntryFieldRules rules;
@@ -135,37 +174,18 @@ void frmMain::buildWidgets()
             kolven::views::writeIfOnline("B2088", std::to_string(value));
     });
     spindle->addWidget(spindleNumber, 0, Qt::AlignCenter);
+    return fraSpindleNumber;
+}
 
-    for (QPushButton* button : {cmdSingleBlowoff, cmdBlanketBlowoff, cmdMandrelBlowoff})
-        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("Blanket Blow-off")) + 30);
-    qc->addWidget(cmdSingleBlowoff, 0, 0);
-    qc->addWidget(fraSpindleNumber, 0, 1, 3, 1);
-    qc->addWidget(cmdBlanketBlowoff, 1, 0);
-    qc->addWidget(cmdMandrelBlowoff, 2, 0);
-    commands->addWidget(fraQCBlowoff, 0, Qt::AlignTop);
-
+QGroupBox* frmMain::buildBadCanBlowoff()
+{
     fraBadCanBlowoff = new QGroupBox(QStringLiteral("Bad Can Blow-off"), this);
     auto* badCan = new QVBoxLayout(fraBadCanBlowoff);
     cmdBadCanBlowoff = new QPushButton(QStringLiteral("&Test Trip/Blow-off"), fraBadCanBlowoff);
     cmdBadCanBlowoff->setMinimumWidth(cmdSingleBlowoff->minimumWidth());
     badCan->addWidget(cmdBadCanBlowoff);
     badCan->addStretch();
-    commands->addWidget(fraBadCanBlowoff, 0, Qt::AlignTop);
-    commands->addStretch();
-    root->addLayout(commands);
-    root->addStretch();
-
-    for (QPushButton* button : {cmdSingleBlowoff, cmdBlanketBlowoff, cmdMandrelBlowoff, cmdBadCanBlowoff})
-        button->setAutoDefault(false);
-    connect(cmdSingleBlowoff, &QPushButton::clicked, this, &frmMain::cmdSingleBlowoff_Click);
-    connect(cmdBlanketBlowoff, &QPushButton::clicked, this, &frmMain::cmdBlanketBlowoff_Click);
-    connect(cmdMandrelBlowoff, &QPushButton::clicked, this, &frmMain::cmdMandrelBlowoff_Click);
-    connect(cmdBadCanBlowoff, &QPushButton::clicked, this, &frmMain::cmdBadCanBlowoff_Click);
-
-    setTabOrder(cmdSingleBlowoff, spindleNumber->textField());
-    setTabOrder(spindleNumber->textField(), cmdBlanketBlowoff);
-    setTabOrder(cmdBlanketBlowoff, cmdMandrelBlowoff);
-    setTabOrder(cmdMandrelBlowoff, cmdBadCanBlowoff);
+    return fraBadCanBlowoff;
 }
 
 void frmMain::cmdSingleBlowoff_Click()

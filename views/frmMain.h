@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
@@ -51,6 +52,11 @@ protected:
 
 private:
     void buildWidgets();
+    QGridLayout* buildValueDisplays();
+    QGroupBox* buildMessageDisplay();
+    QGroupBox* buildQCBlowoff();
+    QGroupBox* buildSpindleNumber(QWidget* parent);
+    QGroupBox* buildBadCanBlowoff();
     void setControlsEnabled(bool enabled);
 
     std::array<std::string, 6> m_addresses;
