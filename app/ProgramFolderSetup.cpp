@@ -1,11 +1,12 @@
 #include "ProgramFolderSetup.h"
 
+#include "link/ProgramFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 constexpr const char* kShippedRoot = ":/shipped";
@@ -34,12 +35,9 @@ bool seedProgramFolder(const QString& folder, const QString& resourceRoot)
 QString chooseProgramFolder()
 {
     const QString own = QCoreApplication::applicationDirPath();
-    if (QFileInfo(QDir(own).filePath(QStringLiteral("Support"))).isDir())
+    const QString folder = QString::fromStdString(kolven::defaultProgramFolder(own.toStdString()));
+    if (folder == own)
         return own;
-
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (folder.isEmpty())
-        folder = QDir::home().filePath(QStringLiteral(".kolven"));
     QDir().mkpath(QDir(folder).filePath(QStringLiteral("Support")));
     QDir().mkpath(QDir(folder).filePath(QStringLiteral("Help")));
     seedProgramFolder(folder, QString::fromLatin1(kShippedRoot));

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// The program's folder for this run: the executable's own folder when it holds
-// Support/ (as in the build tree); otherwise a per-user writable folder, into
-// which the shipped support and help files are copied when they are missing there.
+// The program's folder for this run, by kolven::defaultProgramFolder: the
+// executable's own folder when it holds Support/; otherwise the per-user folder,
+// into which the shipped support and help files are copied when they are missing there.
 QString chooseProgramFolder();
 
 // Copies the files under `resourceRoot` (Support/..., Help/...) into `folder`,

@@ -55,7 +55,7 @@ bool InProcessPort::writeByte(std::uint8_t value)
     return true;
 }
 
-std::optional<std::uint8_t> InProcessPort::readByte(TimePoint deadline)
+std::optional<std::uint8_t> InProcessPort::readByte(const Deadline& deadline)
 {
     if (!m_open)
         return std::nullopt;
@@ -63,14 +63,14 @@ std::optional<std::uint8_t> InProcessPort::readByte(TimePoint deadline)
         m_open = false;
         return std::nullopt;
     }
-    if (!m_pending.empty() && m_pending.front().at <= deadline) {
+    if (!m_pending.empty() && m_pending.front().at <= deadline.at()) {
         m_clock.sleepUntil(m_pending.front().at);
         auto value = m_pending.front().value;
         m_pending.pop_front();
         m_log.push_back({'<', value});
         return value;
     }
-    m_clock.sleepUntil(deadline);
+    m_clock.sleepUntil(deadline.at());
     return std::nullopt;
 }
 

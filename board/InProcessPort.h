@@ -36,7 +36,7 @@ public:
     void flushInput() override;
     int bytesWaiting() override;
     bool writeByte(std::uint8_t value) override;
-    std::optional<std::uint8_t> readByte(TimePoint deadline) override;
+    std::optional<std::uint8_t> readByte(const Deadline& deadline) override;
 
     // Makes the next open() fail with this error (once).
     void failNextOpen(PortError error) { m_openError = std::move(error); }

@@ -5,37 +5,16 @@
 #include "link/ProgramFolder.h"
 #include "shell/core/AppState.h"
 
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <ostream>
-#include <unistd.h>
 
 namespace kolven::cli {
 
-namespace fs = std::filesystem;
-
-std::string defaultProgramFolder()
+CliSession::CliSession(const CliOptions& options, std::ostream& err, const CliContext& context)
+    : m_err(err), m_prompter(err, options.yes), m_port(context.port, options.port, options.baud),
+      m_link(m_prompter, context.clock), m_interactive(context.interactive)
 {
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && fs::is_directory(self.parent_path() / "Support", ec))
-        return self.parent_path().string();
-
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-        return (fs::path(data) / "KOLVEN").string();
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return (fs::path(home) / ".local" / "share" / "KOLVEN").string();
-    return ".";
-}
-
-CliSession::CliSession(const CliOptions& options, std::ostream& err)
-    : m_err(err), m_prompter(err, options.yes), m_port(m_serial, options.port, options.baud),
-      m_link(m_prompter, m_clock), m_interactive(::isatty(STDERR_FILENO) == 1)
-{
-    setProgramFolder(options.folder.empty() ? defaultProgramFolder() : options.folder);
-    m_serial.setDevicePath(options.device);
-    m_link.setTrace([this](char direction, std::uint8_t value) { m_watch.onByte(direction, value); });
+    setProgramFolder(options.folder.empty() ? defaultProgramFolder(executableFolder()) : options.folder);
     InitializeDataSets();
     gRSComm = &m_link;
     gCommObj = &m_port;

@@ -7,6 +7,7 @@
 namespace kolven::cli {
 
 class CliSession;
+struct CliContext;
 
 // Each command runs against an open session and returns the exit status;
 // results go to `out`, message-box texts and progress to the session's error stream.
@@ -18,6 +19,6 @@ int runDownload(CliSession& session, const CliOptions& options);
 int runExport(CliSession& session, const CliOptions& options);
 
 // Runs the command that `options` names.
-int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err);
+int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, const CliContext& context);
 
 } // namespace kolven::cli

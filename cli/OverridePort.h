@@ -26,7 +26,7 @@ public:
     void flushInput() override { m_inner.flushInput(); }
     int bytesWaiting() override { return m_inner.bytesWaiting(); }
     bool writeByte(std::uint8_t value) override { return m_inner.writeByte(value); }
-    std::optional<std::uint8_t> readByte(TimePoint deadline) override { return m_inner.readByte(deadline); }
+    std::optional<std::uint8_t> readByte(const Deadline& deadline) override { return m_inner.readByte(deadline); }
 
 private:
     SerialPort& m_inner;

@@ -67,7 +67,6 @@ int runRead(CliSession& session, const CliOptions& options, std::ostream& out)
         return kUsageError;
     session.open();
     for (const auto& address : options.args) {
-        session.watch().reset();
         out << session.link().RSRead(address) << '\n';
         session.noteAccess();
     }
@@ -83,7 +82,6 @@ int runWrite(CliSession& session, const CliOptions& options)
         return kUsageError;
     if (!session.open())
         return kCommFault;
-    session.watch().reset();
     session.link().RSWrite(options.args[0], options.args[1]);
     session.noteAccess();
     session.close();
@@ -94,9 +92,8 @@ int runStatus(CliSession& session, std::ostream& out)
 {
     session.open();
     StatusPoll poll;
-    session.watch().reset();
     poll.tick(session.link(), session.prompter());
-    session.noteAccess();
+    session.noteRefusal(poll.readRefused());
     out << poll.panelText() << '\n';
     std::string message = gSystemMessage;
     for (std::size_t start = 0; start < message.size();) {

@@ -64,7 +64,6 @@ ProcessDataSet::Result transfer(CliSession& session, int kind)
     for (;;) {
         if (gInterrupted)
             process.cancel();
-        session.watch().reset();
         bool more = process.step();
         session.noteAccess();
         if (session.interactive()) {
@@ -145,9 +144,9 @@ int runExport(CliSession& session, const CliOptions& options)
     return kDone;
 }
 
-int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err)
+int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, const CliContext& context)
 {
-    CliSession session(options, err);
+    CliSession session(options, err, context);
     if (options.command == "read")
         return runRead(session, options, out);
     if (options.command == "write")

@@ -1,9 +1,14 @@
 #include "CliOptions.h"
+#include "CliSession.h"
 #include "Commands.h"
 #include "ExitStatus.h"
 
+#include "link/Clock.h"
+#include "link/PosixSerialPort.h"
+
 #include <clocale>
 #include <iostream>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -21,5 +26,9 @@ int main(int argc, char** argv)
         std::cout << kolven::cli::usageText();
         return kolven::cli::kDone;
     }
-    return kolven::cli::runCommand(*options, std::cout, std::cerr);
+    kolven::PosixSerialPort serial;
+    serial.setDevicePath(options->device);
+    kolven::SystemClock clock;
+    const kolven::cli::CliContext context{serial, clock, ::isatty(STDERR_FILENO) == 1};
+    return kolven::cli::runCommand(*options, std::cout, std::cerr, context);
 }

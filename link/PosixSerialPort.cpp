@@ -71,9 +71,9 @@ std::string userName()
     return "your-user-name";
 }
 
-int pollTimeoutMs(TimePoint deadline)
+int pollTimeoutMs(const Deadline& deadline)
 {
-    auto left = deadline - SteadyClock::now();
+    auto left = deadline.remaining();
     if (left <= Duration::zero())
         return 0;
     // Rounded up, so that a wait that ends without a byte has reached the deadline.
@@ -244,7 +244,7 @@ bool PosixSerialPort::writeByte(std::uint8_t value)
     }
 }
 
-std::optional<std::uint8_t> PosixSerialPort::readByte(TimePoint deadline)
+std::optional<std::uint8_t> PosixSerialPort::readByte(const Deadline& deadline)
 {
     while (m_fd >= 0) {
         pollfd p{m_fd, POLLIN, 0};
@@ -255,11 +255,9 @@ std::optional<std::uint8_t> PosixSerialPort::readByte(TimePoint deadline)
             hangUp();
             return std::nullopt;
         }
-        if (r == 0) {
-            if (SteadyClock::now() >= deadline)
-                return std::nullopt;
-            continue;
-        }
+        // The wait was the deadline's remaining time, rounded up: it has passed.
+        if (r == 0)
+            return std::nullopt;
         if (p.revents & POLLIN) {
             std::uint8_t value = 0;
             ssize_t n = ::read(m_fd, &value, 1);

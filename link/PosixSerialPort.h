@@ -32,7 +32,7 @@ public:
     void flushInput() override;
     int bytesWaiting() override;
     bool writeByte(std::uint8_t value) override;
-    std::optional<std::uint8_t> readByte(TimePoint deadline) override;
+    std::optional<std::uint8_t> readByte(const Deadline& deadline) override;
 
     // True when the port was last closed by a hang-up rather than by close().
     bool hungUp() const { return m_hungUp; }

@@ -12,4 +12,13 @@ void setProgramFolder(const std::string& folder);
 // programFolder() + "/Support/" + name.
 std::string supportFile(const std::string& name);
 
+// The program folder of a run that names none, the same for every front end:
+// `executableFolder` when it holds Support/ (as in the build tree), else the
+// per-user data folder $XDG_DATA_HOME/KOLVEN, else $HOME/.local/share/KOLVEN;
+// the current folder when neither variable is set.
+std::string defaultProgramFolder(const std::string& executableFolder);
+
+// The folder of the running program's executable; empty when it cannot be told.
+std::string executableFolder();
+
 } // namespace kolven

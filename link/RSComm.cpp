@@ -7,7 +7,6 @@
 #include "TextFile.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 
 using kolven::Answer;
@@ -88,18 +87,9 @@ std::string RSComm::CommSettingsFile() const
 
 void RSComm::traceByte(char direction, std::uint8_t value)
 {
-    bool hidden = direction == '<' ? m_hideReply : m_hideSent;
-    if (m_traceText) {
-        char token[8];
-        if (hidden)
-            std::snprintf(token, sizeof token, "%c**", direction);
-        else
-            std::snprintf(token, sizeof token, "%c%02X", direction, value);
-        m_traceText(token);
-    }
-    // Both bytes of a secret exchange stay out, so that sent and received bytes still pair up.
-    if (m_trace && !m_hideSent && !m_hideReply)
-        m_trace(direction, value);
+    const bool hidden = direction == '<' ? m_hideReply : m_hideSent;
+    if (m_trace)
+        m_trace(direction, hidden ? 0 : value, hidden);
 }
 
 std::int16_t RSComm::ExchangeByte(std::uint8_t Value, bool NoReply, bool Flush)
@@ -124,7 +114,7 @@ std::int16_t RSComm::ExchangeByte(std::uint8_t Value, bool NoReply, bool Flush)
     if (NoReply)
         return 0;
 
-    kolven::TimePoint deadline = m_clock.now() + kFirstWait;
+    kolven::Deadline deadline(m_clock, kFirstWait);
     int retries = 0;
     for (;;) {
         if (auto reply = CommObj->readByte(deadline)) {
@@ -134,13 +124,13 @@ std::int16_t RSComm::ExchangeByte(std::uint8_t Value, bool NoReply, bool Flush)
         }
         if (!CommObj->isOpen())
             return portLost();
-        if (m_clock.now() < deadline)
+        if (!deadline.passed())
             continue;
 
         LinkMode = 0;
         CommError = true;
         CommErrorAlert = true;
-        deadline = m_clock.now() + kRetryWait;
+        deadline = kolven::Deadline(m_clock, kRetryWait);
         if (++retries >= 3) {
             Answer answer = m_prompter.ask(kCommTitle,
                                            "Cannot Communicate with Target Board.\r"
@@ -170,10 +160,10 @@ std::int16_t RSComm::ExchangeByte(std::uint8_t Value, bool NoReply, bool Flush)
 bool RSComm::SetPLCMode(std::int16_t ModeId, std::uint8_t CommandByte)
 {
     LinkMode = 0;
-    kolven::TimePoint deadline = m_clock.now() + kModeWait;
+    kolven::Deadline deadline(m_clock, kModeWait);
     bool Ok = false;
     while (LinkMode != ModeId) {
-        if (m_clock.now() >= deadline) {
+        if (deadline.passed()) {
             Answer answer = m_prompter.ask(kCommTitle, "Cannot Set PLC Mode Within Target Board.", Buttons::RetryCancel,
                                            Icon::Critical);
             if (answer != Answer::Retry) {
@@ -182,7 +172,7 @@ bool RSComm::SetPLCMode(std::int16_t ModeId, std::uint8_t CommandByte)
                 closeLink();
                 return false;
             }
-            deadline = m_clock.now() + kModeWait;
+            deadline = kolven::Deadline(m_clock, kModeWait);
         }
         std::int16_t reply = ExchangeByte(kAttention, false, true);
         if (reply == kAck) {
@@ -214,6 +204,7 @@ bool RSComm::ParseAddress(const std::string& Add)
 
 std::string RSComm::ReadRegister(const std::string& Add)
 {
+    ReadRefused = false;
     bool reuse = LinkMode == 1 && kolven::equalsIgnoringCase(Add, ReadCache.LastText);
     if (reuse) {
         m_addr = ReadCache.parsed;
@@ -238,6 +229,7 @@ std::string RSComm::ReadRegister(const std::string& Add)
         if (echo == kNoReply)
             return {};
         if (echo != hi) {
+            ReadRefused = true;
             LinkMode = 0;
             return {};
         }

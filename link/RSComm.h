@@ -64,12 +64,15 @@ public:
     bool Busy() const { return m_busy; }
     // True when the last RSWrite ended on an echo mismatch in both of its attempts.
     bool LastWriteFailed() const { return WriteFailed; }
+    // True when the board refused the last read of a controller value (RSRead, the
+    // read of a bit write, FaultCode, FirmwareRev): the address came back as another byte.
+    bool LastReadRefused() const { return ReadRefused; }
 
     // Optional line trace: called once per byte, '>' host to board, '<' board to
-    // host. Both bytes of an exchange that carries a secret are left out.
-    void setTrace(std::function<void(char direction, std::uint8_t value)> trace) { m_trace = std::move(trace); }
-    // Optional line trace as text: one token per byte, ">FF" or "<55"; a secret byte shows as ">**" or "<**".
-    void setTraceText(std::function<void(const std::string& token)> trace) { m_traceText = std::move(trace); }
+    // host (kolven::traceToken writes it as ">FF" or "<55"). A secret byte comes
+    // with `hidden` set and the value 0: its value never leaves the link.
+    using Trace = std::function<void(char direction, std::uint8_t value, bool hidden)>;
+    void setTrace(Trace trace) { m_trace = std::move(trace); }
 
 private:
     // Marks the link busy for the length of a public call; `acquired()` is false
@@ -106,8 +109,7 @@ private:
 
     kolven::Prompter& m_prompter;
     kolven::Clock& m_clock;
-    std::function<void(char, std::uint8_t)> m_trace;
-    std::function<void(const std::string&)> m_traceText;
+    Trace m_trace;
     bool m_busy = false;
     bool m_secretWrite = false; // a secret write is in progress
     bool m_hideSent = false;    // the byte of the current exchange is secret
@@ -117,6 +119,7 @@ private:
     bool InitFailed = false;
     std::int16_t LinkMode = 0;
     bool WriteFailed = false;
+    bool ReadRefused = false;
     kolven::DecodedAddress m_addr; // AddrKind, AddrByte, BitMask, IsBitAddress
 
     struct {

@@ -40,8 +40,8 @@ public:
     // Sends one byte. False when the port is closed or failed; a hang-up closes it.
     virtual bool writeByte(std::uint8_t value) = 0;
     // Waits, blocked in the operating system, until a byte arrives or `deadline`
-    // passes. Empty on time-out; a hang-up closes the port and returns empty.
-    virtual std::optional<std::uint8_t> readByte(TimePoint deadline) = 0;
+    // passes on its own clock. Empty on time-out; a hang-up closes the port and returns empty.
+    virtual std::optional<std::uint8_t> readByte(const Deadline& deadline) = 0;
 };
 
 } // namespace kolven

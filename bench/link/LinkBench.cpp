@@ -32,15 +32,14 @@
 #include <unistd.h>
 #include <vector>
 
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using kolven::bench::cpuSeconds;
+using kolven::bench::ServerProcess;
 using std::chrono::duration;
 using std::chrono::microseconds;
 using std::chrono::nanoseconds;
-using kolven::bench::cpuSeconds;
-using kolven::bench::ServerProcess;
 
 // ---------------------------------------------------------------- the board server
 
@@ -282,7 +281,7 @@ void silentBoard()
     CancelPrompter prompter;
     RSComm link(prompter, clock);
     std::vector<Clock::time_point> sent;
-    link.setTrace([&](char direction, std::uint8_t) {
+    link.setTrace([&](char direction, std::uint8_t, bool) {
         if (direction == '>')
             sent.push_back(Clock::now());
     });

@@ -37,7 +37,6 @@
 #include <unistd.h>
 #include <vector>
 
-
 namespace {
 using kolven::bench::cpuSeconds;
 using kolven::bench::ServerProcess;
@@ -126,7 +125,7 @@ int benchReads(const Options& options)
     port.setDevicePath(board.path());
     RSComm link(prompter, clock);
     std::uint64_t hostBytes = 0;
-    link.setTrace([&](char direction, std::uint8_t) { hostBytes += direction == '>'; });
+    link.setTrace([&](char direction, std::uint8_t, bool) { hostBytes += direction == '>'; });
     InitializeDataSets();
     gNumSpindles = 24;
     gRSComm = &link;

@@ -57,6 +57,7 @@ bool StatusPoll::tick(RSComm& link, Prompter& prompter)
     if (m_tickRunning || link.Busy())
         return false;
     RunningGuard running(m_tickRunning);
+    m_readRefused = false;
 
     if (!link.OnlineMode) {
         gSystemMessage = "Set-up Program is Currently OFFLINE";
@@ -68,6 +69,7 @@ bool StatusPoll::tick(RSComm& link, Prompter& prompter)
         return true;
 
     const std::int16_t fault = link.FaultCode();
+    m_readRefused = link.LastReadRefused();
     if (fault > 0) {
         if (!FaultAlertShown) {
             prompter.ask("KOLVEN", "Faults Acitve in Target Board", Buttons::Ok, Icon::Critical);
@@ -79,8 +81,10 @@ bool StatusPoll::tick(RSComm& link, Prompter& prompter)
     }
 
     long long alarms = 0;
-    if (!link.CommError)
+    if (!link.CommError) {
         alarms = roundToInt32(numericValue(link.RSRead("W98"))).value_or(0);
+        m_readRefused = m_readRefused || link.LastReadRefused();
+    }
 
     if (alarms <= 0) {
         gSystemMessage = std::string("--- System Normal ---") + kCrLf + "Set-up Program is Currently ONLINE";

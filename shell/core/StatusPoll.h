@@ -29,12 +29,16 @@ public:
     // The fault alert has been shown for the current fault episode.
     bool faultAlertShown() const { return FaultAlertShown; }
 
+    // True when the board refused a read during the last tick (RSComm::LastReadRefused).
+    bool readRefused() const { return m_readRefused; }
+
     // True while a tick is in progress.
     bool tickRunning() const { return m_tickRunning; }
 
 private:
     bool FaultAlertShown = false;
     bool m_tickRunning = false;
+    bool m_readRefused = false;
     std::string m_panelText = kInitialPanelText;
 };
 

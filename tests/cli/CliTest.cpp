@@ -1,13 +1,15 @@
 #include "CliTestSupport.h"
 
 #include "shell/core/DataSet.h"
+#include "tests/support/TraceLog.h"
 
 #include <map>
 
 namespace kolven::test {
 namespace {
 
-// kolvenctl against kolven-board over a pty, each test with its own folder and board.
+// kolvenctl against kolven-board over a pty, each test with its own folder and board:
+// the wire as the program speaks it, its exit statuses and what it writes to standard error.
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -36,19 +38,7 @@ protected:
         return {tokens.begin() + static_cast<std::ptrdiff_t>(before), tokens.end()};
     }
 
-    static std::vector<std::string> tokens(const std::string& text)
-    {
-        std::vector<std::string> out;
-        std::size_t at = 0;
-        while (at < text.size()) {
-            auto space = text.find(' ', at);
-            if (space == std::string::npos)
-                space = text.size();
-            out.push_back(text.substr(at, space - at));
-            at = space + 1;
-        }
-        return out;
-    }
+    static std::vector<std::string> tokens(const std::string& text) { return wordsOf(text); }
 
     TempFolder folder;
     BoardProcess board{{"--no-timing", "--trace"}};
@@ -103,33 +93,6 @@ TEST_F(CliTest, ReadPrintsEachAddressInOrder)
     auto r = kolvenctl({"read", "D1304", "B1011", "B120.3", "B120.2"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "655359999\n7\n1\n0\n");
-}
-
-TEST_F(CliTest, SilentBoardIsACommunicationFault)
-{
-    ASSERT_EQ(board.control("fault silent"), "ok");
-    auto r = kolvenctl({"read", "W98", "W100"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "0\n0\n");
-    EXPECT_NE(r.err.find("WARNING - Communication Error!: Cannot Communicate with Target Board.\n"
-                         "Verify RS-232 Cable is Connected Between\nCOMM Port and PROG Port.\n"),
-              std::string::npos)
-        << r.err;
-
-    auto s = kolvenctl({"status"});
-    EXPECT_EQ(s.status, 1);
-    EXPECT_EQ(s.out, "System Message:  Comm Fault with K6290\nSet-up Program is Currently OFFLINE\n");
-}
-
-TEST_F(CliTest, BoardThatRefusesTheHandshakeIsAFault)
-{
-    ASSERT_EQ(board.control("fault echo 100000"), "ok");
-    auto r = kolvenctl({"write", "W10", "5"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("WARNING - Communication Error!: Cannot Set PLC Mode Within Target Board."), std::string::npos)
-        << r.err;
-    ASSERT_EQ(board.control("fault none"), "ok");
-    EXPECT_EQ(board.get("W10"), "0");
 }
 
 struct RefusedValue {
@@ -347,16 +310,6 @@ TEST_F(CliTest, UnwritableOutputKeepsNothingHalfWritten)
     auto r = kolvenctl({"upload", "setup", "--out", folder.file("no/such/folder/x.sdt")});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("KOLVEN: No such file or directory"), std::string::npos) << r.err;
-}
-
-TEST_F(CliTest, FailedUploadDoesNotReplaceTheBackup)
-{
-    ASSERT_EQ(kolvenctl({"upload", "setup", "--out", folder.file("keep.sdt")}).status, 0);
-    const std::string before = readFile(folder.file("keep.sdt"));
-    ASSERT_EQ(board.control("fault silent"), "ok");
-    auto r = kolvenctl({"upload", "all", "--out", folder.file("keep.sdt")});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(readFile(folder.file("keep.sdt")), before);
 }
 
 TEST_F(CliTest, PortNumberAndSpeedOverrideTheSettingsFile)

@@ -6,6 +6,7 @@
 #include "link/ProgramFolder.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
+#include "link/TraceToken.h"
 
 #include <chrono>
 #include <fstream>
@@ -111,10 +112,12 @@ TEST_F(LinkOverPty, WrongEchoInjectedThroughTheControlChannel)
     ASSERT_TRUE(link.OnlineMode);
     link.RSWrite("W1094", "1100"); // the link is in write mode now: the next reply is an address echo
     std::string trace;
-    link.setTraceText([&](const std::string& token) { trace += (trace.empty() ? "" : " ") + token; });
+    link.setTrace([&](char direction, std::uint8_t value, bool hidden) {
+        trace += (trace.empty() ? "" : " ") + kolven::traceToken(direction, value, hidden);
+    });
     EXPECT_EQ(board->control("fault echo 1"), "ok");
     link.RSWrite("W1094", "1200"); // 0x04B0 at 0x0446
-    link.setTraceText(nullptr);
+    link.setTrace(nullptr);
     EXPECT_FALSE(link.CommError);
     EXPECT_EQ(board->control("get W1094"), "ok 1200") << "the repeated write went through";
     EXPECT_EQ(trace.substr(0, 7), ">04 <5E") << "the high address echo came back spoilt: " << trace;

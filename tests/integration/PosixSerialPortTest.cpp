@@ -1,8 +1,10 @@
-#include "LinkTestSupport.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TempFolder.h"
 
 #include "link/PortMap.h"
 #include "link/PosixSerialPort.h"
 #include "link/ProgramFolder.h"
+#include "link/RSComm.h"
 
 #include <gtest/gtest.h>
 
@@ -74,9 +76,11 @@ private:
     std::string m_path;
 };
 
-kolven::TimePoint in(kolven::Duration d)
+kolven::SystemClock gSystemClock;
+
+kolven::Deadline in(kolven::Duration d)
 {
-    return SteadyClock::now() + d;
+    return kolven::Deadline(gSystemClock, d);
 }
 
 TEST(PosixSerialPort, CarriesEveryByteValueUnchangedBothWays)
@@ -112,10 +116,10 @@ TEST(PosixSerialPort, ReadWaitsUntilTheDeadlineAndNoLonger)
     auto deadline = in(50ms);
     EXPECT_EQ(port.readByte(deadline), std::nullopt);
     auto now = SteadyClock::now();
-    EXPECT_GE(now, deadline);
-    EXPECT_LT(now, deadline + 200ms);
+    EXPECT_GE(now, deadline.at());
+    EXPECT_LT(now, deadline.at() + 200ms);
     EXPECT_TRUE(port.isOpen());
-    EXPECT_EQ(port.readByte(SteadyClock::now() - 1s), std::nullopt) << "a past deadline returns at once";
+    EXPECT_EQ(port.readByte(in(-1s)), std::nullopt) << "a past deadline returns at once";
 }
 
 TEST(PosixSerialPort, CountsAndFlushesWaitingBytes)
@@ -127,7 +131,7 @@ TEST(PosixSerialPort, CountsAndFlushesWaitingBytes)
     EXPECT_EQ(port.bytesWaiting(), 0);
     pty.send({1, 2, 3});
     auto until = in(2s);
-    while (port.bytesWaiting() < 3 && SteadyClock::now() < until)
+    while (port.bytesWaiting() < 3 && !until.passed())
         ::poll(nullptr, 0, 1);
     EXPECT_EQ(port.bytesWaiting(), 3);
     port.flushInput();

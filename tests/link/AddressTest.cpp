@@ -1,4 +1,7 @@
-#include "LinkTestSupport.h"
+#include "tests/support/LinkRig.h"
+#include "tests/support/TestNames.h"
+#include "tests/support/TestPorts.h"
+#include "tests/support/TraceLog.h"
 
 #include "link/Address.h"
 
@@ -40,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, AddressDecoding,
                                            Decoding{"1F00H", 'B', 7936, false, 0}, Decoding{"7H", 'B', 7, false, 0},
                                            Decoding{"FFH", 'B', 255, false, 0}, Decoding{"100h", 'B', 256, false, 0},
                                            Decoding{"H", 'B', 0, false, 0}, Decoding{"X30", 'B', 32, false, 0}),
-                         [](const auto& info) { return linktest::nameOf(info.param.text); });
+                         [](const auto& info) { return kolven::test::nameOf(info.param.text); });
 
 TEST(AddressDecoding, KeepsThePreviousMaskForTextsThatNameNoBit)
 {

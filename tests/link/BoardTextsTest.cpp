@@ -1,4 +1,7 @@
-#include "LinkTestSupport.h"
+#include "tests/support/LinkRig.h"
+#include "tests/support/TestNames.h"
+#include "tests/support/TestPorts.h"
+#include "tests/support/TraceLog.h"
 
 #include "link/CodeTextFile.h"
 #include "link/ProgramFolder.h"
@@ -8,7 +11,7 @@
 #include <filesystem>
 #include <set>
 
-using linktest::LinkBench;
+using kolven::test::LinkRig;
 
 namespace {
 
@@ -26,7 +29,7 @@ class FaultDescriptions : public ::testing::TestWithParam<DescriptionCase> {};
 TEST_P(FaultDescriptions, LookTheCodeUpInTheFaultFile)
 {
     const auto& c = GetParam();
-    LinkBench bench;
+    LinkRig bench;
     if (c.file)
         bench.folder.write(kFaultFile, *c.file);
     EXPECT_EQ(bench.link.FaultDescription(c.code), c.expected);
@@ -59,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FaultDescriptions, RestOfACutLineIsReadAsTheNextCode)
 {
-    LinkBench bench;
+    LinkRig bench;
     bench.folder.write(kFaultFile, "45,User program, see its source\r\n46,Lost\r\n47,Found\r\n");
     // Records: (45, User program), (see its source, 46), (Lost, 47), (Found, "").
     EXPECT_EQ(bench.link.FaultDescription(0x46), "Fault Code (46H): ");
@@ -68,7 +71,7 @@ TEST(FaultDescriptions, RestOfACutLineIsReadAsTheNextCode)
 
 TEST(FaultDescriptions, FileThatCannotBeReadIsReportedAndGivesThePrefix)
 {
-    LinkBench bench;
+    LinkRig bench;
     std::filesystem::create_directories(bench.folder.file(kFaultFile));
     EXPECT_EQ(bench.link.FaultDescription(0x42), "Fault Code (42H): ");
     ASSERT_EQ(bench.prompter.prompts.size(), 1u);
@@ -93,7 +96,7 @@ TEST(CodeTexts, HexCodesHaveAtLeastTwoUpperCaseDigits)
 
 TEST(CodeTexts, CommErrorLookupReadsAllRecordsAndTheLastWins)
 {
-    LinkBench bench;
+    LinkRig bench;
     using Status = kolven::CodeLookup::Status;
     EXPECT_EQ(kolven::lookupCommErrorText("01").status, Status::FileMissing);
     bench.folder.write("Support/CommErrCodes.txt", "01,First\r\n02,\"Two, quoted\"\r\n01,Later\r\n");
@@ -112,7 +115,7 @@ struct BoardCase {
 
 TEST(BoardTypes, NamesAndIndexesFollowTheTable)
 {
-    LinkBench bench;
+    LinkRig bench;
     const BoardCase cases[] = {{49, "R7731", "1"},
                                {51, "R7735", "?"},
                                {55, "R7768", ""},
@@ -134,18 +137,18 @@ TEST(BoardTypes, NamesAndIndexesFollowTheTable)
 
 TEST(BoardValues, FaultCodeReadsB8176AndGivesZeroOnFailure)
 {
-    LinkBench bench;
+    LinkRig bench;
     bench.goOnline();
     bench.memory.setByte(8176, 0x42);
     EXPECT_EQ(bench.link.FaultCode(), 0x42);
     EXPECT_EQ(bench.log(), ">FF <55 >01 <55 >1F <1F >F0 <42");
-    bench.board.faults().silent = true;
+    bench.protocol.faults().silent = true;
     EXPECT_EQ(bench.link.FaultCode(), 0);
 }
 
 TEST(BoardValues, FirmwareRevisionNeedsAWorkingOnlineLink)
 {
-    LinkBench bench;
+    LinkRig bench;
     bench.goOnline();
     bench.memory.setByte(8159, 23);
     EXPECT_EQ(bench.link.FirmwareRev(), 23);

@@ -1,12 +1,15 @@
-#include "LinkTestSupport.h"
+#include "tests/support/LinkRig.h"
+#include "tests/support/TestNames.h"
+#include "tests/support/TestPorts.h"
+#include "tests/support/TraceLog.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-using linktest::LinkBench;
-using linktest::ScriptPort;
-using linktest::TraceLog;
+using kolven::test::LinkRig;
+using kolven::test::ScriptPort;
+using kolven::test::TraceLog;
 
 namespace {
 
@@ -51,7 +54,7 @@ protected:
         bench.link.OpenRSComm(port);
         trace.attach(bench.link, bench.clock);
     }
-    LinkBench bench;
+    LinkRig bench;
     ScriptPort port;
     LimitSwitchBoard board;
     TraceLog trace;

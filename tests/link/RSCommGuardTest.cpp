@@ -1,9 +1,12 @@
-#include "LinkTestSupport.h"
+#include "tests/support/LinkRig.h"
+#include "tests/support/TestNames.h"
+#include "tests/support/TestPorts.h"
+#include "tests/support/TraceLog.h"
 
 #include <gtest/gtest.h>
 
-using linktest::LinkBench;
-using linktest::TraceLog;
+using kolven::test::LinkRig;
+using kolven::test::TraceLog;
 
 namespace {
 
@@ -26,9 +29,9 @@ void expectEveryCallRefused(RSComm& link, kolven::SerialPort& port)
 
 TEST(Guard, CallsDuringTheTimeoutDialogReturnAtOnceTouchingNothing)
 {
-    LinkBench bench;
+    LinkRig bench;
     bench.goOnline();
-    bench.board.faults().silent = true;
+    bench.protocol.faults().silent = true;
     std::string logAtDialog;
     bool commErrorAtDialog = false;
     int nestedBoxes = -1;
@@ -54,7 +57,7 @@ TEST(Guard, CallsDuringTheTimeoutDialogReturnAtOnceTouchingNothing)
 
 TEST(Guard, CallsDuringAnEntryAlertAreRefusedToo)
 {
-    LinkBench bench;
+    LinkRig bench;
     bench.goOnline();
     bool ran = false;
     bench.prompter.during = [&](const kolven::test::Prompt& box) {
@@ -75,34 +78,32 @@ TEST(Guard, CallsDuringAnEntryAlertAreRefusedToo)
 
 TEST(Trace, ShowsEveryByteWithItsDirection)
 {
-    LinkBench bench;
+    LinkRig bench;
     TraceLog trace;
-    std::string bytes;
     trace.attach(bench.link, bench.clock);
-    bench.link.setTrace([&](char direction, std::uint8_t value) {
-        bytes += direction;
-        bytes += std::to_string(value) + " ";
-    });
     bench.goOnline();
     bench.link.RSWrite("B7", "9");
+    std::string bytes;
+    for (const auto& entry : trace.entries) {
+        bytes += entry.direction;
+        bytes += std::to_string(entry.value) + " ";
+    }
     EXPECT_EQ(trace.text(), ">FF <55 >FF <55 >02 <55 >00 <00 >07 <07 >09 <09");
     EXPECT_EQ(bytes, ">255 <85 >255 <85 >2 <85 >0 <0 >7 <7 >9 <9 ");
 }
 
 TEST(Trace, SecretWriteHidesItsDataBytes)
 {
-    LinkBench bench;
+    LinkRig bench;
     bench.goOnline();
     TraceLog trace;
-    std::vector<std::uint8_t> bytes;
     trace.attach(bench.link, bench.clock);
-    bench.link.setTrace([&](char, std::uint8_t value) { bytes.push_back(value); });
 
     bench.link.RSWriteSecret("W1298", "4321"); // 0x10E1
     EXPECT_EQ(bench.memory.word(1298), 4321);
     EXPECT_EQ(trace.text(), ">FF <55 >02 <55 >05 <05 >12 <12 >** <** >05 <05 >13 <13 >** <**");
-    for (auto b : bytes)
-        EXPECT_TRUE(b != 0xE1 && b != 0x10) << "byte " << int(b) << " reached the byte trace";
+    for (const auto& entry : trace.entries)
+        EXPECT_TRUE(entry.value != 0xE1 && entry.value != 0x10) << "byte " << int(entry.value) << " reached the trace";
 
     trace.entries.clear();
     bench.link.RSWrite("W1298", "4321");
@@ -111,21 +112,21 @@ TEST(Trace, SecretWriteHidesItsDataBytes)
 
 TEST(Trace, SecretBitWriteHidesTheByteItReads)
 {
-    LinkBench bench;
+    LinkRig bench;
     bench.goOnline();
     bench.memory.setByte(7, 0x3C);
     TraceLog trace;
     trace.attach(bench.link, bench.clock);
-    std::string bytes;
-    bench.link.setTrace([&](char direction, std::uint8_t value) {
-        bytes += direction;
-        bytes += std::to_string(value) + " ";
-    });
     bench.link.RSWriteSecret("B7.0", "1");
     EXPECT_EQ(bench.memory.byte(7), 0x3D);
     EXPECT_EQ(trace.text(), ">FF <55 >01 <55 >00 <00 >07 <** >FF <55 >02 <55 >00 <00 >07 <07 >** <**");
-    // The byte trace leaves the secret exchanges out whole.
-    EXPECT_EQ(bytes, ">255 <85 >1 <85 >0 <0 >255 <85 >2 <85 >0 <0 >7 <7 ");
+    // The hidden bytes carry no value: neither the byte read nor the byte written reaches the trace.
+    std::string bytes;
+    for (const auto& entry : trace.entries) {
+        bytes += entry.direction;
+        bytes += std::to_string(entry.value) + " ";
+    }
+    EXPECT_EQ(bytes, ">255 <85 >1 <85 >0 <0 >7 <0 >255 <85 >2 <85 >0 <0 >7 <7 >0 <0 ");
 }
 
 } // namespace

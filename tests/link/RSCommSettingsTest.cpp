@@ -1,11 +1,14 @@
-#include "LinkTestSupport.h"
+#include "tests/support/LinkRig.h"
+#include "tests/support/TestNames.h"
+#include "tests/support/TestPorts.h"
+#include "tests/support/TraceLog.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 using kolven::Answer;
-using linktest::LinkBench;
+using kolven::test::LinkRig;
 
 namespace {
 
@@ -23,7 +26,7 @@ class SettingsFile : public ::testing::TestWithParam<SettingsCase> {};
 TEST_P(SettingsFile, GivesThePortAndSpeedAndWritesDefaultsWhereNeeded)
 {
     const auto& c = GetParam();
-    LinkBench bench;
+    LinkRig bench;
     if (c.content)
         bench.folder.write("Support/RSPort.cfg", *c.content);
     else if (c.folderExists)
@@ -56,13 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SettingsFile, PathIsSupportRSPortCfgInTheProgramFolder)
 {
-    LinkBench bench;
+    LinkRig bench;
     EXPECT_EQ(bench.link.CommSettingsFile(), bench.folder.path() + "/Support/RSPort.cfg");
 }
 
 TEST(SettingsFile, FolderThatCannotBeCreatedAsksAndCancelLeavesThePortClosed)
 {
-    LinkBench bench;
+    LinkRig bench;
     // A file where the Support folder should be.
     bench.folder.write("Support", "not a folder");
     bench.prompter.answerNext(Answer::Retry);
@@ -85,7 +88,7 @@ TEST(SettingsFile, FolderThatCannotBeCreatedAsksAndCancelLeavesThePortClosed)
 
 TEST(OpenAndClose, PortThatCannotBeOpenedIsReportedWithItsDeviceAndReason)
 {
-    LinkBench bench;
+    LinkRig bench;
     bench.port.failNextOpen({2, "/dev/ttyS0", "Cannot open /dev/ttyS0: No such file or directory."});
     bench.link.OpenRSComm(bench.port);
 
@@ -103,8 +106,8 @@ TEST(OpenAndClose, PortThatCannotBeOpenedIsReportedWithItsDeviceAndReason)
 
 TEST(OpenAndClose, SilentBoardAtOpenLeavesTheLinkFaultedWithThePortOpen)
 {
-    LinkBench bench;
-    bench.board.faults().silent = true;
+    LinkRig bench;
+    bench.protocol.faults().silent = true;
     bench.link.OpenRSComm(bench.port);
     EXPECT_EQ(bench.prompter.prompts.size(), 1u);
     EXPECT_TRUE(bench.link.CommError);
@@ -114,7 +117,7 @@ TEST(OpenAndClose, SilentBoardAtOpenLeavesTheLinkFaultedWithThePortOpen)
 
 TEST(OpenAndClose, OpenAgainClearsTheFaultAndStartsWithAHandshake)
 {
-    LinkBench bench;
+    LinkRig bench;
     bench.goOnline();
     bench.link.RSRead("W98");
     bench.link.CommError = true;
@@ -128,7 +131,7 @@ TEST(OpenAndClose, OpenAgainClearsTheFaultAndStartsWithAHandshake)
 
 TEST(OpenAndClose, CloseSaysGoodbyeAndClosesThePort)
 {
-    LinkBench bench;
+    LinkRig bench;
     bench.goOnline();
     bench.link.RSRead("W98");
     bench.port.clearLog();
@@ -145,7 +148,7 @@ TEST(OpenAndClose, CloseSaysGoodbyeAndClosesThePort)
 
 TEST(OpenAndClose, CloseWhileFaultedSendsNothing)
 {
-    LinkBench bench;
+    LinkRig bench;
     bench.goOnline();
     bench.link.CommError = true;
     bench.link.CloseRSComm();
@@ -157,7 +160,7 @@ TEST(OpenAndClose, CloseWhileFaultedSendsNothing)
 
 TEST(OpenAndClose, CloseOfALinkNeverOpenedDoesNothing)
 {
-    LinkBench bench;
+    LinkRig bench;
     bench.link.CloseRSComm();
     EXPECT_FALSE(bench.link.CommError);
     EXPECT_EQ(bench.log(), "");

@@ -1,11 +1,14 @@
-#include "LinkTestSupport.h"
+#include "tests/support/LinkRig.h"
+#include "tests/support/TestNames.h"
+#include "tests/support/TestPorts.h"
+#include "tests/support/TraceLog.h"
 
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 using kolven::Answer;
-using linktest::LinkBench;
-using linktest::TraceLog;
+using kolven::test::LinkRig;
+using kolven::test::TraceLog;
 
 namespace {
 
@@ -30,14 +33,14 @@ protected:
                 out.emplace_back(e.token, e.at - start);
         return out;
     }
-    LinkBench bench;
+    LinkRig bench;
     TraceLog trace;
     kolven::TimePoint start;
 };
 
 TEST_F(Timeouts, SilentBoardGetsThreePeriodsThenTheDialogAndCancelFaultsTheLink)
 {
-    bench.board.faults().silent = true;
+    bench.protocol.faults().silent = true;
     EXPECT_EQ(bench.link.RSRead("W98"), "0");
 
     using Sent = std::vector<std::pair<std::string, kolven::Duration>>;
@@ -60,7 +63,7 @@ TEST_F(Timeouts, SilentBoardGetsThreePeriodsThenTheDialogAndCancelFaultsTheLink)
 
 TEST_F(Timeouts, RetryWaitsOnForAnotherRound)
 {
-    bench.board.faults().silent = true;
+    bench.protocol.faults().silent = true;
     bench.prompter.answerNext(Answer::Retry);
     bench.prompter.answerNext(Answer::Cancel);
     EXPECT_EQ(bench.link.RSRead("W98"), "0");
@@ -78,11 +81,11 @@ TEST(Resynchronisation, FirstReplyAfterTheResentAttentionByteIsTakenAndClearsThe
     // The reply to the probe comes after 1.5 s: the first time-out (at 1 s) resends
     // 0xFF, and the byte that then arrives first, at 1.5 s, is the result, whichever
     // of the two attention bytes it answers.
-    LinkBench bench;
+    LinkRig bench;
     TraceLog trace;
     trace.attach(bench.link, bench.clock);
     auto start = bench.clock.now();
-    bench.board.faults().replyDelayMs = 1500;
+    bench.protocol.faults().replyDelayMs = 1500;
     bench.link.OpenRSComm(bench.port);
     EXPECT_TRUE(bench.link.OnlineMode);
     EXPECT_FALSE(bench.link.CommError);
@@ -95,12 +98,12 @@ TEST(Resynchronisation, FirstReplyAfterTheResentAttentionByteIsTakenAndClearsThe
 
 TEST(Retry, ReplyThatArrivesAfterRetryRecoversTheLink)
 {
-    LinkBench bench;
-    linktest::ScriptPort port;
+    LinkRig bench;
+    kolven::test::ScriptPort port;
     port.clock = &bench.clock;
     bool silent = false;
     port.respond = [&](std::uint8_t b) -> std::optional<std::uint8_t> {
-        auto reply = bench.board.receive(b);
+        auto reply = bench.protocol.receive(b);
         return silent ? std::nullopt : reply;
     };
     bench.link.OpenRSComm(port);
@@ -123,8 +126,8 @@ TEST(Retry, ReplyThatArrivesAfterRetryRecoversTheLink)
 TEST_F(Timeouts, ModeHandshakeThatNeverCompletesAsksAndCancelClosesTheLink)
 {
     // Every reply comes back spoiled after 100 ms: 0xFF is never answered 0x55.
-    bench.board.faults().replyDelayMs = 100;
-    bench.board.faults().wrongEchoes = 1000000;
+    bench.protocol.faults().replyDelayMs = 100;
+    bench.protocol.faults().wrongEchoes = 1000000;
     bench.prompter.answerNext(Answer::Retry);
     bench.prompter.answerNext(Answer::Cancel);
     bench.link.OnlineMode = true;
@@ -157,7 +160,7 @@ TEST_F(Timeouts, PulledCableFailsTheExchangeAtOnceAndClosesThePort)
 
 TEST(ClosedPort, ExchangeWithoutAnOpenPortFaultsTheLinkSilently)
 {
-    LinkBench bench;
+    LinkRig bench;
     EXPECT_EQ(bench.link.RSRead("W98"), "0");
     EXPECT_TRUE(bench.link.CommError);
     EXPECT_EQ(bench.log(), "");

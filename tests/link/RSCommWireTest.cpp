@@ -1,15 +1,18 @@
-#include "LinkTestSupport.h"
+#include "tests/support/LinkRig.h"
+#include "tests/support/TestNames.h"
+#include "tests/support/TestPorts.h"
+#include "tests/support/TraceLog.h"
 
 #include <gtest/gtest.h>
 
-using linktest::LinkBench;
+using kolven::test::LinkRig;
 
 namespace {
 
 class Wire : public ::testing::Test {
 protected:
     void SetUp() override { bench.goOnline(); }
-    LinkBench bench;
+    LinkRig bench;
 };
 
 TEST_F(Wire, WordReadFromIdleLinkThenRepeatedWithoutHandshake)
@@ -65,7 +68,7 @@ class Reads : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(Reads, AssembleTheValueFromTheBytesRead)
 {
     const auto& c = GetParam();
-    LinkBench bench;
+    LinkRig bench;
     bench.goOnline();
     for (std::size_t i = 0; i < c.stored.size(); ++i)
         bench.memory.setByte(static_cast<std::uint16_t>(c.at + i), c.stored[i]);
@@ -83,12 +86,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Reads,
                                            ReadCase{"W5.7", 5, {0x80}, "1"}, ReadCase{"1F00H", 0x1F00, {0x5A}, "90"},
                                            ReadCase{"X30", 32, {0x11}, "17"}, ReadCase{"B65279", 65279, {0x33}, "51"}),
                          [](const auto& info) {
-                             return linktest::nameOf(info.param.address) + "_Is" + info.param.result;
+                             return kolven::test::nameOf(info.param.address) + "_Is" + info.param.result;
                          });
 
 TEST(Reads, OfAnAddressBeyondTheWireGiveZeroAndSendNothing)
 {
-    LinkBench bench;
+    LinkRig bench;
     bench.goOnline();
     for (const char* address : {"W65535", "D65533", "B65536", "W-1", "Bx.3", "B120.9", "FZ"}) {
         EXPECT_EQ(bench.link.RSRead(address), "0") << address;
@@ -111,7 +114,7 @@ class Writes : public ::testing::TestWithParam<WriteCase> {};
 TEST_P(Writes, FilterTheTextAndCheckTheRange)
 {
     const auto& c = GetParam();
-    LinkBench bench;
+    LinkRig bench;
     bench.goOnline();
     bench.memory.setByte(120, 0x81);
     bench.link.RSWrite(c.address, c.text);
@@ -152,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"W65535", "1", "Address out of Range (0-65535).", 0, {}},
         WriteCase{"D65533", "1", "Address out of Range (0-65535).", 0, {}},
         WriteCase{"Bx.3", "1", "Invalid Address.", 0, {}}, WriteCase{"B120.8", "1", "Invalid Address.", 0, {}}),
-    [](const auto& info) { return linktest::nameOf(info.param.address) + "_" + linktest::nameOf(info.param.text); });
+    [](const auto& info) {
+        return kolven::test::nameOf(info.param.address) + "_" + kolven::test::nameOf(info.param.text);
+    });
 
 TEST_F(Wire, BitWriteKeepsTheOtherBitsAlsoWhenTheByteWasJustRead)
 {
@@ -192,8 +197,8 @@ protected:
         bench.link.OpenRSComm(tamper);
         bench.port.clearLog();
     }
-    LinkBench bench;
-    linktest::TamperPort tamper{bench.port};
+    LinkRig bench;
+    kolven::test::TamperPort tamper{bench.port};
 };
 
 TEST_F(Echoes, WrongHighEchoInAReadGivesZeroAndANewHandshakeNextTime)
@@ -243,6 +248,51 @@ TEST_F(Echoes, BitWriteWhoseReadFailsWritesNothing)
     EXPECT_EQ(bench.log(), ">FF <55 >01 <55 >00 <00");
     EXPECT_EQ(bench.memory.byte(120), 0x00);
     EXPECT_FALSE(bench.link.CommError);
+}
+
+// What the link tells a caller about the board's refusals, access by access.
+struct RefusalCase {
+    const char* name;
+    const char* address;
+    const char* value; // nullptr for a read
+    std::vector<int> spoiled;
+    bool readRefused;
+    bool writeFailed;
+};
+
+class Refusals : public Echoes, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusals, LinkTellsARefusedReadFromARefusedWrite)
+{
+    // Replies after going on line: FF, then the mode command, then the access's own.
+    const auto& c = GetParam();
+    tamper.spoilReplies(c.spoiled);
+    if (c.value)
+        bench.link.RSWrite(c.address, c.value);
+    else
+        bench.link.RSRead(c.address);
+    EXPECT_EQ(bench.link.LastReadRefused(), c.readRefused);
+    EXPECT_EQ(bench.link.LastWriteFailed(), c.writeFailed);
+    EXPECT_FALSE(bench.link.CommError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Accesses, Refusals,
+                         ::testing::Values(RefusalCase{"CleanRead", "W98", nullptr, {}, false, false},
+                                           RefusalCase{"ReadHighEchoWrong", "W98", nullptr, {3}, true, false},
+                                           RefusalCase{"SecondByteHighEchoWrong", "W98", nullptr, {5}, true, false},
+                                           RefusalCase{"DataByteIsNotAnEcho", "W98", nullptr, {4, 6}, false, false},
+                                           RefusalCase{"WriteEchoesAreNotReads", "W10", "5", {5, 10}, false, true},
+                                           RefusalCase{"BitWriteWhoseReadIsRefused", "B120.3", "1", {3}, true, false},
+                                           RefusalCase{"CleanBitWrite", "B120.3", "1", {}, false, false}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(Echoes, ARefusalIsForgottenByTheNextRead)
+{
+    tamper.spoilReplies({3});
+    bench.link.RSRead("W98");
+    ASSERT_TRUE(bench.link.LastReadRefused());
+    EXPECT_EQ(bench.link.FaultCode(), 0);
+    EXPECT_FALSE(bench.link.LastReadRefused());
 }
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "cli/LineWatch.h"
 #include "cli/CliOptions.h"
 #include "cli/CliPrompter.h"
 
@@ -9,44 +8,6 @@
 
 namespace kolven::cli {
 namespace {
-
-void feed(LineWatch& watch, const std::string& tokens)
-{
-    for (std::size_t at = 0; at + 2 < tokens.size() + 1; at += 4)
-        watch.onByte(tokens[at], static_cast<std::uint8_t>(std::stoi(tokens.substr(at + 1, 2), nullptr, 16)));
-}
-
-struct WatchCase {
-    const char* name;
-    const char* trace;
-    bool refused;
-};
-
-class LineWatchTest : public ::testing::TestWithParam<WatchCase> {};
-
-TEST_P(LineWatchTest, TellsARefusalFromAnAccess)
-{
-    LineWatch watch;
-    watch.reset();
-    feed(watch, GetParam().trace);
-    EXPECT_EQ(watch.refused(), GetParam().refused);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Traces, LineWatchTest,
-    ::testing::Values(
-        WatchCase{"CleanRead", ">FF <55 >01 <55 >00 <00 >62 <34 >00 <00 >63 <12", false},
-        WatchCase{"ReadHighEchoWrong", ">FF <55 >01 <55 >00 <01", true},
-        WatchCase{"DataByteIsNotAnEcho", ">FF <55 >01 <55 >00 <00 >62 <55 >00 <00 >63 <FF", false},
-        WatchCase{"ReadAfterAWrite", ">FF <55 >02 <55 >00 <00 >0A <0A >05 <05 >FF <55 >01 <55 >00 <01", true},
-        // Refused writes are the link's to report; their echoes are no read.
-        WatchCase{"WriteEchoesAreNotReads", ">FF <55 >02 <55 >00 <00 >0A <0B >FF <55 >02 <55 >00 <00 >0A <0A >05 <06",
-                  false},
-        WatchCase{"WriteByteOneAnsweredLikeACommand", ">FF <55 >02 <55 >00 <00 >01 <55 >FF <55 >02 <55 >00 <00", false},
-        WatchCase{"BitWriteReadsThenWrites", ">FF <55 >01 <55 >00 <00 >87 <41 >FF <55 >02 <55 >00 <00 >87 <87 >43 <43",
-                  false},
-        WatchCase{"BitWriteWhoseReadIsRefused", ">FF <55 >01 <55 >00 <5A", true}),
-    [](const auto& info) { return info.param.name; });
 
 TEST(CliOptions, ParsesOptionsBeforeTheCommand)
 {

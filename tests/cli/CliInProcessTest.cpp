@@ -1,0 +1,99 @@
+#include "cli/CliOptions.h"
+#include "cli/CliSession.h"
+#include "cli/Commands.h"
+#include "tests/support/LinkRig.h"
+#include "tests/support/ModuleState.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TestPorts.h"
+#include "tests/support/TextFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kolven::test {
+namespace {
+
+// kolvenctl's commands run in this process against the in-process board on the
+// fake clock, so that the link's time-outs cost no real time.
+class CliInProcess : public ::testing::Test {
+protected:
+    RunResult kolvenctl(std::vector<std::string> args) { return kolvenctl(std::move(args), rig.port); }
+    RunResult kolvenctl(std::vector<std::string> args, SerialPort& port)
+    {
+        args.insert(args.begin(), {"--folder", rig.folder.path()});
+        std::string error;
+        auto options = cli::parseArguments(args, error);
+        if (!options) {
+            ADD_FAILURE() << error;
+            return {};
+        }
+        std::ostringstream out;
+        std::ostringstream err;
+        const cli::CliContext context{port, rig.clock};
+        RunResult result;
+        result.status = cli::runCommand(*options, out, err, context);
+        result.out = out.str();
+        result.err = err.str();
+        return result;
+    }
+
+    LinkRig rig;
+    ModuleState state{rig.link, rig.port};
+};
+
+TEST_F(CliInProcess, SilentBoardIsACommunicationFault)
+{
+    rig.protocol.faults().silent = true;
+    auto r = kolvenctl({"read", "W98", "W100"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "0\n0\n");
+    EXPECT_NE(r.err.find("WARNING - Communication Error!: Cannot Communicate with Target Board.\n"
+                         "Verify RS-232 Cable is Connected Between\nCOMM Port and PROG Port.\n"),
+              std::string::npos)
+        << r.err;
+
+    auto s = kolvenctl({"status"});
+    EXPECT_EQ(s.status, 1);
+    EXPECT_EQ(s.out, "System Message:  Comm Fault with K6290\nSet-up Program is Currently OFFLINE\n");
+}
+
+TEST_F(CliInProcess, BoardThatRefusesTheHandshakeIsAFault)
+{
+    rig.protocol.faults().wrongEchoes = 100000;
+    // Each exchange takes line time, as at 9600 baud, so that the handshake's time limit comes.
+    rig.protocol.faults().replyDelayMs = 2;
+    auto r = kolvenctl({"write", "W10", "5"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("WARNING - Communication Error!: Cannot Set PLC Mode Within Target Board."), std::string::npos)
+        << r.err;
+    rig.protocol.faults() = {};
+    EXPECT_EQ(rig.memory.word(10), 0);
+}
+
+TEST_F(CliInProcess, FailedUploadDoesNotReplaceTheBackup)
+{
+    ASSERT_EQ(kolvenctl({"upload", "setup", "--out", rig.folder.file("keep.sdt")}).status, 0);
+    const std::string before = readFile(rig.folder.file("keep.sdt"));
+    rig.protocol.faults().silent = true;
+    auto r = kolvenctl({"upload", "all", "--out", rig.folder.file("keep.sdt")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(readFile(rig.folder.file("keep.sdt")), before);
+}
+
+// The board refuses the fault-code read of a status poll (its address echo comes
+// back wrong) and answers the alarm word: still a refusal by the board.
+TEST_F(CliInProcess, StatusWithARefusedReadIsAFault)
+{
+    TamperPort tamper{rig.port};
+    // Replies: the probe, the read handshake and command, then the high echo of B8176.
+    tamper.spoilReplies({4});
+    auto r = kolvenctl({"status"}, tamper);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "System Message:  All Faults Normal\n--- System Normal ---\nSet-up Program is Currently ONLINE\n");
+}
+
+} // namespace
+} // namespace kolven::test
