@@ -2,14 +2,11 @@
 #include "ProgramFolderSetup.h"
 
 #include "KolvenVersion.h"
-#include "link/PosixSerialPort.h"
 #include "link/ProgramFolder.h"
 #include "shell/frame/ToolbarIconEngine.h"
 #include "shell/frame/frmMDIMain.h"
 
 #include <QApplication>
-
-#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -20,9 +17,7 @@ int main(int argc, char** argv)
 
     kolven::setProgramFolder(chooseProgramFolder().toStdString());
 
-    kolven::FrameServices services;
-    services.port = std::make_unique<kolven::PosixSerialPort>();
-    frmMDIMain frame(kolvenViews(), std::move(services));
+    frmMDIMain frame(kolvenViews(), kolven::FrameServices{});
     frame.show();
     return app.exec();
 }

@@ -3,7 +3,6 @@
 #include <QUrl>
 
 #include <functional>
-#include <memory>
 
 namespace kolven {
 class Clock;
@@ -11,10 +10,11 @@ class FrameDialogs;
 class Prompter;
 class SerialPort;
 
-// What the frame window works with. Anything left empty gets the real thing:
+// What the frame window works with, owned by the caller and outliving the
+// window. Anything left empty gets the real thing: the system's serial port,
 // the GUI message boxes, the system clock, the Qt dialogs, the desktop's viewer.
 struct FrameServices {
-    std::unique_ptr<SerialPort> port; // the frame's serial port MSComm1 (required)
+    SerialPort* port = nullptr;
     Prompter* prompter = nullptr;
     Clock* clock = nullptr;
     FrameDialogs* dialogs = nullptr;

@@ -5,6 +5,7 @@
 #include "frmAbout.h"
 
 #include "link/Clock.h"
+#include "link/PosixSerialPort.h"
 #include "link/ProgramFolder.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
@@ -26,10 +27,16 @@ constexpr int kApplyRetryInterval = 50;
 } // namespace
 
 frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, QWidget* parent)
-    : QMainWindow(parent), MSComm1(std::move(services.port)), ViewForms(std::move(views))
+    : QMainWindow(parent), ViewForms(std::move(views))
 {
     setObjectName(QStringLiteral("frmMDIMain"));
-    Q_ASSERT(MSComm1);
+
+    if (services.port) {
+        MSComm1 = services.port;
+    } else {
+        m_systemPort = std::make_unique<kolven::PosixSerialPort>();
+        MSComm1 = m_systemPort.get();
+    }
 
     if (services.prompter) {
         m_prompter = services.prompter;
@@ -95,7 +102,7 @@ void frmMDIMain::Form_Load()
 {
     m_helpFile = QString::fromStdString(kolven::programFolder()) + QStringLiteral("/Help/KOLVEN.hlp");
 
-    gCommObj = MSComm1.get();
+    gCommObj = MSComm1;
     m_link = std::make_unique<RSComm>(*m_prompter, *m_clock);
     gRSComm = m_link.get();
     setApplyOnlineModeHandler([this] { ApplyOnlineModeHandler(); });
@@ -206,7 +213,7 @@ void frmMDIMain::releaseLink()
     setApplyOnlineModeHandler(nullptr);
     if (gRSComm == m_link.get())
         gRSComm = nullptr;
-    if (gCommObj == MSComm1.get())
+    if (gCommObj == MSComm1)
         gCommObj = nullptr;
     m_link.reset();
 }

@@ -126,7 +126,8 @@ private:
     void releaseLink();
 
     // Services.
-    std::unique_ptr<kolven::SerialPort> MSComm1;
+    std::unique_ptr<kolven::SerialPort> m_systemPort;
+    kolven::SerialPort* MSComm1 = nullptr;
     std::unique_ptr<kolven::GuiPrompter> m_guiPrompter;
     kolven::Prompter* m_prompter = nullptr;
     std::unique_ptr<kolven::SystemClock> m_systemClock;

@@ -1,16 +1,16 @@
 #include "FrameHarness.h"
 
-#include "link/ProgramFolder.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/frame/StatusPanel.h"
+#include "tests/support/ModuleState.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+
+#include <filesystem>
 
 namespace kolven::test {
 
@@ -31,46 +31,15 @@ kolven::ViewTable FakeViews::table()
     return views;
 }
 
-void resetModuleState()
-{
-    gRSComm = nullptr;
-    gCommObj = nullptr;
-    gDataSet = {};
-    gSavedDataSet = {};
-    gDefaultDataSet = {};
-    gFileDataSet = {};
-    gMaxDataIndex = 0;
-    gVersionTag.clear();
-    gNewFile = true;
-    gOfflineEditing = false;
-    gNumSpindles = 0;
-    gMachineConfigRead = false;
-    gTransferMode = 0;
-    gWaitMode = 0;
-    gSystemMessage.clear();
-    gPrintSetupParams = true;
-    gPrintShiftData = true;
-    gFileNameCaption = "[unnamed]";
-    gFileNamePath.clear();
-    gFileNameTitle.clear();
-    gFileExportPath.clear();
-    gProgramFilePath.clear();
-    gUploadNOW.clear();
-}
-
 FrameHarness::FrameHarness()
 {
     resetModuleState();
-    setProgramFolder(folder.path().toStdString());
-    QDir(folder.path()).mkpath(QStringLiteral("Support"));
-    QDir(folder.path()).mkpath(QStringLiteral("Help"));
-    writeFile(QStringLiteral("Support/FaultErrCodes.txt"),
-              "00,\"No fault\"\r\n03,\"Watchdog, timer expired\"\r\n42,Link failure\r\n");
+    folder.write("Support/FaultErrCodes.txt",
+                 "00,\"No fault\"\r\n03,\"Watchdog, timer expired\"\r\n42,Link failure\r\n");
+    std::filesystem::create_directories(folder.file("Help"));
 
-    auto owned = std::make_unique<board::InProcessPort>(protocol, clock);
-    port = owned.get();
     FrameServices services;
-    services.port = std::move(owned);
+    services.port = &rig.port;
     services.prompter = &prompter;
     services.clock = &clock;
     services.dialogs = &dialogs;
@@ -97,9 +66,7 @@ void FrameHarness::goOnline()
 
 void FrameHarness::writeFile(const QString& relative, const QByteArray& content) const
 {
-    QFile file(folder.filePath(relative));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(content), content.size());
+    folder.write(relative.toStdString(), content.toStdString());
 }
 
 QString FrameHarness::modePanel() const

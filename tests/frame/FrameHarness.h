@@ -2,17 +2,11 @@
 
 #include "ScriptedDialogs.h"
 
-#include "board/BoardMemory.h"
-#include "board/BoardProtocol.h"
-#include "board/InProcessPort.h"
-#include "link/Clock.h"
 #include "shell/frame/ViewTable.h"
 #include "shell/frame/frmMDIMain.h"
-#include "tests/support/HostTraffic.h"
-#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/LinkRig.h"
 
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
@@ -28,9 +22,10 @@ struct FakeViews {
     std::vector<QPointer<QWidget>> widgets; // same order
 };
 
-// A frame window started on a fresh module state and a temporary program folder,
-// talking to the in-process board on a fake clock. Message boxes and the common
-// dialogs are answered by script. The status timer is stopped: tests tick by hand.
+// A frame window started on a fresh module state and the rig's program folder,
+// talking to the rig's in-process board on its fake clock. Message boxes and the
+// common dialogs are answered by script. The status timer is stopped: tests tick
+// by hand. The frame makes its own RSComm, as at start-up; the rig's is not used.
 class FrameHarness {
 public:
     FrameHarness();
@@ -40,31 +35,29 @@ public:
 
     // Goes on line with the "Online Data" command; the board must answer.
     void goOnline();
-    QString path(const QString& name) const { return folder.filePath(name); }
+    QString path(const QString& name) const { return QString::fromStdString(folder.file(name.toStdString())); }
     // Writes a file below the program folder.
     void writeFile(const QString& relative, const QByteArray& content) const;
     QString modePanel() const;
     QString statusText() const;
     QAction* action(const char* name) const;
     // The position in the line log from which readsSince and writesSince count.
-    std::size_t mark() const { return port->log().size(); }
-    std::vector<int> readsSince(std::size_t from) const { return readAddresses(port->log(), from); }
-    std::vector<int> writesSince(std::size_t from) const { return writtenAddresses(port->log(), from); }
+    std::size_t mark() const { return rig.mark(); }
+    std::vector<int> readsSince(std::size_t from) const { return rig.readsSince(from); }
+    std::vector<int> writesSince(std::size_t from) const { return rig.writesSince(from); }
 
-    QTemporaryDir folder;
-    FakeClock clock;
-    board::BoardMemory memory;
-    board::BoardProtocol protocol{memory};
-    board::InProcessPort* port = nullptr; // owned by the frame
-    ScriptedPrompter prompter;
+    LinkRig rig;
+    TempFolder& folder = rig.folder;
+    FakeClock& clock = rig.clock;
+    board::BoardMemory& memory = rig.memory;
+    board::BoardProtocol& protocol = rig.protocol;
+    board::InProcessPort* port = &rig.port;
+    ScriptedPrompter& prompter = rig.prompter;
     ScriptedDialogs dialogs;
     FakeViews views;
     std::vector<QUrl> openedUrls;
     std::unique_ptr<frmMDIMain> frame;
     bool timerStartedActive = false;
 };
-
-// Puts the module-wide state back to what a new process starts with.
-void resetModuleState();
 
 } // namespace kolven::test

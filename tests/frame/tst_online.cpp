@@ -6,6 +6,7 @@
 #include "shell/core/AppState.h"
 #include "shell/frame/FrameSignals.h"
 #include "shell/frame/StatusPanel.h"
+#include "tests/support/HostTraffic.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(gDataSet, gDefaultDataSet);
         QCOMPARE(gDataSet.Values[122], 600);
         QCOMPARE(gDataSet.Values[137], 0);
-        QCOMPARE(gFileNamePath, h->folder.path().toStdString() + "/*.sdt");
+        QCOMPARE(gFileNamePath, h->folder.path() + "/*.sdt");
         QVERIFY(h->frame->helpFile().endsWith(QStringLiteral("/Help/KOLVEN.hlp")));
         QVERIFY(h->prompter.prompts.empty());
     }

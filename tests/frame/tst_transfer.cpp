@@ -6,6 +6,7 @@
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
 #include "shell/frame/frmProcessing.h"
+#include "tests/support/HostTraffic.h"
 
 #include <QApplication>
 #include <QEventLoop>
