@@ -1,20 +1,12 @@
 #include "ViewsTestBoard.h"
 
-#include "link/ProgramFolder.h"
 #include "shell/core/AppState.h"
 #include "tests/support/HostTraffic.h"
 #include "views/ViewContext.h"
 
-ViewsTestBoard::ViewsTestBoard() : m_previousFolder(kolven::programFolder())
+ViewsTestBoard::ViewsTestBoard()
 {
-    kolven::setProgramFolder(folder.path());
-    InitializeDataSets();
-    gOfflineEditing = false;
     gNumSpindles = 24;
-    gMachineConfigRead = false;
-    gSystemMessage.clear();
-    gRSComm = &link;
-    gCommObj = &port;
     kolven::views::setViewPrompter(&prompter);
     // What the application does, counted.
     setApplyOnlineModeHandler([this] {
@@ -26,24 +18,14 @@ ViewsTestBoard::ViewsTestBoard() : m_previousFolder(kolven::programFolder())
 
 ViewsTestBoard::~ViewsTestBoard()
 {
-    setApplyOnlineModeHandler({});
     kolven::views::setViewPrompter(nullptr);
-    if (gRSComm == &link)
-        gRSComm = nullptr;
-    if (gCommObj == &port)
-        gCommObj = nullptr;
-    kolven::setProgramFolder(m_previousFolder);
 }
 
 bool ViewsTestBoard::goOnline()
 {
-    link.OpenRSComm(port);
-    return link.OnlineMode;
-}
-
-void ViewsTestBoard::goOffline()
-{
-    link.CloseRSComm();
+    const bool online = LinkRig::goOnline();
+    m_mark = 0;
+    return online;
 }
 
 std::vector<HostAccess> ViewsTestBoard::accesses() const
