@@ -5,8 +5,7 @@
 namespace kolven::board {
 
 namespace {
-// The board's own copy of the protocol bytes (the host's is link/LinkProtocol.h), so that the wire tests catch a wrong
-// byte on either side.
+// The board's own protocol bytes, apart from link/LinkProtocol.h on purpose: the wire tests catch either side's slip.
 constexpr std::uint8_t kAttention = 0xFF;
 constexpr std::uint8_t kAck = 0x55;
 constexpr std::uint8_t kNak = 0x00;
