@@ -5,6 +5,7 @@
 namespace kolven::board {
 
 namespace {
+// The board's own protocol bytes, apart from link/LinkProtocol.h on purpose: the wire tests catch either side's slip.
 constexpr std::uint8_t kAttention = 0xFF;
 constexpr std::uint8_t kAck = 0x55;
 constexpr std::uint8_t kNak = 0x00;

@@ -41,35 +41,20 @@ std::optional<std::uint64_t> number(const std::string& s)
     return std::stoull(s);
 }
 
-// An address text in one of the forms the application uses: B/W/D/F and a
-// number, a bit "B120.3", or a hexadecimal byte "1F00H".
+// An address text in the strict grammar of the link's users (link/Address.h).
 std::optional<DecodedAddress> parseAddress(const std::string& text, std::string& error)
 {
-    error = "bad address " + text;
-    if (text.size() < 2)
-        return std::nullopt;
-    char first = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    char last = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
-    auto dot = text.find('.');
-    bool wellFormed = false;
-    if (last == 'H')
-        wellFormed = std::all_of(text.begin(), text.end() - 1,
-                                 [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-    else if (dot != std::string::npos)
-        wellFormed = std::isalpha(static_cast<unsigned char>(text[0])) && allDigits(text, 1, dot) &&
-                     dot + 2 == text.size() && text.back() >= '0' && text.back() <= '7';
-    else
-        wellFormed = (first == 'B' || first == 'W' || first == 'D' || first == 'F') && allDigits(text, 1);
-    if (!wellFormed)
-        return std::nullopt;
-    auto decoded = decodeAddress(text);
-    if (!decoded)
-        return std::nullopt;
-    if (!decoded->inRange()) {
+    switch (checkAddress(text)) {
+    case AddressCheck::Valid:
+        return decodeAddress(text);
+    case AddressCheck::OutOfRange:
         error = "address out of range (0-65535): " + text;
         return std::nullopt;
+    case AddressCheck::Malformed:
+        break;
     }
-    return decoded;
+    error = "bad address " + text;
+    return std::nullopt;
 }
 
 } // namespace

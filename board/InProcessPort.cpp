@@ -1,7 +1,8 @@
 #include "InProcessPort.h"
 
+#include "link/TraceToken.h"
+
 #include <chrono>
-#include <cstdio>
 
 namespace kolven::board {
 
@@ -77,12 +78,10 @@ std::optional<std::uint8_t> InProcessPort::readByte(const Deadline& deadline)
 std::string InProcessPort::logText() const
 {
     std::string out;
-    char buffer[8];
     for (const auto& entry : m_log) {
         if (!out.empty())
             out += ' ';
-        std::snprintf(buffer, sizeof buffer, "%c%02X", entry.direction, entry.value);
-        out += buffer;
+        out += traceToken(entry.direction, entry.value);
     }
     return out;
 }

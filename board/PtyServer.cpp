@@ -1,5 +1,7 @@
 #include "PtyServer.h"
 
+#include "link/TraceToken.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -332,14 +334,9 @@ void PtyServer::trace(char direction, std::uint8_t value, bool sensitive)
 {
     if (!m_config.trace)
         return;
-    char token[8];
-    if (sensitive)
-        std::snprintf(token, sizeof token, "%c**", direction);
-    else
-        std::snprintf(token, sizeof token, "%c%02X", direction, value);
     if (!m_traceLine.empty())
         m_traceLine += ' ';
-    m_traceLine += token;
+    m_traceLine += traceToken(direction, value, sensitive);
     ++m_traceTokens;
     if (direction == '<' || m_traceTokens >= 16)
         flushTrace();

@@ -6,52 +6,16 @@
 #include "shell/core/AppState.h"
 #include "shell/core/StatusPoll.h"
 
-#include <cctype>
 #include <ostream>
 
 namespace kolven::cli {
 
 namespace {
 
-bool allOf(const std::string& text, std::size_t from, std::size_t to, int (*is)(int))
-{
-    if (from >= to)
-        return false;
-    for (std::size_t i = from; i < to; ++i)
-        if (!is(static_cast<unsigned char>(text[i])))
-            return false;
-    return true;
-}
-
-// An address as a user means it: B, W or D and a byte number, a bit of a byte
-// (B120.3, bits 0..7), a flag (F825) or a hexadecimal byte address (1F00H), naming
-// bytes within 0..65535. The link itself reads any other text as some byte.
-bool validAddress(const std::string& text)
-{
-    if (text.empty())
-        return false;
-    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    const char last = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
-    const auto dot = text.find('.');
-    bool shaped = false;
-    if (last == 'H')
-        shaped = allOf(text, 0, text.size() - 1, std::isxdigit);
-    else if (dot != std::string::npos)
-        shaped = (first == 'B' || first == 'W' || first == 'D') && allOf(text, 1, dot, std::isdigit) &&
-                 dot + 2 == text.size() && text[dot + 1] >= '0' && text[dot + 1] <= '7';
-    else
-        shaped =
-            (first == 'B' || first == 'W' || first == 'D' || first == 'F') && allOf(text, 1, text.size(), std::isdigit);
-    if (!shaped)
-        return false;
-    auto decoded = decodeAddress(text);
-    return decoded && decoded->inRange();
-}
-
 bool checkAddresses(CliSession& session, const std::vector<std::string>& addresses)
 {
     for (const auto& a : addresses) {
-        if (!validAddress(a)) {
+        if (checkAddress(a) != AddressCheck::Valid) {
             session.err() << "kolvenctl: " << a << " is not a controller address" << std::endl;
             return false;
         }

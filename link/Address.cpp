@@ -28,7 +28,42 @@ std::optional<std::int32_t> hexNumber(const std::string& text)
     return value;
 }
 
+bool allOf(const std::string& text, std::size_t from, std::size_t to, int (*is)(int))
+{
+    if (from >= to)
+        return false;
+    for (std::size_t i = from; i < to; ++i)
+        if (!is(static_cast<unsigned char>(text[i])))
+            return false;
+    return true;
+}
+
+bool shapedAsAddress(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    const char last = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
+    const bool byteKind = first == 'B' || first == 'W' || first == 'D';
+    if (last == 'H')
+        return allOf(text, 0, text.size() - 1, std::isxdigit);
+    if (const auto dot = text.find('.'); dot != std::string::npos)
+        return byteKind && allOf(text, 1, dot, std::isdigit) && dot + 2 == text.size() && text[dot + 1] >= '0' &&
+               text[dot + 1] <= '7';
+    return (byteKind || first == 'F') && allOf(text, 1, text.size(), std::isdigit);
+}
+
 } // namespace
+
+AddressCheck checkAddress(const std::string& text)
+{
+    if (!shapedAsAddress(text))
+        return AddressCheck::Malformed;
+    const auto decoded = decodeAddress(text);
+    if (!decoded)
+        return AddressCheck::Malformed;
+    return decoded->inRange() ? AddressCheck::Valid : AddressCheck::OutOfRange;
+}
 
 std::optional<DecodedAddress> decodeAddress(const std::string& text, std::int16_t previousMask)
 {

@@ -8,9 +8,9 @@ namespace kolven {
 
 // A controller address text decoded into what the wire protocol needs.
 struct DecodedAddress {
-    char kind = 'B';          // 'B', 'W' or 'D'
-    std::int32_t byte = 0;    // byte address of the first (lowest) byte
-    std::int16_t mask = 1;    // single-bit mask when isBit
+    char kind = 'B';       // 'B', 'W' or 'D'
+    std::int32_t byte = 0; // byte address of the first (lowest) byte
+    std::int16_t mask = 1; // single-bit mask when isBit
     bool isBit = false;
 
     int byteCount() const { return kind == 'D' ? 4 : kind == 'W' ? 2 : 1; }
@@ -22,5 +22,13 @@ struct DecodedAddress {
 // part of a bit address, a flag number or a hexadecimal address is not a number.
 // `previousMask` is kept for texts that do not name a bit or flag.
 std::optional<DecodedAddress> decodeAddress(const std::string& text, std::int16_t previousMask = 1);
+
+// How an address a user types fares in the strict grammar of kolvenctl and of
+// kolven-board's control channel: B, W or D and a byte number (W98); a bit of a
+// byte (B120.3, bits 0..7); a flag (F825); a hexadecimal byte address (1F00H);
+// letters in either case, every byte of the value within 0..65535. (The link
+// itself reads any other text as some byte.)
+enum class AddressCheck { Valid, Malformed, OutOfRange };
+AddressCheck checkAddress(const std::string& text);
 
 } // namespace kolven

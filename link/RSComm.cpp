@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 using kolven::Answer;
 using kolven::Buttons;
@@ -17,9 +18,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::int16_t kNoReply = 9999;
-constexpr std::uint8_t kAttention = 0xFF;
-constexpr std::uint8_t kAck = 0x55;
+using kolven::protocol::kAck;
+using kolven::protocol::kAttention;
+using kolven::protocol::kNoReply;
 constexpr auto kFirstWait = 1000ms;
 constexpr auto kRetryWait = 2000ms;
 constexpr auto kModeWait = 2000ms;
@@ -76,7 +77,72 @@ std::optional<kolven::FileError> loadSettings(const std::string& path, LinkSetti
     return std::nullopt;
 }
 
+// The digits of an entered value as a number; the grouping, unit and decimal
+// signs an entry field shows (blank, %, comma, point, degree sign) are skipped.
+// Empty when anything else is in the text.
+std::optional<double> enteredNumber(const std::string& text)
+{
+    std::string digits;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c >= '0' && c <= '9') {
+            digits += static_cast<char>(c);
+        } else if (c == ' ' || c == '%' || c == ',' || c == '.' || c == 0xB0) {
+            continue;
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xB0) {
+            ++i; // the degree sign in UTF-8
+        } else {
+            return std::nullopt;
+        }
+    }
+    return digits.empty() ? 0.0 : kolven::numericValue(digits);
+}
+
+struct ValueRange {
+    char kind;
+    double maximum;
+    const char* alert;
+};
+
+constexpr ValueRange kValueRanges[] = {
+    {'B', 255.0, "Entry out of Range (0-255)."},
+    {'W', 65535.0, "Entry out of Range (0-65,535)."},
+    {'D', 655359999.0, "Entry out of Range (0-655,359,999)."},
+};
+
+// The "ENTRY ALERT" text for a value that does not fit a value of `kind`; nullptr when it fits.
+const char* outOfRange(char kind, double value)
+{
+    for (const auto& range : kValueRanges)
+        if (range.kind == kind && value > range.maximum)
+            return range.alert;
+    return nullptr;
+}
+
 } // namespace
+
+// A value as the board stores it, lowest byte first: a byte; a word; a double
+// word as two words, value / 10000 above value % 10000.
+RSComm::ValueBytes RSComm::encodeValue(char kind, std::uint32_t value)
+{
+    ValueBytes out;
+    if (kind == 'B') {
+        out.bytes[0] = static_cast<std::uint8_t>(value);
+        out.count = 1;
+    } else if (kind == 'W') {
+        out.bytes[0] = static_cast<std::uint8_t>(value % 256);
+        out.bytes[1] = static_cast<std::uint8_t>(value / 256);
+        out.count = 2;
+    } else {
+        std::uint32_t lo = value % 10000, hi = value / 10000;
+        out.bytes[0] = static_cast<std::uint8_t>(lo % 256);
+        out.bytes[1] = static_cast<std::uint8_t>(lo / 256);
+        out.bytes[2] = static_cast<std::uint8_t>(hi % 256);
+        out.bytes[3] = static_cast<std::uint8_t>(hi / 256);
+        out.count = 4;
+    }
+    return out;
+}
 
 RSComm::RSComm(kolven::Prompter& prompter, kolven::Clock& clock) : m_prompter(prompter), m_clock(clock) {}
 
@@ -100,7 +166,7 @@ std::int16_t RSComm::ExchangeByte(std::uint8_t Value, bool NoReply, bool Flush)
         CommObj->flushInput();
 
     auto portLost = [this] {
-        LinkMode = 0;
+        LinkMode = kolven::LinkMode::None;
         CommError = true;
         CommErrorAlert = false;
         return kNoReply;
@@ -127,7 +193,7 @@ std::int16_t RSComm::ExchangeByte(std::uint8_t Value, bool NoReply, bool Flush)
         if (!deadline.passed())
             continue;
 
-        LinkMode = 0;
+        LinkMode = kolven::LinkMode::None;
         CommError = true;
         CommErrorAlert = true;
         deadline = kolven::Deadline(m_clock, kRetryWait);
@@ -157,9 +223,9 @@ std::int16_t RSComm::ExchangeByte(std::uint8_t Value, bool NoReply, bool Flush)
     }
 }
 
-bool RSComm::SetPLCMode(std::int16_t ModeId, std::uint8_t CommandByte)
+bool RSComm::SetPLCMode(kolven::LinkMode ModeId, std::uint8_t CommandByte)
 {
-    LinkMode = 0;
+    LinkMode = kolven::LinkMode::None;
     kolven::Deadline deadline(m_clock, kModeWait);
     bool Ok = false;
     while (LinkMode != ModeId) {
@@ -183,7 +249,7 @@ bool RSComm::SetPLCMode(std::int16_t ModeId, std::uint8_t CommandByte)
             } else if (ack == kNoReply) {
                 return false;
             } else {
-                LinkMode = 0;
+                LinkMode = kolven::LinkMode::None;
             }
         } else if (reply == kNoReply) {
             return false;
@@ -205,7 +271,7 @@ bool RSComm::ParseAddress(const std::string& Add)
 std::string RSComm::ReadRegister(const std::string& Add)
 {
     ReadRefused = false;
-    bool reuse = LinkMode == 1 && kolven::equalsIgnoringCase(Add, ReadCache.LastText);
+    bool reuse = LinkMode == kolven::LinkMode::Read && kolven::equalsIgnoringCase(Add, ReadCache.LastText);
     if (reuse) {
         m_addr = ReadCache.parsed;
     } else {
@@ -213,7 +279,7 @@ std::string RSComm::ReadRegister(const std::string& Add)
         if (!ParseAddress(Add) || !m_addr.inRange())
             return {};
         kolven::DecodedAddress parsed = m_addr;
-        if (LinkMode != 1 && !SetPLCMode(1, 0x01))
+        if (LinkMode != kolven::LinkMode::Read && !SetPLCMode(kolven::LinkMode::Read, kolven::protocol::kReadCommand))
             return {};
         m_addr = parsed;
         ReadCache.parsed = parsed;
@@ -230,7 +296,7 @@ std::string RSComm::ReadRegister(const std::string& Add)
             return {};
         if (echo != hi) {
             ReadRefused = true;
-            LinkMode = 0;
+            LinkMode = kolven::LinkMode::None;
             return {};
         }
         m_hideReply = m_secretWrite;
@@ -263,21 +329,12 @@ void RSComm::WriteRegister(const std::string& Add, const std::string& DataValue)
 {
     WriteFailed = false;
 
-    std::string digits;
-    for (std::size_t i = 0; i < DataValue.size(); ++i) {
-        auto c = static_cast<unsigned char>(DataValue[i]);
-        if (c >= '0' && c <= '9') {
-            digits += static_cast<char>(c);
-        } else if (c == ' ' || c == '%' || c == ',' || c == '.' || c == 0xB0) {
-            continue;
-        } else if (c == 0xC2 && i + 1 < DataValue.size() && static_cast<unsigned char>(DataValue[i + 1]) == 0xB0) {
-            ++i; // the degree sign in UTF-8
-        } else {
-            entryAlert("Only Numerical Data Allowed.");
-            return;
-        }
+    auto entered = enteredNumber(DataValue);
+    if (!entered) {
+        entryAlert("Only Numerical Data Allowed.");
+        return;
     }
-    double v = digits.empty() ? 0.0 : kolven::numericValue(digits);
+    double v = *entered;
 
     if (!ParseAddress(Add)) {
         entryAlert("Invalid Address.");
@@ -288,7 +345,6 @@ void RSComm::WriteRegister(const std::string& Add, const std::string& DataValue)
         return;
     }
     const kolven::DecodedAddress target = m_addr;
-    const std::int32_t a0 = target.byte;
     char kind = target.kind;
 
     if (target.isBit) {
@@ -296,7 +352,7 @@ void RSComm::WriteRegister(const std::string& Add, const std::string& DataValue)
             entryAlert("Enter 0 or 1 Only.");
             return;
         }
-        std::string current = ReadRegister("B" + std::to_string(a0));
+        std::string current = ReadRegister("B" + std::to_string(target.byte));
         // Never build the new byte from a value that was not read.
         if (current.empty())
             return;
@@ -306,40 +362,17 @@ void RSComm::WriteRegister(const std::string& Add, const std::string& DataValue)
         kind = 'B';
     }
 
-    if (kind == 'B' && v > 255.0) {
-        entryAlert("Entry out of Range (0-255).");
+    if (const char* alert = outOfRange(kind, v)) {
+        entryAlert(alert);
         return;
     }
-    if (kind == 'W' && v > 65535.0) {
-        entryAlert("Entry out of Range (0-65,535).");
+    if (LinkMode != kolven::LinkMode::Write && !SetPLCMode(kolven::LinkMode::Write, kolven::protocol::kWriteCommand))
         return;
-    }
-    if (kind == 'D' && v > 655359999.0) {
-        entryAlert("Entry out of Range (0-655,359,999).");
-        return;
-    }
+    sendValueBytes(target.byte, encodeValue(kind, static_cast<std::uint32_t>(v)));
+}
 
-    auto value = static_cast<std::uint32_t>(v);
-    std::uint8_t bytes[4] = {0, 0, 0, 0};
-    int count = 1;
-    if (kind == 'B') {
-        bytes[0] = static_cast<std::uint8_t>(value);
-    } else if (kind == 'W') {
-        bytes[0] = static_cast<std::uint8_t>(value % 256);
-        bytes[1] = static_cast<std::uint8_t>(value / 256);
-        count = 2;
-    } else {
-        std::uint32_t lo = value % 10000, hi = value / 10000;
-        bytes[0] = static_cast<std::uint8_t>(lo % 256);
-        bytes[1] = static_cast<std::uint8_t>(lo / 256);
-        bytes[2] = static_cast<std::uint8_t>(hi % 256);
-        bytes[3] = static_cast<std::uint8_t>(hi / 256);
-        count = 4;
-    }
-
-    if (LinkMode != 2 && !SetPLCMode(2, 0x02))
-        return;
-
+void RSComm::sendValueBytes(std::int32_t firstByte, const ValueBytes& value)
+{
     auto sendEchoed = [this](std::uint8_t b, bool secret) {
         m_hideSent = m_hideReply = secret;
         std::int16_t echo = ExchangeByte(b, false, false);
@@ -350,17 +383,18 @@ void RSComm::WriteRegister(const std::string& Add, const std::string& DataValue)
             WriteFailed = true;
         return true;
     };
-    for (int i = 0; i < count && !WriteFailed; ++i) {
-        std::int32_t a = a0 + i;
+    // Each byte goes as its address high byte, low byte and data, every one echoed.
+    for (int i = 0; i < value.count && !WriteFailed; ++i) {
+        std::int32_t a = firstByte + i;
         if (!sendEchoed(static_cast<std::uint8_t>(a / 256), false))
             return;
         if (!WriteFailed && !sendEchoed(static_cast<std::uint8_t>(a % 256), false))
             return;
-        if (!WriteFailed && !sendEchoed(bytes[i], m_secretWrite))
+        if (!WriteFailed && !sendEchoed(value.bytes[i], m_secretWrite))
             return;
     }
     if (WriteFailed)
-        LinkMode = 0;
+        LinkMode = kolven::LinkMode::None;
 }
 
 std::string RSComm::RSRead(const std::string& Add)
@@ -443,7 +477,7 @@ void RSComm::OpenRSComm(kolven::SerialPort& commObj)
         return;
     }
     CommObj->flushInput();
-    LinkMode = 0;
+    LinkMode = kolven::LinkMode::None;
     CommError = false;
     ExchangeByte(kAttention, false, false);
     OnlineMode = !CommError;
@@ -462,7 +496,7 @@ void RSComm::closeLink()
             CommObj->close();
     } catch (...) {
     }
-    LinkMode = 0;
+    LinkMode = kolven::LinkMode::None;
     OnlineMode = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Address.h"
 #include "Clock.h"
+#include "LinkProtocol.h"
 #include "Prompter.h"
 #include "SerialPort.h"
 
@@ -40,7 +41,7 @@ public:
     // Firmware revision from B8159, or -1 when off line, faulted or unreadable.
     std::int16_t FirmwareRev();
 
-    // Limit-switch value reads; "-9999" when the read fails.
+    // Limit-switch value reads; "-9999" (protocol::kFailedValue) when the read fails.
     std::string PLSScaleFactor();
     std::string PLSOffset();
     std::string PLSPos();
@@ -96,9 +97,15 @@ private:
 
     void InitializeRSComm(kolven::SerialPort& CommObj);
     std::int16_t ExchangeByte(std::uint8_t Value, bool NoReply = false, bool Flush = false);
-    bool SetPLCMode(std::int16_t ModeId, std::uint8_t CommandByte);
+    bool SetPLCMode(kolven::LinkMode ModeId, std::uint8_t CommandByte);
     std::string ReadRegister(const std::string& Add);
     void WriteRegister(const std::string& Add, const std::string& DataValue);
+    struct ValueBytes {
+        std::uint8_t bytes[4] = {0, 0, 0, 0};
+        int count = 0;
+    };
+    static ValueBytes encodeValue(char kind, std::uint32_t value);
+    void sendValueBytes(std::int32_t firstByte, const ValueBytes& value);
     bool ParseAddress(const std::string& Add);
     std::string PLSReadWord(std::uint8_t CommandByte);
 
@@ -117,7 +124,7 @@ private:
 
     kolven::SerialPort* CommObj = nullptr;
     bool InitFailed = false;
-    std::int16_t LinkMode = 0;
+    kolven::LinkMode LinkMode = kolven::LinkMode::None;
     bool WriteFailed = false;
     bool ReadRefused = false;
     kolven::DecodedAddress m_addr; // AddrKind, AddrByte, BitMask, IsBitAddress

@@ -119,14 +119,14 @@ std::int16_t RSComm::FirmwareRev()
 
 std::string RSComm::PLSReadWord(std::uint8_t CommandByte)
 {
-    const std::string failed = "-9999";
-    if (CommError || !SetPLCMode(4, CommandByte))
+    const std::string failed = kolven::protocol::kFailedValue;
+    if (CommError || !SetPLCMode(kolven::LinkMode::LimitSwitch, CommandByte))
         return failed;
-    std::int16_t lo = ExchangeByte(0x55, false, false);
-    if (lo == 9999)
+    std::int16_t lo = ExchangeByte(kolven::protocol::kAck, false, false);
+    if (lo == kolven::protocol::kNoReply)
         return failed;
-    std::int16_t hi = ExchangeByte(0x55, false, false);
-    if (hi == 9999)
+    std::int16_t hi = ExchangeByte(kolven::protocol::kAck, false, false);
+    if (hi == kolven::protocol::kNoReply)
         return failed;
     return std::to_string(hi * 256 + lo);
 }
@@ -135,30 +135,30 @@ std::string RSComm::PLSScaleFactor()
 {
     BusyGuard guard(*this);
     if (!guard.acquired())
-        return "-9999";
-    return PLSReadWord(0x18);
+        return kolven::protocol::kFailedValue;
+    return PLSReadWord(kolven::protocol::kLimitSwitchScaleFactor);
 }
 
 std::string RSComm::PLSOffset()
 {
     BusyGuard guard(*this);
     if (!guard.acquired())
-        return "-9999";
-    return PLSReadWord(0x28);
+        return kolven::protocol::kFailedValue;
+    return PLSReadWord(kolven::protocol::kLimitSwitchOffset);
 }
 
 std::string RSComm::PLSPos()
 {
     BusyGuard guard(*this);
     if (!guard.acquired())
-        return "-9999";
-    return PLSReadWord(0x48);
+        return kolven::protocol::kFailedValue;
+    return PLSReadWord(kolven::protocol::kLimitSwitchPosition);
 }
 
 std::string RSComm::PLSRpm()
 {
     BusyGuard guard(*this);
     if (!guard.acquired())
-        return "-9999";
-    return PLSReadWord(0x58);
+        return kolven::protocol::kFailedValue;
+    return PLSReadWord(kolven::protocol::kLimitSwitchRpm);
 }

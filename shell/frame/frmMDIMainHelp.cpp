@@ -7,6 +7,7 @@
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/ProgramFile.h"
 
 #include <QFileInfo>
 #include <QUrl>

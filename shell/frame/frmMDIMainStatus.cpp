@@ -1,8 +1,8 @@
 #include "frmMDIMain.h"
 
 #include "FrameSignals.h"
-#include "OnlineLink.h"
 #include "StatusPanel.h"
+#include "shell/core/OnlineLink.h"
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"

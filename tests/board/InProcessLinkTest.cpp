@@ -1,14 +1,7 @@
-#include "board/BoardMemory.h"
-#include "board/BoardProtocol.h"
-#include "board/InProcessPort.h"
 #include "board/MachineModel.h"
 #include "board/Registers.h"
-#include "link/Clock.h"
-#include "link/ProgramFolder.h"
-#include "link/Prompter.h"
-#include "link/RSComm.h"
+#include "tests/support/LinkRig.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -16,46 +9,21 @@ using namespace kolven::board;
 
 namespace {
 
-class CancelPrompter final : public kolven::Prompter {
-public:
-    kolven::Answer ask(const std::string&, const std::string&, kolven::Buttons, kolven::Icon) override
-    {
-        ++asked;
-        return kolven::Answer::Cancel;
-    }
-    int asked = 0;
-};
-
 // The link's own code over the in-process board with the machine behind it.
 class InProcessLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/kolven-board-link-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        folder = name;
-        kolven::setProgramFolder(folder);
         machine.loadFactoryValues();
         machine.setPaused(true);
-        link.OpenRSComm(port);
-        ASSERT_TRUE(link.OnlineMode);
+        ASSERT_TRUE(rig.open());
     }
-    void TearDown() override
-    {
-        link.CloseRSComm();
-        kolven::setProgramFolder(".");
-        std::string command = "rm -rf '" + folder + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
+    void TearDown() override { link.CloseRSComm(); }
 
-    std::string folder;
-    kolven::FakeClock clock;
-    BoardMemory memory;
-    BoardProtocol protocol{memory};
-    MachineModel machine{memory, protocol.limitSwitch(), MachineSettings{}};
-    InProcessPort port{protocol, clock};
-    CancelPrompter prompter;
-    RSComm link{prompter, clock};
+    kolven::test::LinkRig rig;
+    BoardMemory& memory = rig.memory;
+    MachineModel machine{rig.memory, rig.protocol.limitSwitch(), MachineSettings{}};
+    RSComm& link = rig.link;
 };
 
 TEST_F(InProcessLink, ReadsTheMachinesRegistersAndPositions)
@@ -73,7 +41,7 @@ TEST_F(InProcessLink, ReadsTheMachinesRegistersAndPositions)
     EXPECT_EQ(link.PLSScaleFactor(), "360");
     EXPECT_EQ(link.PLSRpm(), link.RSRead("W112"));
     EXPECT_FALSE(link.CommError);
-    EXPECT_EQ(prompter.asked, 0);
+    EXPECT_TRUE(rig.prompter.prompts.empty());
 }
 
 TEST_F(InProcessLink, CommandsOfTheViewsAct)

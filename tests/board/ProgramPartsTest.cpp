@@ -2,8 +2,8 @@
 #include "board/BoardOptions.h"
 #include "board/LineTiming.h"
 #include "board/StateFile.h"
+#include "tests/support/TempFolder.h"
 
-#include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -51,17 +51,6 @@ TEST(LineTiming, BytesQueueOnTheLineAndNoTimingMeansAtOnce)
 
 class TempDir : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char name[] = "/tmp/kolven-board-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        dir = name;
-    }
-    void TearDown() override
-    {
-        std::string command = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
     int entries() const
     {
         int n = 0;
@@ -71,7 +60,8 @@ protected:
         ::closedir(d);
         return n;
     }
-    std::string dir;
+    kolven::test::TempFolder folder;
+    std::string dir = folder.path();
 };
 
 using StateFileTest = TempDir;

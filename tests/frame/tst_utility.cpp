@@ -2,6 +2,7 @@
 #include "QtTestMain.h"
 
 #include "app/ProgramFolderSetup.h"
+#include "shell/core/ProgramFile.h"
 #include "shell/frame/FileFilter.h"
 #include "shell/frame/frmAbout.h"
 #include "shell/frame/modUtility.h"

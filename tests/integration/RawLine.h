@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TraceLog.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -60,17 +62,7 @@ public:
     // Host bytes (>) and replies (<) as text, for a list of host bytes.
     std::string trace(const std::vector<std::uint8_t>& bytes)
     {
-        std::string out;
-        char token[8];
-        for (auto b : bytes) {
-            std::snprintf(token, sizeof token, "%s>%02X", out.empty() ? "" : " ", b);
-            out += token;
-            if (auto r = exchange(b)) {
-                std::snprintf(token, sizeof token, " <%02X", *r);
-                out += token;
-            }
-        }
-        return out;
+        return kolven::test::traceOfBytes(bytes, [this](std::uint8_t b) { return exchange(b); });
     }
     bool hungUp() const { return m_hungUp; }
     int fd() const { return m_fd; }

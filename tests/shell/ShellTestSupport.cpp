@@ -2,8 +2,6 @@
 
 #include "shell/core/AppState.h"
 
-#include "link/ProgramFolder.h"
-
 namespace kolven::test {
 
 LinkFixture::LinkFixture()
@@ -14,32 +12,18 @@ LinkFixture::LinkFixture()
 
 void LinkFixture::SetUp()
 {
-    setProgramFolder(folder.path());
-    InitializeDataSets();
-    gFileNameCaption = "[unnamed]";
+    m_state = std::make_unique<ModuleState>(link, port);
     gFileNamePath = folder.path() + "/*.sdt";
-    gFileNameTitle.clear();
-    gFileExportPath.clear();
-    gUploadNOW.clear();
-    gSystemMessage.clear();
-    gTransferMode = 0;
-    gRSComm = &link;
-    gCommObj = &port;
 }
 
 void LinkFixture::TearDown()
 {
-    gRSComm = nullptr;
-    gCommObj = nullptr;
-    setProgramFolder(".");
+    m_state.reset();
 }
 
 void LinkFixture::goOnline()
 {
-    link.OpenRSComm(port);
-    ASSERT_TRUE(link.OnlineMode);
-    ASSERT_FALSE(link.CommError);
-    port.clearLog();
+    ASSERT_TRUE(rig.goOnline());
 }
 
 bool namesFileAndReason(const FileError& error, const std::string& path)

@@ -1,24 +1,20 @@
 #pragma once
 
-#include "board/BoardMemory.h"
-#include "board/BoardProtocol.h"
-#include "board/InProcessPort.h"
-#include "link/Clock.h"
-#include "link/Prompter.h"
-#include "link/RSComm.h"
 #include "shell/core/FileError.h"
 #include "tests/support/HostTraffic.h"
-#include "tests/support/ScriptedPrompter.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/LinkRig.h"
+#include "tests/support/ModuleState.h"
 #include "tests/support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace kolven::test {
 
-// The link on line to the in-process board, with the module-wide state freshly built.
+// The shell's tests on the in-process rig, with the module-wide state freshly
+// built for each test and the rig's parts at hand under their own names.
 class LinkFixture : public ::testing::Test {
 protected:
     LinkFixture();
@@ -28,13 +24,17 @@ protected:
     // Opens the link; the board must answer.
     void goOnline();
 
-    TempFolder folder;
-    FakeClock clock;
-    board::BoardMemory memory;
-    board::BoardProtocol protocol{memory};
-    board::InProcessPort port{protocol, clock};
-    ScriptedPrompter prompter;
-    RSComm link{prompter, clock};
+    LinkRig rig;
+    TempFolder& folder = rig.folder;
+    FakeClock& clock = rig.clock;
+    board::BoardMemory& memory = rig.memory;
+    board::BoardProtocol& protocol = rig.protocol;
+    board::InProcessPort& port = rig.port;
+    ScriptedPrompter& prompter = rig.prompter;
+    RSComm& link = rig.link;
+
+private:
+    std::unique_ptr<ModuleState> m_state;
 };
 
 // The error's description is a reason followed by " (" + path + ")".

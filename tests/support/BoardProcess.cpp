@@ -2,6 +2,7 @@
 
 #include "ChildProcess.h"
 #include "TextFiles.h"
+#include "TraceLog.h"
 
 #include <csignal>
 #include <cstring>
@@ -96,11 +97,7 @@ std::vector<std::string> BoardProcess::traceTokens(std::size_t atLeast)
     const auto deadline = child::Clock::now() + kWait;
     std::vector<std::string> tokens;
     for (;;) {
-        tokens.clear();
-        std::istringstream text(readFile(m_errorFile));
-        std::string token;
-        while (text >> token)
-            tokens.push_back(token);
+        tokens = wordsOf(readFile(m_errorFile));
         if (tokens.size() >= atLeast || child::Clock::now() >= deadline)
             return tokens;
         ::poll(nullptr, 0, 10);

@@ -1,6 +1,7 @@
 #include "HostTraffic.h"
 
 #include "link/Address.h"
+#include "link/LinkProtocol.h"
 
 namespace kolven::test {
 
@@ -18,22 +19,22 @@ std::vector<BoardAccess> decodeHostTraffic(const std::vector<board::LoggedByte>&
         const int b = entry.value;
         switch (state) {
         case State::Command:
-            if (b == 0x01)
+            if (b == protocol::kReadCommand)
                 state = State::ReadHigh;
-            else if (b == 0x02)
+            else if (b == protocol::kWriteCommand)
                 state = State::WriteHigh;
-            else if (b != 0xFF) {
+            else if (b != protocol::kAttention) {
                 out.push_back({false, -1, b, at, true});
                 state = State::LimitSwitch;
             }
             break;
         case State::LimitSwitch:
-            if (b == 0xFF)
+            if (b == protocol::kAttention)
                 state = State::Command;
             break;
         case State::ReadHigh:
         case State::WriteHigh:
-            if (b == 0xFF) {
+            if (b == protocol::kAttention) {
                 state = State::Command;
                 break;
             }

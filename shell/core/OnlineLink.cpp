@@ -1,8 +1,8 @@
 #include "OnlineLink.h"
 
+#include "AppState.h"
 #include "link/NumericText.h"
 #include "link/RSComm.h"
-#include "shell/core/AppState.h"
 
 namespace kolven {
 
