@@ -1,23 +1,10 @@
 #include "CliPrompter.h"
 
+#include "link/LineBreaks.h"
+
 #include <ostream>
 
 namespace kolven::cli {
-
-std::string CliPrompter::plainLines(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 Answer CliPrompter::ask(const std::string& title, const std::string& text, Buttons buttons, Icon)
 {
@@ -25,7 +12,7 @@ Answer CliPrompter::ask(const std::string& title, const std::string& text, Butto
         m_out << '\n';
         m_progressLineOpen = false;
     }
-    m_out << title << ": " << plainLines(text) << std::endl;
+    m_out << title << ": " << withLineFeeds(text) << std::endl;
     if (title == "ENTRY ALERT")
         m_valueRefused = true;
     switch (buttons) {

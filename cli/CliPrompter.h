@@ -25,9 +25,6 @@ public:
     // starts on a line of its own.
     void setProgressLineOpen(bool open) { m_progressLineOpen = open; }
 
-    // The text with CR LF and CR turned into line feeds.
-    static std::string plainLines(const std::string& text);
-
 private:
     std::ostream& m_out;
     bool m_yes;

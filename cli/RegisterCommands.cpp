@@ -3,6 +3,7 @@
 #include "ExitStatus.h"
 
 #include "link/Address.h"
+#include "link/LineBreaks.h"
 #include "shell/core/AppState.h"
 #include "shell/core/StatusPoll.h"
 
@@ -59,14 +60,11 @@ int runStatus(CliSession& session, std::ostream& out)
     poll.tick(session.link(), session.prompter());
     session.noteRefusal(poll.readRefused());
     out << poll.panelText() << '\n';
-    std::string message = gSystemMessage;
-    for (std::size_t start = 0; start < message.size();) {
-        std::size_t end = message.find("\r\n", start);
-        if (end == std::string::npos)
-            end = message.size();
-        out << message.substr(start, end - start) << '\n';
-        start = end + 2;
-    }
+    // One output line per message line; a message's last line break ends its last line.
+    const std::string message = withLineFeeds(gSystemMessage);
+    out << message;
+    if (!message.empty() && message.back() != '\n')
+        out << '\n';
     out.flush();
     const bool online = session.link().OnlineMode;
     session.close();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/core/DataSet.h"
+
 #include <array>
 #include <string>
 
@@ -7,7 +9,7 @@ namespace kolven::views {
 
 // Data indices 0..120 of the Shift Data view; index k is also element k of the data set
 // (except index 0: the view reads the tripped spindle there, element 0 holds the trip offset).
-constexpr int kShiftDataCount = 121;
+constexpr int kShiftDataCount = kolven::kShiftElementCount;
 constexpr int kSpindleColumns = 3;
 constexpr int kSpindlesPerColumn = 12;
 

@@ -8,6 +8,7 @@
 #include "ViewFactories.h"
 #include "ViewIcons.h"
 
+#include "link/LineBreaks.h"
 #include "link/NumericText.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
@@ -44,10 +45,7 @@ std::int16_t valueOf16(const QString& text)
 
 QString messageText(const std::string& message)
 {
-    QString text = QString::fromStdString(message);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    return QString::fromStdString(kolven::withLineFeeds(message));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "ChildView.h"
 
+#include "shell/core/DataSet.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -29,7 +31,7 @@ public:
 
     static constexpr int kFields = 16;
     // Element of gDataSet that field i stores (122 + i).
-    static constexpr int kFirstSlot = 122;
+    static constexpr int kFirstSlot = kolven::kFirstSetupParameter;
 
     const std::array<std::string, kFields>& addressTable() const { return m_addresses; }
     std::int16_t FirstIndex() const { return m_firstIndex; }

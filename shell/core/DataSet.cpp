@@ -31,8 +31,7 @@ void fillWords(DataSetRecord& record, int first, int last, int firstAddress)
         record.Addresses[i] = "W" + std::to_string(firstAddress + 2 * (i - first));
 }
 
-template <std::size_t N>
-void fillListed(DataSetRecord& record, const ListedElement (&list)[N])
+template <std::size_t N> void fillListed(DataSetRecord& record, const ListedElement (&list)[N])
 {
     for (const auto& e : list) {
         record.Addresses[e.index] = e.address;
@@ -66,12 +65,12 @@ std::string programVersionTag()
 
 bool isSetupElement(int index)
 {
-    return index == 0 || (index >= 122 && index <= kMaxDataIndex);
+    return index == 0 || (index >= kFirstSetupParameter && index <= kLastSetupParameter);
 }
 
 bool isShiftElement(int index)
 {
-    return index >= 1 && index <= 121;
+    return index >= kFirstShiftElement && index <= kLastShiftElement;
 }
 
 } // namespace kolven

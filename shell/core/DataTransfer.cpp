@@ -7,13 +7,6 @@
 
 namespace kolven {
 
-namespace {
-constexpr int kFirstShift = 1;
-constexpr int kLastShift = 121;
-constexpr int kFirstSetupParameter = 122;
-constexpr int kLastSetupParameter = 137;
-} // namespace
-
 bool isTransferKind(int kind)
 {
     switch (kind) {
@@ -49,7 +42,7 @@ std::vector<int> transferElements(int kind, int maxDataIndex)
         break;
     case kUploadShift:
     case kDownloadShift:
-        addRange(kFirstShift, kLastShift);
+        addRange(kFirstShiftElement, kLastShiftElement);
         break;
     case kUploadAll:
     case kDownloadAll:
@@ -69,7 +62,7 @@ int transferProgressMaximum(int kind, int maxDataIndex)
         return 21;
     case kUploadShift:
     case kDownloadShift:
-        return 121;
+        return kShiftElementCount;
     case kUploadAll:
     case kDownloadAll:
         return maxDataIndex + 1;

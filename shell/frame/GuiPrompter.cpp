@@ -1,5 +1,7 @@
 #include "GuiPrompter.h"
 
+#include "link/LineBreaks.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -76,10 +78,7 @@ Answer answerFor(QMessageBox::StandardButton button, Answer whenClosed)
 
 QString GuiPrompter::displayText(const std::string& text)
 {
-    QString shown = QString::fromStdString(text);
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return shown;
+    return QString::fromStdString(kolven::withLineFeeds(text));
 }
 
 Answer GuiPrompter::ask(const std::string& title, const std::string& text, Buttons buttons, Icon icon)
