@@ -3,7 +3,10 @@
 #include "shell/core/DataSet.h"
 #include "tests/support/TraceLog.h"
 
+#include <csignal>
+#include <filesystem>
 #include <map>
+#include <thread>
 
 namespace kolven::test {
 namespace {
@@ -321,6 +324,31 @@ TEST_F(CliTest, PortNumberAndSpeedOverrideTheSettingsFile)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "12\n");
     EXPECT_EQ(readFile(folder.file("Support/RSPort.cfg")), "1,9600\r\n");
+}
+
+// Ctrl+C during a transfer: the process cancels after the element in progress,
+// says so and keeps no half-made file. The board keeps the line's real timing,
+// so that the upload is still under way when the signal comes.
+TEST(CliInterrupt, CtrlCCancelsAnUploadAndWritesNoFile)
+{
+    TempFolder folder;
+    BoardProcess board{{"--trace"}};
+    ASSERT_TRUE(board.started()) << board.errors();
+    std::thread interrupter;
+    auto r = runProgram(
+        KOLVENCTL_PROGRAM,
+        {"--folder", folder.path(), "--device", board.device(), "upload", "all", "--out", folder.file("x.sdt")},
+        std::chrono::seconds(30), [&](pid_t pid) {
+            interrupter = std::thread([&board, pid] {
+                // Well into the transfer: the probe is two tokens, each element several more.
+                board.traceTokens(40);
+                ::kill(pid, SIGINT);
+            });
+        });
+    interrupter.join();
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "kolvenctl: upload cancelled; " + folder.file("x.sdt") + " not written\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("x.sdt")));
 }
 
 } // namespace

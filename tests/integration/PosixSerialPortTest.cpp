@@ -122,6 +122,23 @@ TEST(PosixSerialPort, ReadWaitsUntilTheDeadlineAndNoLonger)
     EXPECT_EQ(port.readByte(in(-1s)), std::nullopt) << "a past deadline returns at once";
 }
 
+TEST(PosixSerialPort, WaitsTheRemainingTimeOfADeadlineOnAnotherClock)
+{
+    // A fake clock stands still: the port waits the time left once, on the real line, and gives up.
+    Pty pty;
+    PosixSerialPort port;
+    port.setDevicePath(pty.path());
+    ASSERT_EQ(port.open(), std::nullopt);
+    kolven::FakeClock fake;
+    const auto started = SteadyClock::now();
+    EXPECT_EQ(port.readByte(kolven::Deadline(fake, 30ms)), std::nullopt);
+    const auto waited = SteadyClock::now() - started;
+    EXPECT_GE(waited, 30ms);
+    EXPECT_LT(waited, 1s);
+    pty.send({0x42});
+    EXPECT_EQ(port.readByte(kolven::Deadline(fake, 1s)), 0x42);
+}
+
 TEST(PosixSerialPort, CountsAndFlushesWaitingBytes)
 {
     Pty pty;

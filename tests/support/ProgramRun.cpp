@@ -12,7 +12,8 @@
 
 namespace kolven::test {
 
-RunResult runProgram(const std::string& program, const std::vector<std::string>& args, std::chrono::seconds limit)
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args, std::chrono::seconds limit,
+                     const std::function<void(pid_t)>& started)
 {
     int outPipe[2], errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0)
@@ -28,6 +29,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         result.err = std::string("cannot start ") + program + ": " + std::strerror(error);
         return result;
     }
+    if (started)
+        started(pid);
 
     const auto deadline = child::Clock::now() + limit;
     struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};

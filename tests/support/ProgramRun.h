@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace kolven::test {
@@ -14,8 +16,10 @@ struct RunResult {
 };
 
 // Runs `program` with `args` (standard input empty), collecting its output, and
-// kills it when it has not ended within `limit`.
+// kills it when it has not ended within `limit`. `started`, when given, is called
+// with the process id once the program runs (to signal it, for instance).
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                     std::chrono::seconds limit = std::chrono::seconds(30));
+                     std::chrono::seconds limit = std::chrono::seconds(30),
+                     const std::function<void(pid_t)>& started = {});
 
 } // namespace kolven::test
