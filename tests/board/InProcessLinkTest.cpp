@@ -52,7 +52,7 @@ protected:
     kolven::FakeClock clock;
     BoardMemory memory;
     BoardProtocol protocol{memory};
-    MachineModel machine{memory, protocol.limitSwitch(), MachineSettings{}};
+    MachineModel machine{protocol, MachineSettings{}};
     InProcessPort port{protocol, clock};
     CancelPrompter prompter;
     RSComm link{prompter, clock};
