@@ -40,6 +40,15 @@ std::variant<BoardOptions, std::string> parseBoardOptions(const std::vector<std:
             o.timing = false;
         } else if (a == "--trace") {
             o.trace = true;
+        } else if (a == "--rtc") {
+            o.realTimeClock = true;
+        } else if (a == "--events") {
+            o.events = true;
+        } else if (a == "--shift-minutes") {
+            auto n = value(v) ? unsignedNumber(v, 1440) : std::nullopt;
+            if (!n)
+                return std::string("--shift-minutes takes minutes, 0-1440");
+            o.shiftMinutes = static_cast<int>(*n);
         } else if (a == "--baud") {
             if (!value(v) || (v != "9600" && v != "19200"))
                 return std::string("--baud takes 9600 or 19200");
@@ -92,6 +101,13 @@ std::string boardUsage()
                        "  --speed CPM         speed the machine runs at (default 1150)\n"
                        "  --seed N            seed of the machine's chance events (default 1)\n"
                        "  --passcode N        factory passcode in W1298 (default 0)\n"
+                       "  --rtc               the board has a real-time clock in B43008..B43017 (boards\n"
+                       "                      6 and A); without it those bytes are plain memory\n"
+                       "  --events            now and then an infeed jam, a processor fault or network\n"
+                       "                      error, a Q.C. sample, a key switch turned, a speed change\n"
+                       "                      (drawn from --seed)\n"
+                       "  --shift-minutes N   the shift ends by itself every N minutes of running\n"
+                       "                      (default 0: only when the host ends it)\n"
                        "  --help              this text\n"
                        "\n"
                        "Control commands, one a line, each answered by one line (ok ... or error ...):\n";

@@ -38,6 +38,8 @@ bool isConfigBlock(std::uint8_t c)
 
 void BoardProtocol::reset()
 {
+    if (inDownloadMode())
+        setDownloadMode(false);
     m_state = State::Command;
     m_record.clear();
     m_recordLength = 0;
@@ -90,7 +92,7 @@ std::optional<std::uint8_t> BoardProtocol::handle(std::uint8_t b)
         m_state = State::ReadHigh;
         auto address = static_cast<std::uint16_t>(m_high * 256 + b);
         m_lastReplySensitive = sensitive(address);
-        return m_memory.byte(address);
+        return readByte(address);
     }
 
     case State::WriteHigh:
@@ -160,9 +162,12 @@ std::optional<std::uint8_t> BoardProtocol::startCommand(std::uint8_t command)
     if (command == kDownloadMode) {
         m_state = State::DownloadCount;
         m_recordNumber = 0;
+        setDownloadMode(true);
         return kAck;
     }
     if (isValueRead(command)) {
+        if (m_program)
+            m_program->updateLimitSwitch();
         auto value = m_limitSwitch.readValue(command).value_or(0);
         m_lsReplies = {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
         m_lsNext = 0;
@@ -204,6 +209,7 @@ std::optional<std::uint8_t> BoardProtocol::downloadByte(std::uint8_t b)
     if (m_state == State::DownloadCount) {
         if (b == kAttention) {
             m_state = State::Command;
+            setDownloadMode(false);
             return kAck;
         }
         if (b == 0)
@@ -230,6 +236,17 @@ std::optional<std::uint8_t> BoardProtocol::downloadByte(std::uint8_t b)
         checksum = static_cast<std::uint8_t>(checksum + 1);
     }
     return checksum;
+}
+
+std::uint8_t BoardProtocol::readByte(std::uint16_t address)
+{
+    return m_program ? m_program->readByte(address) : m_memory.byte(address);
+}
+
+void BoardProtocol::setDownloadMode(bool on)
+{
+    if (m_program)
+        m_program->setProgramMode(on);
 }
 
 std::optional<std::uint8_t> BoardProtocol::limitSwitchData(std::uint8_t b)

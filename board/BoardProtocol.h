@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoardMemory.h"
+#include "BoardProgram.h"
 #include "LimitSwitch.h"
 
 #include <cstdint>
@@ -32,6 +33,10 @@ class BoardProtocol {
 public:
     explicit BoardProtocol(BoardMemory& memory) : m_memory(memory) {}
 
+    BoardMemory& memory() { return m_memory; }
+    // The program behind the board (none: reads answer the memory as it stands).
+    void setProgram(BoardProgram* program) { m_program = program; }
+
     // Feeds one byte from the host; returns the reply byte, if the board sends one.
     std::optional<std::uint8_t> receive(std::uint8_t hostByte);
 
@@ -52,7 +57,8 @@ public:
     // True when the reply to the last host byte was such a data byte.
     bool lastReplySensitive() const { return m_lastReplySensitive; }
 
-    // Resets to the power-up state (waiting for the attention byte).
+    // Resets to the power-up state (waiting for the attention byte); a download in
+    // progress is abandoned and the board leaves program mode.
     void reset();
 
 private:
@@ -76,9 +82,12 @@ private:
     std::optional<std::uint8_t> downloadByte(std::uint8_t b);
     std::optional<std::uint8_t> limitSwitchData(std::uint8_t b);
     void finishLimitSwitchData();
+    std::uint8_t readByte(std::uint16_t address);
+    void setDownloadMode(bool on);
     bool sensitive(std::uint16_t address) const { return m_sensitive && m_sensitive(address); }
 
     BoardMemory& m_memory;
+    BoardProgram* m_program = nullptr;
     LimitSwitch m_limitSwitch;
     BoardFaults m_faults;
     BoardStats m_stats;

@@ -128,16 +128,22 @@ void ControlSocket::accept()
 bool ControlSocket::serveClient(Client& client, const Handler& handler)
 {
     char buffer[1024];
+    bool ended = false; // the client has shut down its side: what it sent is all it will send
     for (;;) {
         ssize_t n = ::recv(client.fd, buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             break; // EAGAIN: all read
-        if (n == 0)
-            return false;
+        if (n == 0) {
+            ended = true;
+            break;
+        }
         client.input.append(buffer, static_cast<std::size_t>(n));
     }
+    // A client that closes its side after sending (echo '...' | socat) still reads the answers.
+    if (ended && !client.input.empty() && client.input.back() != '\n' && client.input.size() <= kMaxLine)
+        client.input += '\n'; // its last line needs no line end
     std::size_t newline;
     while ((newline = client.input.find('\n')) != std::string::npos) {
         std::string line = client.input.substr(0, newline);
@@ -151,7 +157,7 @@ bool ControlSocket::serveClient(Client& client, const Handler& handler)
         sendAll(client.fd, "error line too long\n");
         return false;
     }
-    return true;
+    return !ended;
 }
 
 void ControlSocket::close()

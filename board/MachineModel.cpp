@@ -10,6 +10,7 @@ namespace kolven::board {
 
 namespace {
 constexpr int kStepMs = 10;
+constexpr std::int64_t kStepUs = kStepMs * 1000;
 constexpr std::uint32_t kDwordLimit = 655360000u; // decimal-split double words wrap here
 
 // Factory set-up (address, value, word?).
@@ -44,12 +45,19 @@ bool touches(std::uint16_t address, std::uint16_t first, std::uint16_t length)
 }
 } // namespace
 
-MachineModel::MachineModel(BoardMemory& memory, LimitSwitch& limitSwitch, MachineSettings settings)
-    : m_memory(memory), m_limitSwitch(limitSwitch), m_settings(settings), m_clock(memory), m_random(settings.seed),
-      m_target(settings.setSpeedCpm)
+MachineModel::MachineModel(BoardProtocol& protocol, MachineSettings settings)
+    : m_protocol(protocol), m_memory(protocol.memory()), m_limitSwitch(protocol.limitSwitch()), m_settings(settings),
+      m_clock(m_memory), m_random(settings.seed), m_target(settings.setSpeedCpm)
 {
     if (m_settings.spindles < 1)
         m_settings.spindles = 1;
+    if (m_settings.events) {
+        m_events.emplace(m_settings.seed, m_settings.eventRates, m_settings.spindles);
+        // The events own the key switches and the jam alarm; a saved state starts them afresh.
+        m_memory.setFlag(reg::ZeroAllowedFlag, m_events->setupKeyOn());
+        m_memory.setFlag(reg::PasscodeInputFlag, m_events->passcodeKeyOn());
+        m_memory.setBit(reg::AlarmWord, 0, m_events->jammed());
+    }
     // Memory that came from a saved state carries the resolver set-up.
     if (auto scale = m_memory.word(reg::ResolverScale))
         m_limitSwitch.setScaleFactor(scale);
@@ -68,11 +76,13 @@ MachineModel::MachineModel(BoardMemory& memory, LimitSwitch& limitSwitch, Machin
     updateTimingChannels();
 
     m_memory.setHostWriteObserver([this](std::uint16_t address, std::uint8_t value) { onHostWrite(address, value); });
+    m_protocol.setProgram(this);
     publish();
 }
 
 MachineModel::~MachineModel()
 {
+    m_protocol.setProgram(nullptr);
     m_memory.setHostWriteObserver(nullptr);
 }
 
@@ -99,19 +109,77 @@ void MachineModel::loadFactoryValues()
     m_limitSwitch.setScaleFactor(360);
     m_limitSwitch.setOffset(0);
     updateTimingChannels();
-    m_clock.publish();
+    if (m_settings.realTimeClock)
+        m_clock.publish();
     publish();
 }
 
-void MachineModel::advance(int ms)
+void MachineModel::advanceMicroseconds(std::int64_t us)
 {
-    if (ms <= 0)
+    if (us <= 0)
         return;
-    m_pendingMs += ms;
-    while (m_pendingMs >= kStepMs) {
-        m_pendingMs -= kStepMs;
+    m_pendingUs += us;
+    while (m_pendingUs >= kStepUs) {
+        m_pendingUs -= kStepUs;
         step();
     }
+}
+
+bool MachineModel::faulted() const
+{
+    return m_memory.byte(reg::FaultCode) != 0;
+}
+
+std::uint8_t MachineModel::readByte(std::uint16_t address)
+{
+    if (auto held = m_latch.take(address, m_timeMs))
+        return *held;
+    int size = ValueLatch::sizeAt(address);
+    if (size == 0)
+        return m_memory.byte(address);
+    sample();
+    m_latch.hold(m_memory, address, size, m_timeMs);
+    return m_memory.byte(address);
+}
+
+void MachineModel::setProgramMode(bool on)
+{
+    if (on == m_programMode)
+        return;
+    m_programMode = on;
+    m_latch.clear();
+    if (on)
+        halt();
+}
+
+void MachineModel::sample()
+{
+    if (!running() || m_paused || m_halted)
+        return;
+    // Where the shaft stands now, between two steps.
+    double turns = m_revolution + m_speed * static_cast<double>(m_pendingUs) / 60'000'000.0;
+    m_limitSwitch.setRevolution(turns - std::floor(turns));
+    publishResolver();
+    m_memory.setBit(reg::SlotOutputs + 1, 13 - 8, m_canfeed && m_limitSwitch.output(6)); // can gate solenoid
+}
+
+void MachineModel::halt()
+{
+    m_speed = 0;
+    m_canfeed = false;
+    m_lastCanGood = false;
+    for (auto* until : {&m_badCanSolenoidUntil, &m_qcSolenoidUntil, &m_tripCamUntil, &m_manualInputUntil,
+                        &m_endOfShiftInputUntil, &m_blowoffClockUntil, &m_testModeUntil, &m_alarmResetUntil})
+        *until = 0;
+    m_limitSwitch.setRpm(0);
+    publish();
+    // Every output off: the slot outputs and solenoids, the timing channels, the analog outputs.
+    m_memory.setWord(reg::SlotOutputs, 0);
+    m_memory.setWord(reg::SlotSolenoids, 0);
+    m_memory.setWord(reg::TimingChannels, 0);
+    m_memory.setByte(reg::AnalogOut1, 0);
+    m_memory.setByte(reg::AnalogOut2, 0);
+    m_halted = true;
 }
 
 std::uint64_t MachineModel::qcBlowoffs(int target) const
@@ -122,7 +190,19 @@ std::uint64_t MachineModel::qcBlowoffs(int target) const
 
 void MachineModel::onHostWrite(std::uint16_t address, std::uint8_t value)
 {
-    (void)value;
+    m_latch.clear();
+    // The clock and the limit-switch function take their settings also while the program stands.
+    if (m_settings.realTimeClock && RealTimeClock::isClockRegister(address))
+        m_clock.adoptRegisters();
+    if (touches(address, reg::ResolverScale, 2) && m_memory.word(reg::ResolverScale) != 0)
+        m_limitSwitch.setScaleFactor(m_memory.word(reg::ResolverScale));
+    if (touches(address, reg::ResolverOffset, 2))
+        m_limitSwitch.setOffset(m_memory.word(reg::ResolverOffset));
+    if (address == reg::FaultCode && value == 0)
+        m_memory.setByte(reg::CoCpuSlot, 0); // the fault is cleared; the program starts again at the next step
+    if (!running())
+        return;
+
     if (address == reg::flagByte(reg::QcFireFlag) || address == reg::flagByte(reg::QcArmFlag))
         serveQcBlowoff();
     if (address == reg::flagByte(reg::BadCanTestFlag) && m_memory.flag(reg::BadCanTestFlag)) {
@@ -142,12 +222,6 @@ void MachineModel::onHostWrite(std::uint16_t address, std::uint8_t value)
     }
     if (address == reg::ResetTrips && m_memory.bit(reg::ResetTrips, 0))
         resetTrips();
-    if (RealTimeClock::isClockRegister(address))
-        m_clock.adoptRegisters();
-    if (touches(address, reg::ResolverScale, 2) && m_memory.word(reg::ResolverScale) != 0)
-        m_limitSwitch.setScaleFactor(m_memory.word(reg::ResolverScale));
-    if (touches(address, reg::ResolverOffset, 2))
-        m_limitSwitch.setOffset(m_memory.word(reg::ResolverOffset));
     if (touches(address, reg::BadCanOnPosition, 6))
         updateTimingChannels();
 }
@@ -161,7 +235,11 @@ void MachineModel::serveQcBlowoff()
     m_memory.setFlag(reg::QcArmFlag, false);
     if (!armed)
         return;
-    int target = m_memory.byte(reg::QcTarget);
+    fireQcBlowoff(m_memory.byte(reg::QcTarget));
+}
+
+void MachineModel::fireQcBlowoff(int target)
+{
     if (target < 1 || target > m_settings.spindles + 2)
         return; // no such spindle, blanket or mandrel position
     ++m_qcByTarget[target];
@@ -243,27 +321,76 @@ void MachineModel::updateTimingChannels()
 void MachineModel::step()
 {
     m_timeMs += kStepMs;
-    m_clock.publish();
+    if (m_settings.realTimeClock)
+        m_clock.publish();
+    if (!running()) {
+        if (!m_halted)
+            halt();
+        return;
+    }
+    m_halted = false;
     if (m_memory.bit(reg::ResetTrips, 0))
         resetTrips(); // held: the counters stay at 0
     if (m_paused) {
         publishResolver(); // an offset written while standing still shows at once
         return;
     }
+    runEvents(kStepMs);
+    if (!running())
+        return; // a fault has just stopped the program
     move(kStepMs);
     publish();
+}
+
+void MachineModel::runEvents(int dt)
+{
+    if (m_settings.shiftMinutes > 0) {
+        m_shiftMs += static_cast<std::uint64_t>(dt);
+        if (m_shiftMs >= static_cast<std::uint64_t>(m_settings.shiftMinutes) * 60000u) {
+            m_shiftMs = 0;
+            endOfShift();
+        }
+    }
+    if (!m_events)
+        return;
+    auto h = m_events->step(dt);
+    if (h.jamStarted)
+        m_memory.setBit(reg::AlarmWord, 0, true);
+    if (h.jamCleared) {
+        m_memory.setBit(reg::AlarmWord, 0, false);
+        m_alarmResetUntil = m_timeMs + 500;
+    }
+    if (h.qcSample) {
+        m_testModeUntil = m_timeMs + 1000;
+        fireQcBlowoff(h.qcSample);
+    }
+    if (h.setupKeyTurned)
+        m_memory.setFlag(reg::ZeroAllowedFlag, m_events->setupKeyOn());
+    if (h.passcodeKeyTurned)
+        m_memory.setFlag(reg::PasscodeInputFlag, m_events->passcodeKeyOn());
+    if (h.commError) {
+        m_memory.setByte(reg::CommError, h.commError);
+        m_memory.setByte(reg::LastCommError, h.commError);
+    }
+    if (h.processorFault && !faulted()) {
+        m_memory.setByte(reg::FaultCode, h.processorFault);
+        m_memory.setByte(reg::LastFaultCode, h.processorFault);
+        m_memory.setByte(reg::CoCpuSlot, h.coCpuSlot);
+        halt();
+    }
 }
 
 void MachineModel::move(int dt)
 {
     double ramp = m_settings.rampCpmPerSecond * dt / 1000.0;
-    double target = m_target;
+    double target = m_target * (m_events ? m_events->speedFactor() : 1.0);
     if (m_speed < target)
         m_speed = std::min(target, m_speed + ramp);
     else
         m_speed = std::max(target, m_speed - ramp);
 
-    bool canfeed = m_speed > 0 && m_speed >= m_memory.word(reg::CanfeedLowSpeed);
+    bool jammed = m_events && m_events->jammed();
+    bool canfeed = m_speed > 0 && m_speed >= m_memory.word(reg::CanfeedLowSpeed) && !jammed;
     if (canfeed && !m_canfeed) {
         // Infeed opens: the first cans and those of both applicators after a restart go off.
         std::uint32_t cans = m_memory.byte(reg::CansAtInfeedOpen) + m_memory.byte(reg::RestartCansAppl1) +
@@ -355,9 +482,11 @@ void MachineModel::publish()
     };
     set(in, 0, atMark);                     // mandrel no.1 mark
     set(in, 1, m_canfeed && m_lastCanGood); // can on mandrel
+    set(in, 2, pulsing(m_testModeUntil));   // the line takes a Q.C. sample
     set(in, 3, pulsing(m_endOfShiftInputUntil) || m.flag(reg::EndOfShiftFlag));
     set(in, 4, m_canfeed);                   // canfeed enable
     set(in, 5, moving);                      // main drive on
+    set(in, 6, pulsing(m_alarmResetUntil));  // the line's alarm reset after a jam
     set(in, 7, pulsing(m_manualInputUntil)); // manual blow-off button
     std::uint8_t select = bcd(target);       // select-a-can switches 1, 2, 4, 8, 10, 20
     in = static_cast<std::uint16_t>(in | ((select & 0x0F) << 8) | (((select >> 4) & 0x03) << 12));

@@ -268,6 +268,7 @@ void PtyServer::readLine()
     auto now = Clock::now();
     for (ssize_t i = 0; i < n; ++i) {
         auto receivedAt = m_timing.received(now);
+        catchUp(receivedAt); // what the host reads is what the machine shows at that moment
         auto reply = m_protocol.receive(buffer[i]);
         trace('>', buffer[i], m_protocol.lastHostByteSensitive());
         if (!reply)
@@ -320,14 +321,20 @@ void PtyServer::tick()
 {
     std::uint64_t expirations;
     [[maybe_unused]] auto n = ::read(m_tickTimer, &expirations, sizeof expirations);
-    auto now = Clock::now();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastTick);
-    m_lastTick += ms; // the remainder counts towards the next tick
-    m_machine.advance(static_cast<int>(ms.count()));
+    catchUp(Clock::now());
     // A line of host bytes without a reply (a download record) is written once it has waited a tick.
     if (m_traceAged)
         flushTrace();
     m_traceAged = !m_traceLine.empty();
+}
+
+void PtyServer::catchUp(Clock::time_point to)
+{
+    if (to <= m_lastTick)
+        return;
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(to - m_lastTick);
+    m_lastTick += us; // the remainder counts towards the next call
+    m_machine.advanceMicroseconds(us.count());
 }
 
 void PtyServer::trace(char direction, std::uint8_t value, bool sensitive)

@@ -62,6 +62,8 @@ private:
     void sendDue();
     void armReplyTimer();
     void tick();
+    // Moves the machine on to `to` (never back).
+    void catchUp(Clock::time_point to);
     void trace(char direction, std::uint8_t value, bool sensitive);
     void flushTrace();
 
@@ -82,7 +84,7 @@ private:
     bool m_stopping = false;
     bool m_blocked = false; // the host's input queue is full
     std::deque<Reply> m_replies;
-    Clock::time_point m_lastTick;
+    Clock::time_point m_lastTick; // the machine's time stands here
     std::string m_traceLine;
     int m_traceTokens = 0;
     bool m_traceAged = false; // the trace line has waited one tick

@@ -49,11 +49,14 @@ int main(int argc, char** argv)
     settings.seed = options.seed;
     settings.setSpeedCpm = options.speed;
     settings.passcode = options.passcode;
+    settings.realTimeClock = options.realTimeClock;
+    settings.events = options.events;
+    settings.shiftMinutes = options.shiftMinutes;
 
     BoardProtocol protocol(memory);
     protocol.setSensitive(
         [](std::uint16_t address) { return address == reg::Passcode || address == reg::Passcode + 1; });
-    MachineModel machine(memory, protocol.limitSwitch(), settings);
+    MachineModel machine(protocol, settings);
     if (!loaded)
         machine.loadFactoryValues();
 

@@ -41,7 +41,7 @@ protected:
 
     BoardMemory memory;
     BoardProtocol protocol{memory};
-    MachineModel machine{memory, protocol.limitSwitch(), MachineSettings{}};
+    MachineModel machine{protocol, MachineSettings{}};
     FakeLine line;
     ControlInterpreter control{memory, protocol, machine, &line};
 };

@@ -22,7 +22,7 @@ protected:
 
     kolven::test::LinkRig rig;
     BoardMemory& memory = rig.memory;
-    MachineModel machine{rig.memory, rig.protocol.limitSwitch(), MachineSettings{}};
+    MachineModel machine{rig.protocol, MachineSettings{}};
     RSComm& link = rig.link;
 };
 

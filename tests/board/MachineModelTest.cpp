@@ -1,5 +1,6 @@
 #include "board/MachineModel.h"
 #include "board/BoardMemory.h"
+#include "board/BoardProtocol.h"
 #include "board/LimitSwitch.h"
 #include "board/Registers.h"
 
@@ -17,7 +18,7 @@ class Machine : public ::testing::Test {
 protected:
     void make(MachineSettings s = quiet())
     {
-        model = std::make_unique<MachineModel>(memory, ls, s);
+        model = std::make_unique<MachineModel>(protocol, s);
         model->clock().setWallClock([this] { return wall; });
         model->loadFactoryValues();
     }
@@ -27,6 +28,12 @@ protected:
         MachineSettings s;
         s.misloadsPerCan = 0;
         s.manualBlowoffsPerCan = 0;
+        return s;
+    }
+    static MachineSettings withClock()
+    {
+        auto s = quiet();
+        s.realTimeClock = true;
         return s;
     }
     void writeByte(std::uint16_t a, std::uint8_t v) { memory.hostWrite(a, v); }
@@ -45,7 +52,8 @@ protected:
     std::uint32_t d(std::uint16_t a) const { return memory.dword(a); }
 
     BoardMemory memory;
-    LimitSwitch ls;
+    BoardProtocol protocol{memory};
+    LimitSwitch& ls = protocol.limitSwitch();
     std::time_t wall = 1049710830; // a fixed host clock
     std::unique_ptr<MachineModel> model;
 };
@@ -354,9 +362,9 @@ TEST_F(Machine, SameSeedSameRun)
     auto s = quiet();
     s.misloadsPerCan = 0.05;
     BoardMemory other;
-    LimitSwitch otherLs;
+    BoardProtocol otherProtocol{other};
     make(s);
-    MachineModel twin(other, otherLs, s);
+    MachineModel twin(otherProtocol, s);
     twin.clock().setWallClock([this] { return wall; });
     twin.loadFactoryValues();
     for (int i = 0; i < 100; ++i) {
@@ -367,8 +375,8 @@ TEST_F(Machine, SameSeedSameRun)
 
     s.seed = 2;
     BoardMemory third;
-    LimitSwitch thirdLs;
-    MachineModel stranger(third, thirdLs, s);
+    BoardProtocol thirdProtocol{third};
+    MachineModel stranger(thirdProtocol, s);
     stranger.clock().setWallClock([this] { return wall; });
     stranger.loadFactoryValues();
     stranger.advance(13700);
@@ -377,7 +385,7 @@ TEST_F(Machine, SameSeedSameRun)
 
 TEST_F(Machine, PauseFreezesTheMachineButNotTheClock)
 {
-    make();
+    make(withClock());
     seconds(3); // ramping: 900 of 1200
     auto speed = memory.word(reg::MachineSpeed);
     auto position = memory.word(reg::ResolverPosition);
@@ -398,7 +406,7 @@ TEST_F(Machine, PauseFreezesTheMachineButNotTheClock)
 
 TEST_F(Machine, ClockTicksWithTheHostAndKeepsAWrittenTime)
 {
-    make();
+    make(withClock());
     std::tm tm{};
     localtime_r(&wall, &tm);
     model->advance(10);
@@ -423,7 +431,7 @@ TEST_F(Machine, ClockTicksWithTheHostAndKeepsAWrittenTime)
 
 TEST_F(Machine, DateWrittenFieldByFieldDoesNotRollOverOnTheWay)
 {
-    make();
+    make(withClock());
     auto date = [this] {
         return std::to_string(memory.byte(reg::ClockDay)) + "." + std::to_string(memory.byte(reg::ClockMonth)) + "." +
                std::to_string(memory.byte(reg::ClockYear));
@@ -479,10 +487,10 @@ TEST_F(Machine, StateFromAnEarlierRunIsKept)
     memory.setWord(reg::ResolverOffset, 40);
     auto good = d(1100);
     model.reset();
-    LimitSwitch fresh;
-    MachineModel again(memory, fresh, quiet()); // no factory values: memory as saved
+    BoardProtocol fresh{memory};
+    MachineModel again(fresh, quiet()); // no factory values: memory as saved
     EXPECT_EQ(d(1100), good);
-    EXPECT_EQ(fresh.offset(), 40);
+    EXPECT_EQ(fresh.limitSwitch().offset(), 40);
 }
 
 } // namespace

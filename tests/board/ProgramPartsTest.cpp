@@ -104,9 +104,10 @@ TEST_F(StateFileTest, ForeignFileIsRefusedAndMemoryUntouched)
 
 TEST(Options, ParsedAndRefused)
 {
-    auto ok = parseBoardOptions({"--baud", "19200", "--no-timing", "--spindles", "36", "--link", "/tmp/l", "--state",
-                                 "/tmp/s", "--control", "/tmp/c", "--trace", "--seed", "7", "--speed", "900",
-                                 "--passcode", "1234"});
+    auto ok = parseBoardOptions({"--baud", "19200",    "--no-timing",     "--spindles", "36",         "--link",
+                                 "/tmp/l", "--state",  "/tmp/s",          "--control",  "/tmp/c",     "--trace",
+                                 "--seed", "7",        "--speed",         "900",        "--passcode", "1234",
+                                 "--rtc",  "--events", "--shift-minutes", "30"});
     ASSERT_TRUE(std::holds_alternative<BoardOptions>(ok));
     const auto& o = std::get<BoardOptions>(ok);
     EXPECT_EQ(o.baud, 19200);
@@ -120,12 +121,18 @@ TEST(Options, ParsedAndRefused)
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.speed, 900);
     EXPECT_EQ(o.passcode, 1234);
+    EXPECT_TRUE(o.realTimeClock);
+    EXPECT_TRUE(o.events);
+    EXPECT_EQ(o.shiftMinutes, 30);
 
     auto defaults = std::get<BoardOptions>(parseBoardOptions({}));
     EXPECT_EQ(defaults.baud, 9600);
     EXPECT_TRUE(defaults.timing);
     EXPECT_EQ(defaults.spindles, 24);
     EXPECT_FALSE(defaults.spindlesGiven);
+    EXPECT_FALSE(defaults.realTimeClock);
+    EXPECT_FALSE(defaults.events);
+    EXPECT_EQ(defaults.shiftMinutes, 0);
 
     struct {
         std::vector<std::string> args;
@@ -136,6 +143,7 @@ TEST(Options, ParsedAndRefused)
                    {{"--link"}, "--link takes a path"},
                    {{"--passcode", "65536"}, "--passcode takes a number 0-65535"},
                    {{"--seed", "-1"}, "--seed takes an unsigned number"},
+                   {{"--shift-minutes", "1441"}, "--shift-minutes takes minutes, 0-1440"},
                    {{"--fast"}, "unknown option --fast"}};
     for (const auto& r : refused) {
         auto result = parseBoardOptions(r.args);
