@@ -23,20 +23,16 @@ TEST_P(NumericTextTest, ValueAndWholeNumberTest)
     EXPECT_EQ(kolven::isNumeric(c.text), c.numeric) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, NumericTextTest,
-                         ::testing::Values(NumericCase{"Plain", "98", 98, true},
-                                           NumericCase{"BlanksAround", "  42 ", 42, true},
-                                           NumericCase{"InnerBlankEndsTheNumber", "1 2", 1, false},
-                                           NumericCase{"TrailingLetters", "12abc", 12, false},
-                                           NumericCase{"Empty", "", 0, false},
-                                           NumericCase{"OnlyBlanks", "   ", 0, false},
-                                           NumericCase{"Negative", "-5", -5, true},
-                                           NumericCase{"Fraction", "2.5", 2.5, true},
-                                           NumericCase{"Exponent", "1e2", 100, true},
-                                           NumericCase{"DanglingExponent", "3e", 3, false},
-                                           NumericCase{"CommaIsNoDecimalPoint", "1,000", 1, false},
-                                           NumericCase{"NoDigits", "-.", 0, false}),
-                         [](const ::testing::TestParamInfo<NumericCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NumericTextTest,
+    ::testing::Values(NumericCase{"Plain", "98", 98, true}, NumericCase{"BlanksAround", "  42 ", 42, true},
+                      NumericCase{"InnerBlankEndsTheNumber", "1 2", 1, false},
+                      NumericCase{"TrailingLetters", "12abc", 12, false}, NumericCase{"Empty", "", 0, false},
+                      NumericCase{"OnlyBlanks", "   ", 0, false}, NumericCase{"Negative", "-5", -5, true},
+                      NumericCase{"Fraction", "2.5", 2.5, true}, NumericCase{"Exponent", "1e2", 100, true},
+                      NumericCase{"DanglingExponent", "3e", 3, false},
+                      NumericCase{"CommaIsNoDecimalPoint", "1,000", 1, false}, NumericCase{"NoDigits", "-.", 0, false}),
+    [](const ::testing::TestParamInfo<NumericCase>& info) { return info.param.name; });
 
 TEST(NumericRounding, HalfToEvenWithinTheType)
 {

@@ -11,9 +11,9 @@ namespace kolven::test {
 // A controller access as the board saw it, decoded from the host's bytes.
 struct BoardAccess {
     bool write;
-    int address;            // -1 for a limit-switch command
-    int data;               // the byte written, or the limit-switch command byte; -1 for reads
-    std::size_t end;        // log index of the access's last host byte
+    int address;              // -1 for a limit-switch command
+    int data;                 // the byte written, or the limit-switch command byte; -1 for reads
+    std::size_t end;          // log index of the access's last host byte
     bool limitSwitch = false; // a limit-switch command; its further bytes are skipped
 };
 
