@@ -1,6 +1,7 @@
 #include "ModuleState.h"
 
 #include "shell/core/AppState.h"
+#include "shell/core/TrendHistory.h"
 
 namespace kolven::test {
 
@@ -30,6 +31,7 @@ void resetModuleState()
     gFileExportPath.clear();
     gProgramFilePath.clear();
     gUploadNOW.clear();
+    gTrendHistory.clear();
 }
 
 ModuleState::ModuleState(RSComm& link, SerialPort& port)
