@@ -67,6 +67,9 @@ frmData::frmData(QWidget* parent) : ChildView(QStringLiteral("Shift Data"), pare
         tbsData->addTab(fraData[t], QString::fromLatin1(kShiftDataTabs[t].caption));
     }
     layout->addWidget(tbsData);
+    tripsChart = new TripsChart(this);
+    layout->addWidget(tripsChart, 1);
+    connect(tbsData, &QTabWidget::currentChanged, tripsChart, &TripsChart::showTab);
     connect(tbsData, &QTabWidget::currentChanged, this, [this](int tab) {
         selectTab(tab);
         tabChanged();
@@ -283,6 +286,13 @@ std::vector<ViewRead> frmData::onlinePass()
                  [field](RSComm& link) { return field->Editing() ? std::string() : link.RSRead(kTripOffsetAddress); }});
         }
     }
+    // The trips chart takes each value as its label does.
+    for (ViewRead& read : reads)
+        read.show = [show = read.show, chart = tripsChart, address = read.address](const std::string& v) {
+            show(v);
+            if (chart)
+                chart->valueRead(address, v);
+        };
     return reads;
 }
 

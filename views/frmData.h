@@ -2,6 +2,9 @@
 
 #include "ChildView.h"
 #include "ShiftDataTable.h"
+#include "TripsChart.h"
+
+#include <QPointer>
 
 #include <array>
 #include <string>
@@ -42,6 +45,7 @@ public:
     EntryField* txtSpindleTripOffset = nullptr; // with its arrows updSpindleTripOffset
     ShiftDataHoldButton* cmdResetTrips = nullptr;
     ShiftDataHoldButton* cmdEndofShift = nullptr;
+    QPointer<TripsChart> tripsChart; // below the tabs; fed by the on-line pass
 
 protected:
     void activate() override;

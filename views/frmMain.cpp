@@ -64,6 +64,8 @@ void frmMain::buildWidgets()
     root->setSpacing(10);
     root->addLayout(buildValueDisplays());
     root->addWidget(buildMessageDisplay());
+    trendChart = new kolven::views::TrendChart(this);
+    root->addWidget(trendChart, 1);
 
     auto* commands = new QHBoxLayout;
     commands->setSpacing(10);
@@ -265,6 +267,13 @@ std::vector<ViewRead> frmMain::onlinePass()
             reads.push_back({m_addresses[i],
                              [label](const std::string& v) { label->setText(kolven::views::groupedWholeNumber(v)); }});
     }
+    // The trend takes each value as its label does.
+    for (int i = 0; i < 6; ++i)
+        reads[i].show = [show = reads[i].show, chart = trendChart, i](const std::string& v) {
+            show(v);
+            if (chart)
+                chart->valueRead(i, v);
+        };
     return reads;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ChildView.h"
+#include "TrendChart.h"
+
+#include <QPointer>
 
 #include <array>
 #include <string>
@@ -37,6 +40,7 @@ public:
     kolven::views::EntryField* spindleNumber = nullptr; // txtSpindleBlowoff with updSpindleNumber
     QGroupBox* fraBadCanBlowoff = nullptr;
     QPushButton* cmdBadCanBlowoff = nullptr;
+    QPointer<kolven::views::TrendChart> trendChart; // below the messages; fed by the on-line pass
 
     void cmdSingleBlowoff_Click();
     void cmdBlanketBlowoff_Click();
