@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include "OutputFormat.h"
 #include "PlsCommands.h"
 
 #include <charconv>
@@ -19,7 +20,7 @@ std::optional<int> wholeNumber(const std::string& text)
 
 bool knownCommand(const std::string& name)
 {
-    for (const char* c : {"read", "write", "status", "upload", "download", "export", "pls"})
+    for (const char* c : {"read", "write", "status", "upload", "download", "export", "pls", "watch"})
         if (name == c)
             return true;
     return false;
@@ -70,6 +71,8 @@ bool checkOperands(const CliOptions& o, std::string& error)
     }
     if (o.command == "pls" && !checkPlsOperands(o.args, error))
         return false;
+    if (!checkOutputOptions(o, error))
+        return false;
     return true;
 }
 
@@ -99,6 +102,12 @@ std::optional<CliOptions> parseArguments(const std::vector<std::string>& argumen
                 if (!v)
                     return std::nullopt;
                 (a == "--out" ? o.outFile : o.fromFile) = *v;
+                continue;
+            }
+            if (isOutputOption(o.command, a)) {
+                auto v = valueOf(a);
+                if (!v || !setOutputOption(o, a, *v, error))
+                    return std::nullopt;
                 continue;
             }
             if (a == "--folder" || a == "--device" || a == "--port" || a == "--baud" || a == "--yes") {
@@ -176,9 +185,15 @@ std::string usageText()
            "  --help          show this text.\n"
            "\n"
            "Commands:\n"
-           "  read ADDR...              read each address in the order given; one result per line.\n"
+           "  read ADDR... [--format jsonl]\n"
+           "                            read each address in the order given; one result per line\n"
+           "                            (jsonl: one object keyed by address, null for a failed read).\n"
            "  write ADDR VALUE          write VALUE to ADDR.\n"
-           "  status                    one status poll: the status-bar text, then the system message.\n"
+           "  status [--format jsonl]   one status poll: the status-bar text, then the system message.\n"
+           "  watch ADDR... [--interval SECONDS] [--count N] [--format csv|jsonl]\n"
+           "                            read the addresses every SECONDS (default 1) and write a line each\n"
+           "                            time: the local time, then the values (empty or null when a read\n"
+           "                            fails); goes on through faults until Ctrl+C or N lines.\n"
            "  upload GROUP --out FILE [--from FILE]\n"
            "                            upload GROUP (setup, shift or all) into the factory data set\n"
            "                            or into set-up file --from, and save the result as FILE.\n"

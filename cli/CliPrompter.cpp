@@ -8,11 +8,12 @@ namespace kolven::cli {
 
 Answer CliPrompter::ask(const std::string& title, const std::string& text, Buttons buttons, Icon)
 {
-    if (m_progressLineOpen) {
+    if (m_progressLineOpen && !m_quiet) {
         m_out << '\n';
         m_progressLineOpen = false;
     }
-    m_out << title << ": " << withLineFeeds(text) << std::endl;
+    if (!m_quiet)
+        m_out << title << ": " << withLineFeeds(text) << std::endl;
     if (title == "ENTRY ALERT")
         m_valueRefused = true;
     switch (buttons) {

@@ -24,6 +24,8 @@ public:
     // A progress line without its line end stands on the stream: the next message
     // starts on a line of its own.
     void setProgressLineOpen(bool open) { m_progressLineOpen = open; }
+    // While quiet, boxes are answered as always but not shown (a watch in an outage says so once).
+    void setQuiet(bool quiet) { m_quiet = quiet; }
 
 private:
     std::ostream& m_out;
@@ -31,6 +33,7 @@ private:
     bool m_valueRefused = false;
     bool m_declined = false;
     bool m_progressLineOpen = false;
+    bool m_quiet = false;
 };
 
 } // namespace kolven::cli

@@ -13,7 +13,7 @@ struct CliContext;
 // results go to `out`, message-box texts and progress to the session's error stream.
 int runRead(CliSession& session, const CliOptions& options, std::ostream& out);
 int runWrite(CliSession& session, const CliOptions& options);
-int runStatus(CliSession& session, std::ostream& out);
+int runStatus(CliSession& session, const CliOptions& options, std::ostream& out);
 int runUpload(CliSession& session, const CliOptions& options);
 int runDownload(CliSession& session, const CliOptions& options);
 int runExport(CliSession& session, const CliOptions& options);

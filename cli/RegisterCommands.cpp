@@ -1,6 +1,7 @@
 #include "CliSession.h"
 #include "Commands.h"
 #include "ExitStatus.h"
+#include "OutputFormat.h"
 
 #include "link/Address.h"
 #include "link/LineBreaks.h"
@@ -31,10 +32,18 @@ int runRead(CliSession& session, const CliOptions& options, std::ostream& out)
     if (!checkAddresses(session, options.args))
         return kUsageError;
     session.open();
+    const bool json = options.format == "jsonl";
+    std::vector<std::optional<std::string>> values;
     for (const auto& address : options.args) {
-        out << session.link().RSRead(address) << '\n';
+        const std::string value = session.link().RSRead(address);
         session.noteAccess();
+        if (json)
+            values.push_back(readFailed(session.link()) ? std::nullopt : std::optional<std::string>(value));
+        else
+            out << value << '\n';
     }
+    if (json)
+        out << jsonValues({}, options.args, values) << '\n';
     out.flush();
     session.close();
     return session.linkStatus();
@@ -53,20 +62,24 @@ int runWrite(CliSession& session, const CliOptions& options)
     return session.linkStatus();
 }
 
-int runStatus(CliSession& session, std::ostream& out)
+int runStatus(CliSession& session, const CliOptions& options, std::ostream& out)
 {
     session.open();
     StatusPoll poll;
     poll.tick(session.link(), session.prompter());
     session.noteRefusal(poll.readRefused());
-    out << poll.panelText() << '\n';
+    const bool online = session.link().OnlineMode;
     // One output line per message line; a message's last line break ends its last line.
     const std::string message = withLineFeeds(gSystemMessage);
-    out << message;
-    if (!message.empty() && message.back() != '\n')
-        out << '\n';
+    if (options.format == "jsonl") {
+        out << statusJson(poll.panelText(), message, online) << '\n';
+    } else {
+        out << poll.panelText() << '\n';
+        out << message;
+        if (!message.empty() && message.back() != '\n')
+            out << '\n';
+    }
     out.flush();
-    const bool online = session.link().OnlineMode;
     session.close();
     int status = session.linkStatus();
     return status == kDone && !online ? kCommFault : status;

@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "ExitStatus.h"
 #include "PlsCommands.h"
+#include "WatchCommand.h"
 
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
@@ -153,7 +154,9 @@ int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
     if (options.command == "write")
         return runWrite(session, options);
     if (options.command == "status")
-        return runStatus(session, out);
+        return runStatus(session, options, out);
+    if (options.command == "watch")
+        return runWatch(session, options, out, context.clock);
     if (options.command == "upload")
         return runUpload(session, options);
     if (options.command == "download")

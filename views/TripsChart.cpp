@@ -94,7 +94,7 @@ TripsChart::TripsChart(QWidget* parent) : QGroupBox(parent), m_values(kShiftData
     for (std::size_t i = 0; i < kTripsSets.size(); ++i) {
         m_sets[i] = new QBarSet(QString::fromLatin1(kTripsSets[i].name), this);
         m_sets[i]->setColor(kTripsSets[i].colour);
-        m_sets[i]->setBorderColor(kTripsSets[i].colour);
+        m_sets[i]->setPen(Qt::NoPen);
         m_sets[i]->setSelectedColor(kTripsSets[i].outlierColour);
     }
 
@@ -230,27 +230,29 @@ void TripsChart::refresh()
         m_spindleAxis->setCategories(names);
     }
 
-    // The sets of the tab, in order; a shift not read yet on line is left out.
+    // The sets of the tab, in order; a shift not read yet on line keeps its
+    // place with no bars, so that the bars stand where they stand on the other tab.
     for (QBarSet* set : shownSets())
         m_series->take(set);
     QStringList lines;
-    QStringList shownNames;
+    QStringList unread;
     double highest = 0;
     std::vector<std::int64_t> trips;
     for (std::size_t j = 0; j < sets.size(); ++j) {
         const auto& def = kTripsSets[static_cast<std::size_t>(sets[j])];
+        const QString name = QString::fromLatin1(def.name);
         const std::size_t from = j * static_cast<std::size_t>(spindles);
         const auto begin = now.values.begin() + static_cast<std::ptrdiff_t>(from);
         const auto end = begin + spindles;
         const bool any = std::any_of(begin, end, [](const auto& v) { return v.has_value(); });
         const bool all = std::all_of(begin, end, [](const auto& v) { return v.has_value(); });
-        if (!any)
-            continue;
         QBarSet* set = m_sets[static_cast<std::size_t>(sets[j])];
+        set->setLabel(any ? name : name + QStringLiteral(" (not read yet)"));
+        if (!any)
+            unread << name;
         drawSet(set, now.values, from, spindles, trips);
         set->deselectAllBars();
         m_series->append(set);
-        shownNames << QString::fromLatin1(def.name).toLower();
         highest = std::max(highest, static_cast<double>(*std::max_element(trips.begin(), trips.end())));
         // Outliers only once every spindle of the set is known.
         if (!all)
@@ -261,7 +263,7 @@ void TripsChart::refresh()
             indexes.append(o.spindle - 1);
         set->selectBars(indexes);
         if (!outliers.empty())
-            lines << (sets.size() > 1 ? QString::fromLatin1(def.name) + QStringLiteral(" \u2014 ") : QString()) +
+            lines << (sets.size() > 1 ? name + QStringLiteral(" \u2014 ") : QString()) +
                          QString::fromStdString(outlierText(outliers));
     }
     m_tripsAxis->setRange(0, std::max(highest * 1.1, 5.0));
@@ -275,10 +277,11 @@ void TripsChart::refresh()
     setTitle(caption);
     m_view->setAccessibleName(caption);
     QString description = QStringLiteral("Bar chart of the trips of spindles 1 to %1").arg(spindles);
-    if (!shownNames.isEmpty())
-        description += QStringLiteral(": ") + shownNames.join(QStringLiteral(" beside "));
-    if (m_online && m_series->count() < static_cast<int>(sets.size()))
-        description += QStringLiteral("; the other shift is shown once its tab has been read");
+    if (sets.size() > 1)
+        description += QStringLiteral(", the current shift beside the last shift");
+    if (!unread.isEmpty())
+        description += QStringLiteral("; ") + unread.join(QStringLiteral(", ")) +
+                       QStringLiteral(" not read yet: shown once its tab has been read");
     m_view->setAccessibleDescription(description + QLatin1Char('.'));
 
     const bool standOut = !lines.isEmpty();

@@ -103,7 +103,7 @@ private slots:
     }
 
     // The shift tabs put the current and the last shift side by side; on line a
-    // shift shows once its tab has been read.
+    // shift has bars once its tab has been read.
     void shiftTabsShowBothShifts()
     {
         gNumSpindles = 36;
@@ -115,8 +115,9 @@ private slots:
         onePass(*view);
         onePass(*view);
         view->tripsChart->refresh();
-        QCOMPARE(shownNames(*view->tripsChart), QStringList{"Current Shift"});
+        QCOMPARE(shownNames(*view->tripsChart), (QStringList{"Current Shift", "Last Shift (not read yet)"}));
         QCOMPARE(view->tripsChart->shownSets()[0]->count(), 36);
+        QCOMPARE(view->tripsChart->shownSets()[1]->sum(), 0.0);
         QCOMPARE(view->tripsChart->outlierLine()->text(),
                  QStringLiteral("Current Shift \u2014 Spindle 30: 25 trips, 6.3 \u00d7 the median"));
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "CliOptions.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+class RSComm;
+
+namespace kolven::cli {
+
+// Options that follow the commands whose output has a format: --format for
+// read, status and watch, --interval and --count for watch.
+bool isOutputOption(const std::string& command, const std::string& option);
+// Takes the value of such an option into `options`; false, with `error` set, when it does not fit.
+bool setOutputOption(CliOptions& options, const std::string& option, const std::string& value, std::string& error);
+// Checks them once the command line is parsed: the format for the command,
+// watch's addresses, and no address twice in a JSON object.
+bool checkOutputOptions(const CliOptions& options, std::string& error);
+
+// True when the last RSRead of `link` gave no value: a communication fault or a read the board refused.
+bool readFailed(const RSComm& link);
+
+// The local time as ISO 8601 with milliseconds and the offset from UTC: "2025-06-01T14:03:07.250+02:00".
+std::string isoLocalTime(std::chrono::system_clock::time_point at);
+
+// A JSON string literal of `text`.
+std::string jsonString(const std::string& text);
+
+// One JSON object of values keyed by address (null for a failed read), after the
+// members given first (already written as `"key":value`): {"time":"...","W98":12,"D1104":null}.
+std::string jsonValues(const std::vector<std::string>& leading, const std::vector<std::string>& addresses,
+                       const std::vector<std::optional<std::string>>& values);
+
+// The status poll as one JSON object: {"status":PANEL,"message":TEXT,"online":true}.
+std::string statusJson(const std::string& panel, const std::string& message, bool online);
+
+// One CSV line of values (an empty field for a failed read) after the leading fields.
+std::string csvValues(const std::vector<std::string>& leading, const std::vector<std::optional<std::string>>& values);
+
+} // namespace kolven::cli
