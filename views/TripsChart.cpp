@@ -58,6 +58,14 @@ int spindleCount()
     return gNumSpindles > 24 ? 36 : 24;
 }
 
+// Off line the bars are paler, as the view's own values are greyed then.
+QColor faded(const QColor& colour, const QColor& background)
+{
+    const auto mix = [](int a, int b) { return (a * 45 + b * 55) / 100; };
+    return QColor(mix(colour.red(), background.red()), mix(colour.green(), background.green()),
+                  mix(colour.blue(), background.blue()));
+}
+
 } // namespace
 
 TripsChart::TripsChart(QWidget* parent) : QGroupBox(parent), m_values(kShiftDataCount)
@@ -250,6 +258,9 @@ void TripsChart::refresh()
         set->setLabel(any ? name : name + QStringLiteral(" (not read yet)"));
         if (!any)
             unread << name;
+        const QColor background = palette().color(QPalette::Window);
+        set->setColor(m_online ? def.colour : faded(def.colour, background));
+        set->setSelectedColor(m_online ? def.outlierColour : faded(def.outlierColour, background));
         drawSet(set, now.values, from, spindles, trips);
         set->deselectAllBars();
         m_series->append(set);

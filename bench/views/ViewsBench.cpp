@@ -7,6 +7,12 @@
 //     loop of the same reads in the same run, taking turns with it, and their ratio.
 //   views_bench idle [--seconds N] [--views 0,1,2,3]
 //     Off line and idle: the CPU share of this process while one view is shown.
+//   views_bench main [--board PATH] [--seconds N]
+//     The Main Display on line, with its trend chart and without it, taking
+//     turns in the same run: reads per second of each and their ratio.
+//   views_bench trend [--seconds N]
+//     The trend chart alone with 60 minutes of samples at 2 Hz, fed on as the
+//     Main Display feeds it: the CPU share of drawing it.
 
 #include "bench/common/ServerProcess.h"
 #include "link/PosixSerialPort.h"
@@ -14,7 +20,10 @@
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/TrendHistory.h"
+#include "views/TrendChart.h"
 #include "views/ViewFactories.h"
+#include "views/frmMain.h"
 #include "views/frmSetup.h"
 
 #include <QApplication>
@@ -26,6 +35,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -230,6 +240,131 @@ int benchIdle(const Options& options)
     return 0;
 }
 
+// An hour of samples at 2 Hz up to `now` in the trend history, as after an
+// hour on line; the Blow-offs count it ends at.
+double preloadHour(kolven::TimePoint now)
+{
+    double count = 0;
+    for (int half = 7200; half > 0; --half) {
+        const auto at = now - std::chrono::milliseconds(500) * half;
+        count += (half % 7 == 0) ? 1 : 0;
+        kolven::gTrendHistory.addSpeed(at, 1150 + 40 * std::sin(half / 180.0));
+        kolven::gTrendHistory.addBlowoffs(at, count);
+    }
+    return count;
+}
+
+// The Main Display's reads per second with its trend chart and without it. Two
+// views take turns in two-second stretches on the same line and machine; each
+// turn shows its view afresh, as a view switch does.
+int benchMainDisplay(const Options& options)
+{
+    ServerProcess board(options.board, {"--baud", "9600"});
+    QTemporaryDir folder;
+    kolven::setProgramFolder(folder.path().toStdString());
+    CountingPrompter prompter;
+    kolven::SystemClock clock;
+    kolven::PosixSerialPort port;
+    port.setDevicePath(board.path());
+    RSComm link(prompter, clock);
+    std::uint64_t hostBytes = 0;
+    link.setTrace([&](char direction, std::uint8_t, bool) { hostBytes += direction == '>'; });
+    InitializeDataSets();
+    gNumSpindles = 24;
+    gRSComm = &link;
+    gCommObj = &port;
+    link.OpenRSComm(port);
+    if (!link.OnlineMode) {
+        std::fprintf(stderr, "the board did not answer on %s\n", board.path().c_str());
+        return 1;
+    }
+    // The chart draws a full hour, as it does after an hour on line.
+    preloadHour(clock.now());
+    // W112, W526, W528 (4 host bytes each), D1100, D1104, D1304 (8 each): 36 bytes for 6 reads.
+    constexpr double kBytesPerRead = 36.0 / 6.0;
+    auto withChart = std::make_unique<frmMain>();
+    auto without = std::make_unique<frmMain>();
+    delete without->trendChart;
+    frmMain* views[] = {withChart.get(), without.get()};
+    for (frmMain* view : views)
+        view->resize(1000, 700);
+
+    std::uint64_t bytes[2] = {0, 0};
+    double seconds[2] = {0, 0};
+    double cpu[2] = {0, 0};
+    const double stretch = std::min(2.0, options.seconds);
+    while (seconds[1] < options.seconds && !link.CommError) {
+        for (int v = 0; v < 2; ++v) {
+            views[v]->show();
+            const std::uint64_t before = hostBytes;
+            const double cpuBefore = cpuSeconds();
+            QElapsedTimer wall;
+            wall.start();
+            runFor(stretch);
+            seconds[v] += wall.nsecsElapsed() / 1e9;
+            cpu[v] += cpuSeconds() - cpuBefore;
+            bytes[v] += hostBytes - before;
+            views[v]->hide();
+        }
+    }
+    withChart.reset();
+    without.reset();
+    std::printf("board %s, 9600 baud line timing, %.0f s each\n", board.path().c_str(), options.seconds);
+    std::printf("%-22s %14s %10s\n", "Main Display", "reads/s", "CPU");
+    const char* names[] = {"with the trend", "without it"};
+    double rate[2];
+    for (int v = 0; v < 2; ++v) {
+        rate[v] = bytes[v] / kBytesPerRead / seconds[v];
+        std::printf("%-22s %14.1f %9.1f%%\n", names[v], rate[v], cpu[v] / seconds[v] * 100);
+    }
+    std::printf("%-22s %14.3f   (target: at least 0.97)\n", "ratio", rate[0] / rate[1]);
+    link.CloseRSComm();
+    gRSComm = nullptr;
+    gCommObj = nullptr;
+    if (link.CommError || prompter.asked > 0) {
+        std::fprintf(stderr, "the link failed during the run\n");
+        return 1;
+    }
+    return 0;
+}
+
+// The trend chart drawing an hour of samples at 2 Hz while new ones come in.
+int benchTrend(const Options& options)
+{
+    CountingPrompter prompter;
+    kolven::SystemClock clock;
+    RSComm link(prompter, clock);
+    // The chart draws only on line; no line is needed for that.
+    link.OnlineMode = true;
+    gRSComm = &link;
+    double count = preloadHour(clock.now());
+    kolven::views::TrendChart chart;
+    chart.resize(1000, 260);
+    chart.show();
+    // New values at 2 Hz, as the Main Display's passes bring them.
+    QTimer feed;
+    int fed = 0;
+    QObject::connect(&feed, &QTimer::timeout, [&] {
+        ++fed;
+        chart.valueRead(0, std::to_string(1150 + fed % 20));
+        if (fed % 5 == 0)
+            count += 1;
+        chart.valueRead(4, std::to_string(static_cast<long long>(count)));
+    });
+    feed.start(500);
+    runFor(1.0); // first paint
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    runFor(options.seconds);
+    const double share = (cpuSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9);
+    std::printf("trend chart, %zu + %zu samples (60 minutes at 2 Hz), redrawn once a second, %.0f s\n",
+                kolven::gTrendHistory.speed().size(), kolven::gTrendHistory.blowoffs().size(), options.seconds);
+    std::printf("CPU of a core: %.2f%%   (target: at most 2 %%)\n", share * 100);
+    gRSComm = nullptr;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -237,7 +372,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Options options;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: views_bench reads|idle [--board PATH] [--seconds N] [--tabs|--views LIST]\n");
+        std::fprintf(stderr,
+                     "usage: views_bench reads|idle|main|trend [--board PATH] [--seconds N] [--tabs|--views LIST]\n");
         return 2;
     }
     options.mode = argv[1];
@@ -258,6 +394,10 @@ int main(int argc, char** argv)
             return benchReads(options);
         if (options.mode == "idle")
             return benchIdle(options);
+        if (options.mode == "main")
+            return benchMainDisplay(options);
+        if (options.mode == "trend")
+            return benchTrend(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
