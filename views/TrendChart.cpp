@@ -27,7 +27,8 @@ namespace kolven::views {
 namespace {
 
 constexpr int kTickMs = 500;
-constexpr int kTicksPerRedraw = 2;
+constexpr std::int64_t kShortestRedrawMs = 1000;
+constexpr std::int64_t kLongestRedrawMs = 5000;
 constexpr int kSpeedIndex = 0;
 constexpr int kBlowoffsIndex = 4;
 
@@ -166,10 +167,20 @@ void TrendChart::followMode()
     refresh();
 }
 
+std::int64_t TrendChart::pixelMs() const
+{
+    const qreal width = std::max<qreal>(m_view->chart()->plotArea().width(), 100);
+    const std::int64_t spanMs = std::chrono::duration_cast<std::chrono::milliseconds>(TrendSeries::kSpan).count();
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(spanMs / width));
+}
+
 void TrendChart::tick()
 {
     followMode();
-    if (m_online && ++m_ticks % kTicksPerRedraw == 0)
+    // The picture changes when time has moved the plot by a pixel (about four
+    // seconds of the hour); redrawing more often would only cost time.
+    const std::int64_t due = std::clamp(pixelMs(), kShortestRedrawMs, kLongestRedrawMs);
+    if (m_online && QDateTime::currentMSecsSinceEpoch() - m_drawnAtMs >= due)
         refresh();
 }
 
@@ -188,15 +199,44 @@ QLineSeries* TrendChart::addLine(QValueAxis* axis, const QColor& colour)
 void TrendChart::drawLines(std::vector<QLineSeries*>& pool, const std::vector<TrendLine>& lines, QValueAxis* axis,
                            const QColor& colour, std::int64_t offsetMs, double& highest)
 {
-    // A line for each stretch without a break; the series are kept for the next redraw.
+    // A pixel of the plot spans several samples: each line keeps the lowest and
+    // the highest value of every pixel's time, in their order, and its own ends,
+    // which looks the same and costs a fraction to draw. Pixels are counted from
+    // a fixed time, so that a point stays where it is from one redraw to the next.
+    const std::int64_t pixel = pixelMs();
+    const auto columns = static_cast<std::size_t>(std::max<qreal>(m_view->chart()->plotArea().width(), 100));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i >= pool.size())
             pool.push_back(addLine(axis, colour));
+        const TrendLine& line = lines[i];
         QList<QPointF> points;
-        points.reserve(static_cast<qsizetype>(lines[i].size()));
-        for (const TrendPoint& p : lines[i]) {
-            points.append(QPointF(static_cast<qreal>(msOf(p.at) + offsetMs), p.value));
-            highest = std::max(highest, p.value);
+        points.reserve(static_cast<qsizetype>(std::min<std::size_t>(line.size(), 2 * columns + 4)));
+        auto point = [&](const TrendPoint& p) { return QPointF(static_cast<qreal>(msOf(p.at) + offsetMs), p.value); };
+        std::size_t from = 0;
+        std::size_t last = line.size();
+        while (from < line.size()) {
+            const std::int64_t column = (msOf(line[from].at) + offsetMs) / pixel;
+            std::size_t to = from;
+            std::size_t low = from;
+            std::size_t high = from;
+            while (to < line.size() && (msOf(line[to].at) + offsetMs) / pixel == column) {
+                if (line[to].value < line[low].value)
+                    low = to;
+                if (line[to].value > line[high].value)
+                    high = to;
+                ++to;
+            }
+            // The line's own ends, and the pixel's extremes, each once and in time order.
+            const std::size_t early = std::min(low, high);
+            const std::size_t late = std::max(low, high);
+            for (std::size_t pick : {from == 0 ? from : early, early, late, to == line.size() ? to - 1 : late}) {
+                if (pick != last) {
+                    points.append(point(line[pick]));
+                    last = pick;
+                }
+            }
+            highest = std::max(highest, line[high].value);
+            from = to;
         }
         pool[i]->replace(points);
     }
@@ -210,6 +250,7 @@ void TrendChart::refresh()
     followMode();
     const TimePoint now = trendClock().now();
     const std::int64_t wallNow = QDateTime::currentMSecsSinceEpoch();
+    m_drawnAtMs = wallNow;
     const std::int64_t offsetMs = wallNow - msOf(now);
     const std::int64_t spanMs = std::chrono::duration_cast<std::chrono::milliseconds>(TrendSeries::kSpan).count();
     m_time->setRange(QDateTime::fromMSecsSinceEpoch(wallNow - spanMs), QDateTime::fromMSecsSinceEpoch(wallNow));

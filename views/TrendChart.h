@@ -22,7 +22,8 @@ namespace kolven::views {
 // values the view's on-line pass has read (valueRead) and keeps them in
 // gTrendHistory, which outlives the view. While the link is off line the chart
 // is empty and says "Off line"; going off line, or closing the view, leaves a
-// gap in the lines. Redrawn once a second while on line.
+// gap in the lines. Redrawn on line each time the plot has moved by a pixel
+// (one to five seconds).
 class TrendChart : public QGroupBox {
     Q_OBJECT
 public:
@@ -53,6 +54,8 @@ protected:
 private:
     void followMode();
     void tick();
+    // The time one pixel of the plot stands for.
+    std::int64_t pixelMs() const;
     QLineSeries* addLine(QValueAxis* axis, const QColor& colour);
     void drawLines(std::vector<QLineSeries*>& pool, const std::vector<TrendLine>& lines, QValueAxis* axis,
                    const QColor& colour, std::int64_t offsetMs, double& highest);
@@ -67,7 +70,7 @@ private:
     std::vector<QLineSeries*> m_speedLines;
     std::vector<QLineSeries*> m_rateLines;
     bool m_online = false;
-    int m_ticks = 0;
+    std::int64_t m_drawnAtMs = 0;
     std::uint64_t m_drawnRevision = ~std::uint64_t{0};
     std::int64_t m_drawnOffsetMs = 0;
 };

@@ -358,7 +358,7 @@ int benchTrend(const Options& options)
     wall.start();
     runFor(options.seconds);
     const double share = (cpuSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9);
-    std::printf("trend chart, %zu + %zu samples (60 minutes at 2 Hz), redrawn once a second, %.0f s\n",
+    std::printf("trend chart, %zu + %zu samples (60 minutes at 2 Hz), redrawn as the plot moves by a pixel, %.0f s\n",
                 kolven::gTrendHistory.speed().size(), kolven::gTrendHistory.blowoffs().size(), options.seconds);
     std::printf("CPU of a core: %.2f%%   (target: at most 2 %%)\n", share * 100);
     gRSComm = nullptr;
