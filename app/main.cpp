@@ -3,6 +3,7 @@
 
 #include "KolvenVersion.h"
 #include "link/ProgramFolder.h"
+#include "report/QtReportCommands.h"
 #include "shell/frame/ToolbarIconEngine.h"
 #include "shell/frame/frmMDIMain.h"
 
@@ -17,7 +18,10 @@ int main(int argc, char** argv)
 
     kolven::setProgramFolder(chooseProgramFolder().toStdString());
 
-    frmMDIMain frame(kolvenViews(), kolven::FrameServices{});
+    kolven::report::QtReportCommands report;
+    kolven::FrameServices services;
+    services.report = &report;
+    frmMDIMain frame(kolvenViews(), std::move(services));
     frame.show();
     return app.exec();
 }

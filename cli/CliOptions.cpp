@@ -17,7 +17,7 @@ std::optional<int> wholeNumber(const std::string& text)
 
 bool knownCommand(const std::string& name)
 {
-    for (const char* c : {"read", "write", "status", "upload", "download", "export"})
+    for (const char* c : {"read", "write", "status", "upload", "download", "export", "report"})
         if (name == c)
             return true;
     return false;
@@ -66,6 +66,10 @@ bool checkOperands(const CliOptions& o, std::string& error)
         error = "export needs a set-up file and an output file";
         return false;
     }
+    if (o.command == "report" && count != 2) {
+        error = "report needs a set-up file and an output file";
+        return false;
+    }
     return true;
 }
 
@@ -95,6 +99,17 @@ std::optional<CliOptions> parseArguments(const std::vector<std::string>& argumen
                 if (!v)
                     return std::nullopt;
                 (a == "--out" ? o.outFile : o.fromFile) = *v;
+                continue;
+            }
+            if (o.command == "report" && a == "--sections") {
+                auto v = valueOf(a);
+                if (!v)
+                    return std::nullopt;
+                if (*v != "setup" && *v != "shift" && *v != "both") {
+                    error = "--sections takes setup, shift or both";
+                    return std::nullopt;
+                }
+                o.sections = *v;
                 continue;
             }
             if (a == "--folder" || a == "--device" || a == "--port" || a == "--baud" || a == "--yes") {
@@ -181,6 +196,8 @@ std::string usageText()
            "  download GROUP FILE       write the GROUP elements of set-up file FILE to the controller\n"
            "                            (asks \"Data Download\": only --yes answers Yes).\n"
            "  export FILE OUT           export the shift data of set-up file FILE to the text file OUT.\n"
+           "  report FILE OUT [--sections setup|shift|both]\n"
+           "                            the printed report of set-up file FILE as the PDF file OUT.\n"
            "\n"
            "Exit status: 0 done; 1 a communication fault, a refusal by the board or a question\n"
            "answered No; 2 a usage error or a file that cannot be read or written; 3 a value\n"

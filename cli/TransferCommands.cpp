@@ -31,8 +31,8 @@ int selectionOf(const std::string& group)
     return kSelectAll;
 }
 
-// Reads a set-up file into the working data set as File Open does; the version
-// question is answered by the prompter. Returns an exit status, kDone when loaded.
+} // namespace
+
 int openFile(CliSession& session, const std::string& path)
 {
     auto result = openSetupFile(path, session.prompter(), CliSession::nowText());
@@ -49,6 +49,8 @@ int openFile(CliSession& session, const std::string& path)
     session.err() << "kolvenctl: " << path << " was not used (--yes accepts it)" << std::endl;
     return kCommFault;
 }
+
+namespace {
 
 // Runs a transfer of `kind` on gDataSet to its end, with progress on a terminal.
 // Ctrl+C cancels it after the element in progress.
@@ -157,6 +159,8 @@ int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
         return runUpload(session, options);
     if (options.command == "download")
         return runDownload(session, options);
+    if (options.command == "report")
+        return runReport(session, options);
     return runExport(session, options);
 }
 

@@ -67,6 +67,7 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
     setCentralWidget(m_mdiArea);
 
     createActions();
+    connectReportCommands(services.report);
     createMenus();
     createToolBars();
     createStatusBar();

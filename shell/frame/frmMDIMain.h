@@ -31,6 +31,7 @@ class FrameDialogs;
 struct FileError;
 class GuiPrompter;
 class Prompter;
+class ReportCommands;
 class StatusPanel;
 class SystemClock;
 } // namespace kolven
@@ -91,6 +92,10 @@ public slots:
     void mnuViewOffline_Click();
     void mnuHelpHelpTopics_Click();
     void mnuHelpAbout_Click();
+    // The report's commands (frmMDIMainPrint.cpp).
+    void mnuFilePrintSetup_Click();
+    void mnuFilePrint_Click();
+    void mnuFilePrintPreview_Click();
 
     // One tick of the status poll: status panel 1 and gSystemMessage.
     void tmrBackgroungUpdate_Timer();
@@ -124,6 +129,7 @@ private:
     bool shutDown();
     void closeCurrentView();
     void releaseLink();
+    void connectReportCommands(kolven::ReportCommands* report);
 
     // Services.
     std::unique_ptr<kolven::SerialPort> m_systemPort;
@@ -136,6 +142,7 @@ private:
     kolven::FrameDialogs* CommonDialog1 = nullptr;
     std::function<bool(const QUrl&)> m_openUrl;
     std::unique_ptr<RSComm> m_link;
+    kolven::ReportCommands* m_report = nullptr;
 
     // Frame state.
     kolven::ViewTable ViewForms;
@@ -172,6 +179,7 @@ private:
     std::array<QAction*, 5> mnuFileDownloadData{}; // entries 0, 1 and 4
     QAction* mnuFilePrintSetup = nullptr;
     QAction* mnuFilePrint = nullptr;
+    QAction* mnuFilePrintPreview = nullptr;
     QAction* mnuFileExit = nullptr;
     QAction* mnuEditOfflineEditing = nullptr;
     QAction* mnuEditCommPort = nullptr;

@@ -39,9 +39,10 @@ std::span<const frmMDIMain::Command> frmMDIMain::commands()
         {"mnuFileSaveAs", "Save &As...", "", 0, &F::mnuFileSaveAs, &F::mnuFileSaveAs_Click},
         {"mnuFileExport", "Export Shift Data...", "Ctrl+X", 0, &F::mnuFileExport, &F::mnuFileExport_Click},
         {"mnuFileDownloadProgram", "&Download Program", "", StartsDisabled, &F::mnuFileDownloadProgram},
-        {"mnuFilePrintSetup", "&Report Setup", "", StartsDisabled, &F::mnuFilePrintSetup},
-        {"mnuFilePrint", "&Print Report...", "Ctrl+P", StartsDisabled, &F::mnuFilePrint, nullptr, nullptr, "Print",
+        {"mnuFilePrintSetup", "&Report Setup", "", 0, &F::mnuFilePrintSetup, &F::mnuFilePrintSetup_Click},
+        {"mnuFilePrint", "&Print Report...", "Ctrl+P", 0, &F::mnuFilePrint, &F::mnuFilePrint_Click, nullptr, "Print",
          Glyph::Print},
+        {"mnuFilePrintPreview", "Print Pre&view...", "", 0, &F::mnuFilePrintPreview, &F::mnuFilePrintPreview_Click},
         {"mnuFileExit", "E&xit", "", 0, &F::mnuFileExit, &F::mnuFileExit_Click},
         {"mnuEditOfflineEditing", "Enable &Offline Editing", "F2", Checkable, &F::mnuEditOfflineEditing, nullptr,
          &F::OfflineEditingSwitch},
@@ -148,6 +149,7 @@ void frmMDIMain::createMenus()
     mnuFile->addSeparator();
     mnuFile->addAction(mnuFilePrintSetup);
     mnuFile->addAction(mnuFilePrint);
+    mnuFile->addAction(mnuFilePrintPreview);
     mnuFile->addSeparator();
     mnuFile->addAction(mnuFileExit);
 

@@ -140,8 +140,8 @@ private slots:
         QCOMPARE(entries("mnuFile"),
                  (QStringList{"&New...\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
                               "Export Shift Data...\tCtrl+X", "-", "&Upload (save) Data",
-                              "&Download Program (disabled)", "Dow&nload (restore) Data", "-",
-                              "&Report Setup (disabled)", "&Print Report...\tCtrl+P (disabled)", "-", "E&xit"}));
+                              "&Download Program (disabled)", "Dow&nload (restore) Data", "-", "&Report Setup",
+                              "&Print Report...\tCtrl+P", "Print Pre&view...", "-", "E&xit"}));
         for (const char* name : {"mnuFileUpload", "mnuFileDownload"})
             QCOMPARE(entries(name), (QStringList{"Set-up Data", "Shift Data", "-", "All"}));
         QCOMPARE(entries("mnuEdit"), (QStringList{"Enable &Offline Editing\tF2", "-", "Co&mm Port\tCtrl+M (disabled)",
@@ -166,7 +166,7 @@ private slots:
         const Button buttons[] = {{"New", "New...", true},
                                   {"Open", "Open...", true},
                                   {"Save", "Save", true},
-                                  {"Print", "Print", false},
+                                  {"Print", "Print", true},
                                   {"Offline Edit", "Offline Edit", true},
                                   {"Upload", "Upload (save) Settings", true},
                                   {"Download Data", "Download (restore) Settings", true},

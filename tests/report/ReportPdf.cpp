@@ -1,0 +1,27 @@
+#include "ReportPdf.h"
+
+#include <QPdfWriter>
+
+namespace kolven::test {
+
+QPageLayout testPageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0.25, 0.25, 0.25, 0.25),
+                       QPageLayout::Inch);
+}
+
+report::ReportContent testContent(const std::vector<std::int32_t>& values, bool setup, bool shift)
+{
+    auto content = report::localeContent(values, setup, shift, QLocale(QLocale::English, QLocale::UnitedStates));
+    content.dateText = [] { return std::string(kTestDate); };
+    return content;
+}
+
+report::RenderResult renderTestPdf(const QString& path, const std::string& title, const report::ReportContent& content)
+{
+    QPdfWriter writer(path);
+    writer.setPageLayout(testPageLayout());
+    return report::renderReport(writer, title, content);
+}
+
+} // namespace kolven::test
