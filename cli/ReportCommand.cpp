@@ -40,7 +40,6 @@ public:
     ReportModule& operator=(const ReportModule&) = delete;
 
     KolvenRenderReportPdf render() const { return m_render; }
-    const std::string& path() const { return m_path; }
     const std::string& error() const { return m_error; }
 
 private:
@@ -67,8 +66,8 @@ int runReport(CliSession& session, const CliOptions& options)
 
     ReportModule module;
     if (!module.render()) {
-        session.err() << "kolvenctl: the report needs " << module.path()
-                      << " (built with the KOLVEN window): " << module.error() << std::endl;
+        session.err() << "kolvenctl: the report command needs its module, built with the KOLVEN window: "
+                      << module.error() << std::endl;
         return kUsageError;
     }
     std::vector<std::uint8_t> pdf;
