@@ -125,6 +125,12 @@ PortDevice portDevice(int number)
     const std::string map = supportFile("PortMap.cfg");
     device.mapped = fileExists(map) && !readTextFile(map, content) && mappedDevice(content, number).has_value();
     device.present = fileExists(device.path);
+    std::error_code ec;
+    if (device.present && fs::is_symlink(fs::symlink_status(device.path, ec))) {
+        const fs::path target = fs::canonical(device.path, ec);
+        if (!ec)
+            device.target = target.string();
+    }
     return device;
 }
 

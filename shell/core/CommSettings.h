@@ -54,6 +54,7 @@ struct PortDevice {
     std::string path;
     bool mapped = false;  // named by Support/PortMap.cfg, not the default
     bool present = false; // something exists at the path
+    std::string target;   // the device a link at the path leads to; empty when the path is no link
 };
 PortDevice portDevice(int number);
 

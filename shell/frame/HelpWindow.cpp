@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QScreen>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -78,6 +79,20 @@ void HelpWindow::showPage(const QString& page)
     if (!anchor.isEmpty())
         url.setFragment(anchor);
     m_browser->setSource(url);
+}
+
+void HelpWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // At the right of the screen, where it leaves the middle, and the dialogs there, free.
+    if (QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize size = frameGeometry().size().boundedTo(area.size());
+        move(area.right() - size.width() + 1, area.top() + (area.height() - size.height()) / 2);
+    }
 }
 
 void HelpWindow::showContents()

@@ -25,6 +25,9 @@ public:
 public slots:
     void showContents();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void updateTitle();
     void followLink(const QUrl& url);
@@ -34,6 +37,7 @@ private:
     QToolButton* m_contents;
     QToolButton* m_back;
     QToolButton* m_forward;
+    bool m_placed = false;
 };
 
 } // namespace kolven

@@ -18,11 +18,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 using kolven::Buttons;
@@ -32,8 +34,11 @@ namespace {
 
 const char* const kMapFile = "PortMap.cfg";
 constexpr int kCheckRetryMs = 20;
+constexpr int kMinWidth = 780;
+constexpr int kMinHeight = 400;
+constexpr int kListFrameMargin = 80; // the list's frame and scroll bar, the group's and the dialog's margins
 
-enum DeviceColumn { ColDevice, ColStableName, ColDescription, ColManufacturer, ColSerialNumber, ColCount };
+enum DeviceColumn { ColDevice, ColDescription, ColManufacturer, ColSerialNumber, ColStableName, ColCount };
 
 QString fromStd(const std::string& text)
 {
@@ -132,11 +137,11 @@ frmSetupComm::frmSetupComm(RSComm& link, kolven::SerialPort& commObj, kolven::Pr
     lstDevices->setUniformRowHeights(true);
     lstDevices->setSelectionMode(QAbstractItemView::SingleSelection);
     lstDevices->setColumnCount(ColCount);
-    lstDevices->setHeaderLabels({QStringLiteral("Device"), QStringLiteral("Stable Name (/dev/serial/by-id)"),
-                                 QStringLiteral("Description"), QStringLiteral("Manufacturer"),
-                                 QStringLiteral("Serial Number")});
-    lstDevices->header()->setStretchLastSection(false);
+    lstDevices->setHeaderLabels({QStringLiteral("Device"), QStringLiteral("Description"),
+                                 QStringLiteral("Manufacturer"), QStringLiteral("Serial Number"),
+                                 QStringLiteral("Stable Name (/dev/serial/by-id)")});
     lstDevices->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    lstDevices->header()->setStretchLastSection(true);
     lstDevices->setMinimumHeight(120);
     connect(lstDevices, &QTreeWidget::itemSelectionChanged, this, &frmSetupComm::showPortDevice);
     lblNoDevices =
@@ -144,19 +149,19 @@ frmSetupComm::frmSetupComm(RSComm& link, kolven::SerialPort& commObj, kolven::Pr
                    fraDevices);
     lblNoDevices->setObjectName(QStringLiteral("lblNoDevices"));
     lblNoDevices->setWordWrap(true);
-    auto* hint = new QLabel(QStringLiteral("Choose a device to give it to the port number above; Save writes it "
-                                           "into Support/PortMap.cfg."),
-                            fraDevices);
+    auto* hint = new QLabel(
+        QStringLiteral("Choose the device for this port number; Save writes it into Support/PortMap.cfg."), fraDevices);
     hint->setWordWrap(true);
     cmdRefresh = new QPushButton(QStringLiteral("&Refresh"), fraDevices);
     cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
     cmdRefresh->setAutoDefault(false);
     connect(cmdRefresh, &QPushButton::clicked, this, &frmSetupComm::cmdRefresh_Click);
     auto* devicesLayout = new QGridLayout(fraDevices);
-    devicesLayout->addWidget(lstDevices, 0, 0, 1, 2);
-    devicesLayout->addWidget(lblNoDevices, 1, 0, 1, 2);
-    devicesLayout->addWidget(hint, 2, 0);
-    devicesLayout->addWidget(cmdRefresh, 2, 1, Qt::AlignRight | Qt::AlignTop);
+    devicesLayout->addWidget(hint, 0, 0);
+    devicesLayout->addWidget(cmdRefresh, 0, 1, Qt::AlignRight);
+    devicesLayout->addWidget(lstDevices, 1, 0, 1, 2);
+    devicesLayout->addWidget(lblNoDevices, 2, 0, 1, 2);
+    devicesLayout->setRowStretch(1, 1);
     devicesLayout->setColumnStretch(0, 1);
 
     cmdSave = new QPushButton(QStringLiteral("&Save"), this);
@@ -189,7 +194,15 @@ frmSetupComm::frmSetupComm(RSComm& link, kolven::SerialPort& commObj, kolven::Pr
     setTabOrder(cmdSave, cmdCancel);
 
     Form_Load();
-    resize(qMax(sizeHint().width(), 640), qMax(sizeHint().height(), 380));
+    // Wide enough for the list's columns (a by-id name is long), within the screen.
+    const QAbstractItemView* view = lstDevices;
+    int columns = 0;
+    for (int c = 0; c < ColCount; ++c)
+        columns += std::max(view->sizeHintForColumn(c), lstDevices->header()->sectionSizeHint(c));
+    int width = std::max({sizeHint().width(), kMinWidth, columns + kListFrameMargin});
+    if (QScreen* screen = this->screen())
+        width = qMin(width, screen->availableGeometry().width() * 9 / 10);
+    resize(width, qMax(sizeHint().height(), kMinHeight));
 }
 
 void frmSetupComm::Form_Load()
@@ -341,8 +354,10 @@ void frmSetupComm::showPortDevice()
     lblPortDevice->setText(fromStd(device.path));
     const QString source = device.mapped ? QStringLiteral("From Support/PortMap.cfg")
                                          : QStringLiteral("The default for port %1").arg(number);
-    lblPortDeviceState->setText(
-        source + (device.present ? QStringLiteral("; present.") : QStringLiteral("; not found on this computer.")));
+    QString state = device.present ? QStringLiteral("; present") : QStringLiteral("; not found on this computer");
+    if (!device.target.empty())
+        state += QStringLiteral(" (%1)").arg(fromStd(device.target));
+    lblPortDeviceState->setText(source + state + QLatin1Char('.'));
 }
 
 void frmSetupComm::showSetupCommError(const char* title, const kolven::FileError& error)

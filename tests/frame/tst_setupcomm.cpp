@@ -281,7 +281,9 @@ private slots:
     {
         rig = std::make_unique<LinkRig>();
         rig->folder.write("adapter", "");
-        rig->folder.write("Support/PortMap.cfg", "3," + rig->folder.file("adapter") + "\r\n4,/nonexistent/tty\r\n");
+        fs::create_symlink(rig->folder.file("adapter"), rig->folder.file("by-id-name"));
+        rig->folder.write("Support/PortMap.cfg", "3," + rig->folder.file("adapter") + "\r\n4,/nonexistent/tty\r\n5," +
+                                                     rig->folder.file("by-id-name") + "\r\n");
         DialogUnderTest d(*rig);
         auto* device = d.child<QLabel>("lblPortDevice");
         auto* state = d.child<QLabel>("lblPortDeviceState");
@@ -291,6 +293,9 @@ private slots:
         d.port()->setText(QStringLiteral("4"));
         QCOMPARE(device->text(), QStringLiteral("/nonexistent/tty"));
         QCOMPARE(state->text(), QStringLiteral("From Support/PortMap.cfg; not found on this computer."));
+        d.port()->setText(QStringLiteral("5"));
+        QCOMPARE(state->text(), QStringLiteral("From Support/PortMap.cfg; present (%1).")
+                                    .arg(QString::fromStdString(fs::canonical(rig->folder.file("adapter")).string())));
         d.port()->setText(QStringLiteral("12"));
         QCOMPARE(device->text(), QStringLiteral("/dev/ttyS11"));
         QVERIFY(state->text().startsWith(QStringLiteral("The default for port 12; ")));
@@ -313,10 +318,10 @@ private slots:
         QCOMPARE(list->topLevelItemCount(), 1);
         const auto* row = list->topLevelItem(0);
         QCOMPARE(row->text(0), QStringLiteral("/dev/ttyUSB0"));
-        QCOMPARE(row->text(1), QStringLiteral("usb-FTDI_FT232R_USB_UART_A10KXYZ-if00-port0"));
-        QCOMPARE(row->text(2), QStringLiteral("FT232R USB UART"));
-        QCOMPARE(row->text(3), QStringLiteral("FTDI"));
-        QCOMPARE(row->text(4), QStringLiteral("A10KXYZ"));
+        QCOMPARE(row->text(1), QStringLiteral("FT232R USB UART"));
+        QCOMPARE(row->text(2), QStringLiteral("FTDI"));
+        QCOMPARE(row->text(3), QStringLiteral("A10KXYZ"));
+        QCOMPARE(row->text(4), QStringLiteral("usb-FTDI_FT232R_USB_UART_A10KXYZ-if00-port0"));
     }
 
     // A device chosen in the list goes into the port map under the saved port
@@ -336,10 +341,10 @@ private slots:
         auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("lstDevices"));
         QTreeWidgetItem* adapter = nullptr;
         for (int i = 0; i < list->topLevelItemCount(); ++i)
-            if (list->topLevelItem(i)->toolTip(1).toStdString() == byId)
+            if (list->topLevelItem(i)->toolTip(4).toStdString() == byId)
                 adapter = list->topLevelItem(i);
         QVERIFY(adapter);
-        QCOMPARE(adapter->text(2), QStringLiteral("FTDI FT232R USB UART A10KXYZ"));
+        QCOMPARE(adapter->text(1), QStringLiteral("FTDI FT232R USB UART A10KXYZ"));
         adapter->setSelected(true);
         dialog.findChild<QLineEdit*>(QStringLiteral("txtCommPort"))->setText(QStringLiteral("7"));
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblPortDevice"))->text().toStdString(), byId);
