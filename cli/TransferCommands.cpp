@@ -1,6 +1,7 @@
 #include "CliSession.h"
 #include "Commands.h"
 #include "ExitStatus.h"
+#include "PlsCommands.h"
 
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
@@ -159,6 +160,8 @@ int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
         return runUpload(session, options);
     if (options.command == "download")
         return runDownload(session, options);
+    if (options.command == "pls")
+        return runPls(session, options, out);
     if (options.command == "report")
         return runReport(session, options);
     return runExport(session, options);
