@@ -95,5 +95,17 @@ TEST_F(CliInProcess, StatusWithARefusedReadIsAFault)
     EXPECT_EQ(r.out, "System Message:  All Faults Normal\n--- System Normal ---\nSet-up Program is Currently ONLINE\n");
 }
 
+// Every form the link decodes is taken, as the window would read it.
+TEST_F(CliInProcess, TakesTheAddressFormsTheLinkDecodes)
+{
+    rig.memory.setByte(120, 0x08);
+    rig.memory.setByte(0, 0x2A);
+    auto r = kolvenctl({"read", "X120.3", "B120.8", "H", "0h", "w5.7"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1\n0\n42\n42\n0\n");
+    EXPECT_EQ(kolvenctl({"write", "B120.9", "1"}).status, 3);
+    EXPECT_EQ(rig.memory.byte(120), 0x08);
+}
+
 } // namespace
 } // namespace kolven::test
