@@ -189,11 +189,8 @@ bool frmMDIMain::shutDown()
     // needs the link and the data sets.
     if ((gRSComm && gRSComm->Busy()) || QApplication::activeModalWidget())
         return false;
-    const auto answer = kolven::QuerySaveChanges(*m_prompter);
-    if (answer == kolven::SaveChangesAnswer::Cancel)
+    if (!saveChangesFirst())
         return false;
-    if (answer == kolven::SaveChangesAnswer::Yes)
-        mnuFileSave_Click();
 
     tmrBackgroungUpdate->stop();
     m_dateTimeTimer->stop();
