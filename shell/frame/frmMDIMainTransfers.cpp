@@ -6,14 +6,12 @@
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
+#include "shell/core/DateText.h"
 #include "shell/core/SetupFileCommands.h"
-
-#include <QDateTime>
-#include <QLocale>
 
 std::string frmMDIMain::nowText() const
 {
-    return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toStdString();
+    return kolven::generalDateNow();
 }
 
 void frmMDIMain::mnuFileUploadData_Click(int index)

@@ -3,11 +3,14 @@
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/DateText.h"
 #include "shell/core/SetupFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <ctime>
 #include <filesystem>
 
 using namespace kolven::test;
@@ -257,7 +260,14 @@ private slots:
         h->frame->mnuFileSaveAs_Click();
         h->frame->mnuFileNew_Click();
         h->dialogs.openAnswers.push_back(a);
+        const std::time_t before = std::time(nullptr);
         h->frame->mnuFileOpen_Click();
+        const std::time_t after = std::time(nullptr);
+        // The time of the Open as kolvenctl writes it too.
+        bool sameForm = false;
+        for (std::time_t t = before; t <= after; ++t)
+            sameForm = sameForm || gUploadNOW == kolven::generalDateText(t);
+        QVERIFY2(sameForm, gUploadNOW.c_str());
         const QString out = h->path(QStringLiteral("shift.txt"));
         h->dialogs.saveAnswers.push_back(out);
         h->frame->mnuFileExport_Click();
