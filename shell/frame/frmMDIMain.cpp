@@ -2,6 +2,7 @@
 
 #include "FrameDialogs.h"
 #include "GuiPrompter.h"
+#include "MenuShortcutFilter.h"
 #include "frmAbout.h"
 
 #include "link/Clock.h"
@@ -67,6 +68,7 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
     setCentralWidget(m_mdiArea);
 
     createActions();
+    qApp->installEventFilter(new kolven::MenuShortcutFilter(this));
     createMenus();
     createToolBars();
     createStatusBar();

@@ -6,8 +6,10 @@
 #include "shell/core/DateText.h"
 #include "shell/core/SetupFile.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTest>
 
 #include <ctime>
@@ -300,6 +302,30 @@ private slots:
         QCOMPARE(h->prompter.prompts[0].title, std::string("KOLVEN"));
         QVERIFY(h->prompter.prompts[0].text.find(nowhere.toStdString()) != std::string::npos);
         QCOMPARE(gFileExportPath, nowhere.toStdString());
+    }
+
+    // The menu's Ctrl+X starts Export also while the cursor is in a text field;
+    // Shift+Delete still cuts there.
+    void ctrlXInATextFieldExports()
+    {
+        auto* field = new QLineEdit(h->frame->currentViewWidget());
+        field->setText(QStringLiteral("123"));
+        h->frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(h->frame.get()));
+        field->show();
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(h->dialogs.calls.size(), std::size_t(1));
+        QCOMPARE(h->dialogs.calls[0].kind, QStringLiteral("save"));
+        QCOMPARE(h->dialogs.calls[0].filter, QStringLiteral("Text Files(*.txt)|*.txt|"));
+        QCOMPARE(field->text(), QStringLiteral("123"));
+
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(h->dialogs.calls.size(), std::size_t(1));
     }
 
     // Yes to "Save Changes to File?" and a save that does not happen: the command
