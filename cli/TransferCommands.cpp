@@ -1,6 +1,7 @@
 #include "CliSession.h"
 #include "Commands.h"
 #include "ExitStatus.h"
+#include "PlsCommands.h"
 
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
@@ -174,6 +175,8 @@ int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
         return runUpload(session, options);
     if (options.command == "download")
         return runDownload(session, options);
+    if (options.command == "pls")
+        return runPls(session, options, out);
     return runExport(session, options);
 }
 

@@ -72,6 +72,7 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
     createMenus();
     createToolBars();
     createStatusBar();
+    installHelpKeys();
 
     tmrBackgroungUpdate = new QTimer(this);
     tmrBackgroungUpdate->setObjectName(QStringLiteral("tmrBackgroungUpdate"));

@@ -37,16 +37,7 @@ void frmMDIMain::mnuEditPasscode_Click()
 
 void frmMDIMain::mnuHelpHelpTopics_Click()
 {
-    // The help ships as HTML beside the name the program has always used.
-    const QString page = QString::fromStdString(SiblingFileName(m_helpFile.toStdString(), "html"));
-    if (!QFileInfo::exists(page)) {
-        m_prompter->ask("KOLVEN", "The help file cannot be found:\r\n" + page.toStdString(), kolven::Buttons::Ok,
-                        kolven::Icon::Exclamation);
-        return;
-    }
-    if (!m_openUrl(QUrl::fromLocalFile(page)))
-        m_prompter->ask("KOLVEN", "The help file could not be opened:\r\n" + page.toStdString(), kolven::Buttons::Ok,
-                        kolven::Icon::Exclamation);
+    showHelpPage(QStringLiteral("index.html"));
 }
 
 void frmMDIMain::mnuHelpAbout_Click()

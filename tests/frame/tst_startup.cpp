@@ -144,8 +144,8 @@ private slots:
                               "&Report Setup (disabled)", "&Print Report...\tCtrl+P (disabled)", "-", "E&xit"}));
         for (const char* name : {"mnuFileUpload", "mnuFileDownload"})
             QCOMPARE(entries(name), (QStringList{"Set-up Data", "Shift Data", "-", "All"}));
-        QCOMPARE(entries("mnuEdit"), (QStringList{"Enable &Offline Editing\tF2", "-", "Co&mm Port\tCtrl+M (disabled)",
-                                                  "-", "Set-up Passcode (disabled)"}));
+        QCOMPARE(entries("mnuEdit"), (QStringList{"Enable &Offline Editing\tF2", "-", "Co&mm Port\tCtrl+M", "-",
+                                                  "Set-up Passcode (disabled)"}));
         QCOMPARE(entries("mnuView"),
                  (QStringList{"O&nline Data\tF3", "O&ffline Data *", "-", "&Target Board Interface\tF5 (disabled)"}));
         QCOMPARE(entries("mnuWindow"),
