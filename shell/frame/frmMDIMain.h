@@ -131,12 +131,20 @@ private:
     void updateDateTime();
     void setCaption(const std::string& caption);
 
-    void UploadCommand(int selection);
+    // True when the transfer ran to its end.
+    bool UploadCommand(int selection);
     void DownloadCommand(int selection);
     void tbrUpload_Click();
     void tbrDownload_Click();
-    void TransferData(int kind);
-    void uploadFirstIfOnline(int selection);
+    bool TransferData(int kind);
+    // Offers the upload before Save and Export when on line; false when one was
+    // asked for and did not complete (its own box has said why).
+    bool uploadFirstIfOnline(int selection);
+    // Save and Save As; true when the file was written.
+    bool FileSave();
+    bool FileSaveAs();
+    // QuerySaveChanges before New, Open and Exit; true when the command may go on.
+    bool saveChangesFirst();
     void showFileError(const std::string& what, const kolven::FileError& error);
     std::string nowText() const;
 

@@ -16,10 +16,21 @@ void frmMDIMain::mnuEditPasscode_Click()
 {
     if (!gRSComm || !gRSComm->OnlineMode)
         return;
-    const auto answer = CommonDialog1->inputText(this, QStringLiteral("Color Control Passcode"),
-                                                 QStringLiteral("Please Enter New Passcode (0-65535)"), true);
+    const QString title = QStringLiteral("Color Control Passcode");
+    const auto answer =
+        CommonDialog1->inputText(this, title, QStringLiteral("Please Enter New Passcode (0-65535)"), true);
     if (!answer || answer->isEmpty())
         return;
+    // Typed unseen: a typo asked for once would lock the machine to a passcode nobody knows.
+    const auto again =
+        CommonDialog1->inputText(this, title, QStringLiteral("Please Enter the New Passcode Again"), true);
+    if (!again)
+        return;
+    if (*again != *answer) {
+        m_prompter->ask(title.toStdString(), "The passcodes do not match.", kolven::Buttons::Ok,
+                        kolven::Icon::Exclamation);
+        return;
+    }
     if (!gRSComm->CommError)
         gRSComm->RSWriteSecret("W1298", answer->toStdString());
 }

@@ -287,13 +287,16 @@ private slots:
         QVERIFY(gRSComm == nullptr);
     }
 
-    void exitAnsweredYesWithSaveAsCancelledStillCloses()
+    // Yes, then Cancel in the Save As dialog: nothing was saved, so the window
+    // stays open with the edits, as after Cancel.
+    void exitAnsweredYesWithSaveAsCancelledStaysOpen()
     {
         gDataSet.Values[125] = 41;
         h->prompter.answer("KOLVEN", kolven::Answer::Yes);
-        QVERIFY(h->frame->close());
+        QVERIFY(!h->frame->close());
         QCOMPARE(h->dialogs.calls.size(), std::size_t(1));
-        QVERIFY(gRSComm == nullptr);
+        QCOMPARE(gDataSet.Values[125], 41);
+        QVERIFY(gRSComm != nullptr);
     }
 
     void closeWaitsForTheLinkBoxAndModalDialogs()
