@@ -72,7 +72,9 @@ int runReport(CliSession& session, const CliOptions& options)
     }
     std::vector<std::uint8_t> pdf;
     char error[256] = {};
+    const std::string date = CliSession::nowText();
     KolvenReportRequest request{gFileNameCaption.c_str(),
+                                date.c_str(),
                                 gDataSet.Values.data(),
                                 gDataSet.Values.size(),
                                 setup ? 1 : 0,

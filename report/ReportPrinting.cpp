@@ -3,6 +3,7 @@
 #include "report/render/ReportRender.h"
 
 #include "shell/core/AppState.h"
+#include "shell/core/DateText.h"
 
 #include <QPrinter>
 
@@ -12,7 +13,7 @@ namespace kolven::report {
 
 bool printReport(QPrinter& printer)
 {
-    const auto content = localeContent(gDataSet.Values, gPrintSetupParams, gPrintShiftData);
+    const auto content = localeContent(gDataSet.Values, gPrintSetupParams, gPrintShiftData, generalDateNow);
     const RenderResult result = renderReport(printer, gFileNameCaption, content, copiesToDraw(printer));
     return result.ok && printer.printerState() != QPrinter::Error;
 }

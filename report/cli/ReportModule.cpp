@@ -45,6 +45,7 @@ extern "C" __attribute__((visibility("default"))) int kolven_render_report_pdf(c
     }
 
     const std::string title = request->title ? request->title : "";
+    const std::string date = request->dateText ? request->dateText : "";
     const std::span<const std::int32_t> values(request->values, request->values ? request->valueCount : 0);
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
@@ -54,9 +55,10 @@ extern "C" __attribute__((visibility("default"))) int kolven_render_report_pdf(c
         writer.setTitle(QStringLiteral("KOLVEN Report: ") + QString::fromStdString(title));
         writer.setCreator(QStringLiteral("kolvenctl"));
         writer.setPageLayout(kolven::report::pdfReportLayout());
-        result = kolven::report::renderReport(
-            writer, title,
-            kolven::report::localeContent(values, request->printSetupParams != 0, request->printShiftData != 0));
+        result = kolven::report::renderReport(writer, title,
+                                              kolven::report::localeContent(values, request->printSetupParams != 0,
+                                                                            request->printShiftData != 0,
+                                                                            [&date] { return date; }));
     }
     application.reset();
     qInstallMessageHandler(previousHandler);

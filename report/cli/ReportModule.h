@@ -13,6 +13,7 @@ extern "C" {
 // One report to render as PDF.
 struct KolvenReportRequest {
     const char* title;     // the header's title, "[unnamed]" or "[" + file title + "]"
+    const char* dateText;  // the footer's date and time
     const int32_t* values; // the data set's values by element
     size_t valueCount;
     int printSetupParams; // non-zero: the set-up section

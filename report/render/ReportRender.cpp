@@ -2,8 +2,6 @@
 
 #include "PainterReportPage.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 namespace kolven::report {
@@ -15,27 +13,15 @@ std::string groupedText(const QLocale& locale, std::int32_t value)
     return grouping.toString(static_cast<qlonglong>(value)).toStdString();
 }
 
-std::string generalDateText(const QLocale& locale, const QDateTime& when)
-{
-    // The long time format without its time-zone field.
-    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b\\s*"));
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.replace(zone, QStringLiteral(" "));
-    timeFormat = timeFormat.trimmed();
-    return (locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-            locale.toString(when.time(), timeFormat))
-        .toStdString();
-}
-
 ReportContent localeContent(std::span<const std::int32_t> values, bool printSetupParams, bool printShiftData,
-                            const QLocale& locale)
+                            std::function<std::string()> dateText, const QLocale& locale)
 {
     ReportContent content;
     content.values = values;
     content.printSetupParams = printSetupParams;
     content.printShiftData = printShiftData;
     content.groupedValue = [locale](std::int32_t value) { return groupedText(locale, value); };
-    content.dateText = [locale] { return generalDateText(locale, QDateTime::currentDateTime()); };
+    content.dateText = std::move(dateText);
     return content;
 }
 

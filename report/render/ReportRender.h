@@ -2,11 +2,11 @@
 
 #include "report/core/modReport.h"
 
-#include <QDateTime>
 #include <QLocale>
 #include <QPageLayout>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QPagedPaintDevice;
@@ -16,12 +16,9 @@ namespace kolven::report {
 // `value` with the locale's digit grouping and no decimals.
 std::string groupedText(const QLocale& locale, std::int32_t value);
 
-// The locale's short date, a space and its long time (without a time zone).
-std::string generalDateText(const QLocale& locale, const QDateTime& when);
-
-// Report content that writes numbers and the current date as `locale` does.
+// Report content that groups digits as `locale` does, with `dateText` for the footer.
 ReportContent localeContent(std::span<const std::int32_t> values, bool printSetupParams, bool printShiftData,
-                            const QLocale& locale = QLocale());
+                            std::function<std::string()> dateText, const QLocale& locale = QLocale());
 
 // The page of a report written straight to a PDF file: Letter where the locale
 // measures in US units, A4 elsewhere, portrait, with a quarter inch all round

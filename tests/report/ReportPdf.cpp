@@ -12,9 +12,8 @@ QPageLayout testPageLayout()
 
 report::ReportContent testContent(const std::vector<std::int32_t>& values, bool setup, bool shift)
 {
-    auto content = report::localeContent(values, setup, shift, QLocale(QLocale::English, QLocale::UnitedStates));
-    content.dateText = [] { return std::string(kTestDate); };
-    return content;
+    return report::localeContent(
+        values, setup, shift, [] { return std::string(kTestDate); }, QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 report::RenderResult renderTestPdf(const QString& path, const std::string& title, const report::ReportContent& content)

@@ -9,6 +9,7 @@
 #include "report/frmReportSetup.h"
 #include "report/frmWaitDisplay.h"
 #include "shell/core/AppState.h"
+#include "shell/core/DateText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -293,7 +294,8 @@ private:
     {
         QPdfWriter writer(file("expected.pdf"));
         writer.setPageLayout(printer.pageLayout());
-        const auto content = kolven::report::localeContent(gDataSet.Values, gPrintSetupParams, gPrintShiftData);
+        const auto content =
+            kolven::report::localeContent(gDataSet.Values, gPrintSetupParams, gPrintShiftData, kolven::generalDateNow);
         return kolven::report::renderReport(writer, gFileNameCaption, content).pages;
     }
 };
