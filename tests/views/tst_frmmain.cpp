@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -240,6 +241,23 @@ private slots:
                  QStringLiteral("1200"));
         QCOMPARE(QAccessible::queryAccessibleInterface(view->lblDisplay[3])->text(QAccessible::Name),
                  QStringLiteral("1,234,567"));
+    }
+
+    // Off line a value label's "-" is painted in the palette's disabled text
+    // colour, not in anything lighter.
+    void offlinePlaceholderUsesTheDisabledTextColour()
+    {
+        auto view = openView();
+        QLabel* label = view->lblDisplay[0];
+        QCOMPARE(label->text(), QStringLiteral("-"));
+        QVERIFY(!label->isEnabled());
+        const QImage image = label->grab(label->contentsRect()).toImage();
+        int darkest = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        const int disabled = qGray(label->palette().color(QPalette::Disabled, QPalette::WindowText).rgb());
+        QVERIFY2(std::abs(darkest - disabled) <= 8, qPrintable(QString("%1 / %2").arg(darkest).arg(disabled)));
     }
 
     void offlineShowsTheCountsOfTheDataSet()
