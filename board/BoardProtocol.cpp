@@ -271,6 +271,11 @@ std::optional<std::uint8_t> BoardProtocol::limitSwitchData(std::uint8_t b)
         m_state = State::LsReplies;
         return kAck;
     }
+    // A channel the board does not have is refused at once, as in a recall.
+    if (isChannelWrite(m_lsCommand) && m_lsBytes.size() == 1 && b >= LimitSwitch::kChannels) {
+        m_state = State::Command;
+        return kNak;
+    }
     if (m_lsBytes.size() >= m_lsNeed)
         finishLimitSwitchData();
     return kAck;

@@ -160,6 +160,8 @@ std::string ControlInterpreter::set(const std::string& text, const std::string& 
     if (a->isBit) {
         if (*v > 1)
             return "error value must be 0 or 1";
+        if (*v == 1 && a->mask > 0xFF)
+            return "error value out of range (0-255)"; // bits 8 and 9 lie beyond the byte
         auto c = m_memory.byte(at);
         auto mask = static_cast<std::uint8_t>(a->mask);
         m_memory.hostWrite(at, static_cast<std::uint8_t>(*v ? (c | mask) : (c & ~mask)));

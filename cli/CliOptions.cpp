@@ -1,5 +1,7 @@
 #include "CliOptions.h"
 
+#include "PlsCommands.h"
+
 #include <charconv>
 
 namespace kolven::cli {
@@ -17,7 +19,7 @@ std::optional<int> wholeNumber(const std::string& text)
 
 bool knownCommand(const std::string& name)
 {
-    for (const char* c : {"read", "write", "status", "upload", "download", "export"})
+    for (const char* c : {"read", "write", "status", "upload", "download", "export", "pls"})
         if (name == c)
             return true;
     return false;
@@ -66,6 +68,8 @@ bool checkOperands(const CliOptions& o, std::string& error)
         error = "export needs a set-up file and an output file";
         return false;
     }
+    if (o.command == "pls" && !checkPlsOperands(o.args, error))
+        return false;
     return true;
 }
 
@@ -181,6 +185,14 @@ std::string usageText()
            "  download GROUP FILE       write the GROUP elements of set-up file FILE to the controller\n"
            "                            (asks \"Data Download\": only --yes answers Yes).\n"
            "  export FILE OUT           export the shift data of set-up file FILE to the text file OUT.\n"
+           "  pls set CHAN ON OFF [--clear]\n"
+           "                            limit-switch channel CHAN on at ON and off at OFF (--clear: cleared first).\n"
+           "  pls pulse CHAN ON OFF START\n"
+           "                            channel CHAN as a pulse train: ON steps on, OFF off, from START.\n"
+           "  pls clear CHAN            clear limit-switch channel CHAN.\n"
+           "  pls recall CHAN           print the state and the position of channel CHAN.\n"
+           "  pls offset POSITION       set the offset so that the shaft stands at POSITION.\n"
+           "  pls config                print the 19 entries of the limit-switch configuration.\n"
            "\n"
            "Exit status: 0 done; 1 a communication fault, a refusal by the board or a question\n"
            "answered No; 2 a usage error or a file that cannot be read or written; 3 a value\n"

@@ -4,8 +4,8 @@
 
 #include "link/ProgramFolder.h"
 #include "shell/core/AppState.h"
+#include "shell/core/DateText.h"
 
-#include <ctime>
 #include <ostream>
 
 namespace kolven::cli {
@@ -73,12 +73,7 @@ void CliSession::tell(const std::string& title, const std::string& text)
 
 std::string CliSession::nowText()
 {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[128];
-    std::size_t n = std::strftime(buffer, sizeof buffer, "%x %X", &local);
-    return std::string(buffer, n);
+    return generalDateNow();
 }
 
 } // namespace kolven::cli

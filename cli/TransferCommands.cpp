@@ -1,6 +1,7 @@
 #include "CliSession.h"
 #include "Commands.h"
 #include "ExitStatus.h"
+#include "PlsCommands.h"
 
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
@@ -89,6 +90,17 @@ ProcessDataSet::Result transfer(CliSession& session, int kind)
     return process.result();
 }
 
+// True when some element of the kind's group has an address to read.
+bool hasAddressesFor(int kind)
+{
+    for (int index : transferElements(kind, gMaxDataIndex)) {
+        const auto i = static_cast<std::size_t>(index);
+        if (i < gDataSet.Addresses.size() && !gDataSet.Addresses[i].empty())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int runUpload(CliSession& session, const CliOptions& options)
@@ -96,6 +108,12 @@ int runUpload(CliSession& session, const CliOptions& options)
     if (!options.fromFile.empty()) {
         if (int status = openFile(session, options.fromFile); status != kDone)
             return status;
+    }
+    // A "backup" of elements without addresses would hold nothing that was read.
+    if (!hasAddressesFor(selectionOf(options.args[0]))) {
+        session.err() << "kolvenctl: " << options.fromFile << " holds no addresses of the " << options.args[0]
+                      << " data: nothing to upload; " << options.outFile << " not written" << std::endl;
+        return kUsageError;
     }
     if (!session.open())
         return kCommFault;
@@ -165,6 +183,8 @@ int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
         return runUpload(session, options);
     if (options.command == "download")
         return runDownload(session, options);
+    if (options.command == "pls")
+        return runPls(session, options, out);
     return runExport(session, options);
 }
 

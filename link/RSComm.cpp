@@ -309,9 +309,10 @@ bool RSComm::SetPLCMode(kolven::LinkMode ModeId, std::uint8_t CommandByte)
 
 bool RSComm::ParseAddress(const std::string& Add)
 {
+    // A bit number is the single last digit: 8 and 9 give masks beyond the byte,
+    // which read as 0 and take only a write of 0 (the byte written back unchanged).
     auto decoded = kolven::decodeAddress(Add, m_addr.mask);
-    // A bit number is a single digit; only 0..7 name a bit of a byte.
-    if (!decoded || (decoded->isBit && (decoded->mask < 1 || decoded->mask > 0x80)))
+    if (!decoded)
         return false;
     m_addr = *decoded;
     return true;

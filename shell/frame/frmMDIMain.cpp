@@ -2,6 +2,7 @@
 
 #include "FrameDialogs.h"
 #include "GuiPrompter.h"
+#include "MenuShortcutFilter.h"
 #include "frmAbout.h"
 
 #include "link/Clock.h"
@@ -67,9 +68,11 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
     setCentralWidget(m_mdiArea);
 
     createActions();
+    qApp->installEventFilter(new kolven::MenuShortcutFilter(this));
     createMenus();
     createToolBars();
     createStatusBar();
+    installHelpKeys();
 
     tmrBackgroungUpdate = new QTimer(this);
     tmrBackgroungUpdate->setObjectName(QStringLiteral("tmrBackgroungUpdate"));
@@ -189,11 +192,8 @@ bool frmMDIMain::shutDown()
     // needs the link and the data sets.
     if ((gRSComm && gRSComm->Busy()) || QApplication::activeModalWidget())
         return false;
-    const auto answer = kolven::QuerySaveChanges(*m_prompter);
-    if (answer == kolven::SaveChangesAnswer::Cancel)
+    if (!saveChangesFirst())
         return false;
-    if (answer == kolven::SaveChangesAnswer::Yes)
-        mnuFileSave_Click();
 
     tmrBackgroungUpdate->stop();
     m_dateTimeTimer->stop();

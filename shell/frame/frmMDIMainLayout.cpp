@@ -45,7 +45,7 @@ std::span<const frmMDIMain::Command> frmMDIMain::commands()
         {"mnuFileExit", "E&xit", "", 0, &F::mnuFileExit, &F::mnuFileExit_Click},
         {"mnuEditOfflineEditing", "Enable &Offline Editing", "F2", Checkable, &F::mnuEditOfflineEditing, nullptr,
          &F::OfflineEditingSwitch},
-        {"mnuEditCommPort", "Co&mm Port", "Ctrl+M", StartsDisabled, &F::mnuEditCommPort},
+        {"mnuEditCommPort", "Co&mm Port", "Ctrl+M", 0, &F::mnuEditCommPort, &F::mnuEditCommPort_Click},
         {"mnuEditPasscode", "Set-up Passcode", "", StartsDisabled, &F::mnuEditPasscode, &F::mnuEditPasscode_Click},
         {"mnuViewOnline", "O&nline Data", "F3", Checkable, &F::mnuViewOnline, &F::mnuViewOnline_Click},
         {"mnuViewOffline", "O&ffline Data", "", Checkable | StartsChecked, &F::mnuViewOffline,

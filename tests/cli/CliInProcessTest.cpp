@@ -7,6 +7,10 @@
 #include "tests/support/TestPorts.h"
 #include "tests/support/TextFiles.h"
 
+#include "link/TextFile.h"
+#include "shell/core/DataSet.h"
+#include "shell/core/SetupFile.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -142,6 +146,64 @@ TEST_F(CliInProcess, EveryFailedAccessSaysWhy)
                          "kolvenctl: status: communication fault with the target board\n"),
               std::string::npos)
         << s.err;
+}
+
+// A file whose addresses were corrupted is refused before anything is sent.
+TEST_F(CliInProcess, DownloadRefusesAFileWithAnUnsoundAddress)
+{
+    DataSetRecord edited = factoryDataSet(programVersionTag());
+    edited.Addresses[123] = std::string("W\0\0", 3);
+    std::string reason;
+    const auto bytes = encodeSetupRecord(edited, reason);
+    ASSERT_TRUE(bytes) << reason;
+    writeBytes(rig.folder.file("edited.sdt"), *bytes);
+    auto r = kolvenctl({"--yes", "download", "all", rig.folder.file("edited.sdt")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("Element 123 holds the address \"W\\x00\\x00\", which is not a controller address."),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(rig.log(), "");
+    EXPECT_EQ(rig.memory.word(0), 0);
+}
+
+TEST_F(CliInProcess, UploadFromAFileWithoutAddressesIsRefused)
+{
+    DataSetRecord empty;
+    empty.VersionTag = programVersionTag();
+    std::string reason;
+    const auto bytes = encodeSetupRecord(empty, reason);
+    ASSERT_TRUE(bytes) << reason;
+    writeBytes(rig.folder.file("empty.sdt"), *bytes);
+    // Shift addresses only: a set-up upload from it has nothing to read either.
+    DataSetRecord shiftOnly = factoryDataSet(programVersionTag());
+    for (int i : {0, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137})
+        shiftOnly.Addresses[static_cast<std::size_t>(i)].clear();
+    writeBytes(rig.folder.file("shift.sdt"), *encodeSetupRecord(shiftOnly, reason));
+
+    for (auto [file, group] : {std::pair{"empty.sdt", "all"}, std::pair{"shift.sdt", "setup"}}) {
+        SCOPED_TRACE(file);
+        auto r = kolvenctl({"upload", group, "--from", rig.folder.file(file), "--out", rig.folder.file("out.sdt")});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("nothing to upload"), std::string::npos) << r.err;
+        EXPECT_FALSE(fileExists(rig.folder.file("out.sdt")));
+        EXPECT_EQ(rig.log(), "");
+    }
+    EXPECT_EQ(
+        kolvenctl({"upload", "shift", "--from", rig.folder.file("shift.sdt"), "--out", rig.folder.file("out.sdt")})
+            .status,
+        0);
+}
+
+// Every form the link decodes is taken, as the window would read it.
+TEST_F(CliInProcess, TakesTheAddressFormsTheLinkDecodes)
+{
+    rig.memory.setByte(120, 0x08);
+    rig.memory.setByte(0, 0x2A);
+    auto r = kolvenctl({"read", "X120.3", "B120.8", "H", "0h", "w5.7"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1\n0\n42\n42\n0\n");
+    EXPECT_EQ(kolvenctl({"write", "B120.9", "1"}).status, 3);
+    EXPECT_EQ(rig.memory.byte(120), 0x08);
 }
 
 } // namespace

@@ -21,7 +21,7 @@
 
 using namespace kolven::test;
 
-// The shared small operations, the help command and the about box.
+// The shared small operations, the about box and seeding the program folder.
 class UtilityTest : public QObject {
     Q_OBJECT
 private slots:
@@ -91,25 +91,6 @@ private slots:
         QVERIFY(qAbs(frame.center().y() - area.center().y()) <= 1);
     }
 
-    void helpOpensTheHtmlHelp()
-    {
-        FrameHarness h;
-        h.writeFile(QStringLiteral("Help/KOLVEN.html"), "<html></html>");
-        h.action("mnuHelpHelpTopics")->trigger();
-        QCOMPARE(h.openedUrls.size(), std::size_t(1));
-        QCOMPARE(h.openedUrls[0], QUrl::fromLocalFile(h.path(QStringLiteral("Help/KOLVEN.html"))));
-        QVERIFY(h.prompter.prompts.empty());
-    }
-
-    void missingHelpIsReported()
-    {
-        FrameHarness h;
-        h.action("mnuHelpHelpTopics")->trigger();
-        QVERIFY(h.openedUrls.empty());
-        QCOMPARE(h.prompter.prompts.size(), std::size_t(1));
-        QVERIFY(h.prompter.prompts[0].text.find("KOLVEN.html") != std::string::npos);
-    }
-
     void aboutBox()
     {
         FrameHarness h;
@@ -148,14 +129,20 @@ private slots:
         };
         write(shipped.filePath(QStringLiteral("Support/FaultErrCodes.txt")), "00,shipped\r\n");
         write(shipped.filePath(QStringLiteral("Help/KOLVEN.html")), "<html></html>");
+        write(shipped.filePath(QStringLiteral("Help/index.html")), "<html>new</html>");
         QVERIFY(QDir(user.path()).mkpath(QStringLiteral("Support")));
+        QVERIFY(QDir(user.path()).mkpath(QStringLiteral("Help")));
         write(user.filePath(QStringLiteral("Support/FaultErrCodes.txt")), "00,edited\r\n");
+        write(user.filePath(QStringLiteral("Help/index.html")), "<html>old</html>");
 
         QVERIFY(seedProgramFolder(user.path(), shipped.path()));
         QVERIFY(QFileInfo(user.filePath(QStringLiteral("Help/KOLVEN.html"))).isWritable());
         QFile kept(user.filePath(QStringLiteral("Support/FaultErrCodes.txt")));
         QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), QByteArray("00,edited\r\n")); // a file already there is left alone
+        QCOMPARE(kept.readAll(), QByteArray("00,edited\r\n")); // a support file already there is left alone
+        QFile help(user.filePath(QStringLiteral("Help/index.html")));
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        QCOMPARE(help.readAll(), QByteArray("<html>new</html>")); // the help follows the program
     }
 };
 
