@@ -566,6 +566,7 @@ void RSComm::OpenRSComm(kolven::SerialPort& commObj)
     BusyGuard guard(*this);
     if (!guard.acquired())
         return;
+    m_accessFault = AccessFault::None;
     InitializeRSComm(commObj);
     if (InitFailed)
         return;

@@ -109,7 +109,7 @@ public:
 
     // True while a link call or one of its message boxes is in progress.
     bool Busy() const { return m_busy; }
-    // True when the last RSWrite ended on an echo mismatch in both of its attempts.
+    // True when the last RSWrite ended on an echo mismatch or a late reply in both of its attempts.
     bool LastWriteFailed() const { return WriteFailed; }
     // True when the last read of a controller value (RSRead, the read of a bit write,
     // FaultCode, FirmwareRev) gave no value although no fault is present: the board
