@@ -1,5 +1,6 @@
 #include "KolvenViews.h"
 #include "ProgramFolderSetup.h"
+#include "ReadablePalette.h"
 
 #include "KolvenVersion.h"
 #include "link/ProgramFolder.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KOLVEN"));
     QApplication::setApplicationVersion(QStringLiteral(KOLVEN_VERSION_TEXT));
+    useReadableDisabledText(app);
     QApplication::setWindowIcon(kolven::ToolbarIconEngine::icon(kolven::ToolbarIconEngine::Glyph::TargetBoard));
 
     kolven::setProgramFolder(chooseProgramFolder().toStdString());

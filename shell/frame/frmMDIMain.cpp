@@ -150,7 +150,12 @@ void frmMDIMain::ShowView(int index)
         m_viewWindow = m_mdiArea->addSubWindow(view, Qt::FramelessWindowHint);
         m_viewWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_viewWindow->setSystemMenu(nullptr);
-        m_viewWindow->showMaximized();
+        if (view->property(kolven::kViewKeepsItsSize).toBool()) {
+            m_viewWindow->adjustSize();
+            m_viewWindow->show();
+        } else {
+            m_viewWindow->showMaximized();
+        }
     }
     CurrentView = index;
 }

@@ -228,6 +228,7 @@ void frmMDIMain::createToolBars()
         button->setDefaultAction(action);
         button->setMenu(menu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
+        button->setFocusPolicy(Qt::NoFocus); // as the toolbar's other buttons: no Tab stop
         button->setObjectName(upload ? QStringLiteral("Upload") : QStringLiteral("Download Data"));
         Toolbar1->addWidget(button);
         return button;

@@ -2,6 +2,7 @@
 #include "QtTestMain.h"
 
 #include "app/ProgramFolderSetup.h"
+#include "app/ReadablePalette.h"
 #include "shell/core/ProgramFile.h"
 #include "shell/frame/FileFilter.h"
 #include "shell/frame/frmAbout.h"
@@ -111,6 +112,25 @@ private slots:
         QPointer<frmAbout> gone = about;
         about->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!gone, 2000);
+    }
+
+    void disabledTextStaysReadable()
+    {
+        // Fusion's disabled grey on its window colour is about 1.7:1; the program raises it to 4.5:1.
+        const QPalette before = QApplication::palette();
+        QPalette faint = before;
+        faint.setColor(QPalette::Disabled, QPalette::Window, QColor(239, 239, 239));
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            faint.setColor(QPalette::Disabled, role, QColor(190, 190, 190));
+        QApplication::setPalette(faint);
+        useReadableDisabledText(*qApp);
+        const QPalette after = QApplication::palette();
+        QApplication::setPalette(before);
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            const QColor text = after.color(QPalette::Disabled, role);
+            QVERIFY2(text.lightness() < 120, qPrintable(text.name()));
+            QVERIFY(text != after.color(QPalette::Active, role)); // still looks disabled
+        }
     }
 
     void programFolderSeeding()
