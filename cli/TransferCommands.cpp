@@ -64,11 +64,19 @@ ProcessDataSet::Result transfer(CliSession& session, int kind)
     gInterrupted = 0;
     auto previous = std::signal(SIGINT, onInterrupt);
     const std::string status = transferStatusText(kind);
+    const AccessKind access =
+        kind == kUploadSetup || kind == kUploadShift || kind == kUploadAll ? AccessKind::Read : AccessKind::Write;
+    bool failed = false;
     for (;;) {
         if (gInterrupted)
             process.cancel();
+        const bool faultBefore = session.link().CommError;
         bool more = process.step();
-        session.noteAccess();
+        // The first failed element is named; the command's last message tells the outcome.
+        if (!failed)
+            failed = session.noteAccess("element " + std::to_string(process.done()) + " of " +
+                                            std::to_string(process.total()),
+                                        access, faultBefore);
         if (session.interactive()) {
             session.err() << '\r' << status << "  " << process.done() << '/' << process.total() << std::flush;
             session.prompter().setProgressLineOpen(true);

@@ -270,6 +270,10 @@ std::optional<std::uint8_t> PosixSerialPort::readByte(const Deadline& deadline)
                 return value;
             if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
                 continue;
+            // Nothing to read although poll() said so: another reader of the line took
+            // the byte. Only poll()'s own report makes that a hang-up.
+            if (n == 0 && !(p.revents & (POLLHUP | POLLERR)))
+                continue;
             hangUp();
             return std::nullopt;
         }

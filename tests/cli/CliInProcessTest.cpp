@@ -88,7 +88,8 @@ TEST_F(CliInProcess, FailedUploadDoesNotReplaceTheBackup)
 }
 
 // The board refuses the fault-code read of a status poll (its address echo comes
-// back wrong) and answers the alarm word: still a refusal by the board.
+// back wrong) and answers the alarm word: still a refusal by the board, and no
+// "All Faults Normal" made of a read that failed.
 TEST_F(CliInProcess, StatusWithARefusedReadIsAFault)
 {
     TamperPort tamper{rig.port};
@@ -96,7 +97,55 @@ TEST_F(CliInProcess, StatusWithARefusedReadIsAFault)
     tamper.spoilReplies({4});
     auto r = kolvenctl({"status"}, tamper);
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.out, "System Message:  All Faults Normal\n--- System Normal ---\nSet-up Program is Currently ONLINE\n");
+    EXPECT_EQ(r.out, "System Message:  Comm Fault with K6290\nSet-up Program is Currently OFFLINE\n");
+    EXPECT_EQ(r.err, "kolvenctl: status: a read of the poll was refused by the board or its replies came late\n");
+}
+
+// Pulls the cable once the host has written `bytes` bytes.
+class UnplugAfter final : public SerialPort {
+public:
+    UnplugAfter(board::InProcessPort& inner, int bytes) : m_inner(inner), m_left(bytes) {}
+    void setPortNumber(int number) override { m_inner.setPortNumber(number); }
+    int portNumber() const override { return m_inner.portNumber(); }
+    void setSettings(const std::string& settings) override { m_inner.setSettings(settings); }
+    std::string settings() const override { return m_inner.settings(); }
+    std::optional<PortError> open() override { return m_inner.open(); }
+    void close() override { m_inner.close(); }
+    bool isOpen() const override { return m_inner.isOpen(); }
+    void flushInput() override { m_inner.flushInput(); }
+    int bytesWaiting() override { return m_inner.bytesWaiting(); }
+    bool writeByte(std::uint8_t value) override
+    {
+        if (m_left-- == 0)
+            m_inner.unplug();
+        return m_inner.writeByte(value);
+    }
+    std::optional<std::uint8_t> readByte(const Deadline& deadline) override { return m_inner.readByte(deadline); }
+
+private:
+    board::InProcessPort& m_inner;
+    int m_left;
+};
+
+TEST_F(CliInProcess, EveryFailedAccessSaysWhy)
+{
+    // The probe and the read handshake go through, then the line hangs up.
+    UnplugAfter port{rig.port, 3};
+    auto r = kolvenctl({"read", "W98", "W100"}, port);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "0\n0\n");
+    EXPECT_EQ(r.err, "kolvenctl: read W98: the line was lost: the port hung up or is not open\n"
+                     "kolvenctl: read W100: not sent: the link has a communication fault\n");
+
+    // Every reply past the time-out: the handshake never completes in step.
+    rig.protocol.faults().replyDelayMs = 1100;
+    auto s = kolvenctl({"status"});
+    EXPECT_EQ(s.status, 1);
+    EXPECT_EQ(s.out, "System Message:  Comm Fault with K6290\nSet-up Program is Currently OFFLINE\n");
+    EXPECT_NE(s.err.find("WARNING - Communication Error!: Cannot Set PLC Mode Within Target Board.\n"
+                         "kolvenctl: status: communication fault with the target board\n"),
+              std::string::npos)
+        << s.err;
 }
 
 // A file whose addresses were corrupted is refused before anything is sent.

@@ -137,7 +137,9 @@ TEST(CliRefusedWrite, BothAttemptsRefusedIsAFaultOneIsNot)
                             {"--folder", folder.path(), "--device", board.device(), "write", "W10", "300"});
         EXPECT_EQ(board.refusalsLeft(), 0);
         EXPECT_EQ(r.status, refusals == 2 ? 1 : 0) << r.err;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, refusals == 2 ? "kolvenctl: write W10: the board's echo came back wrong in both attempts; the "
+                                         "value may be written in part\n"
+                                       : "");
     }
 }
 

@@ -232,11 +232,11 @@ TEST_F(Echoes, WrongHighEchoInAReadGivesZeroAndANewHandshakeNextTime)
     bench.port.clearLog();
     tamper.spoilReplies({1});
     EXPECT_EQ(bench.link.RSRead("W98"), "0");
-    EXPECT_EQ(bench.log(), ">00 <00");
+    // The board still waits for a low byte: 0xFF completes its read (of byte 0x00FF) at once.
+    EXPECT_EQ(bench.log(), ">00 <00 >FF <00");
     bench.port.clearLog();
     EXPECT_EQ(bench.link.RSRead("W98"), "772");
-    // The board still waits for a low byte and takes the first 0xFF as one.
-    EXPECT_EQ(bench.log(), ">FF <00 >FF <55 >01 <55 >00 <00 >62 <04 >00 <00 >63 <03");
+    EXPECT_EQ(bench.log(), ">FF <55 >01 <55 >00 <00 >62 <04 >00 <00 >63 <03");
     EXPECT_FALSE(bench.link.CommError);
 }
 
@@ -269,7 +269,7 @@ TEST_F(Echoes, BitWriteWhoseReadFailsWritesNothing)
     bench.memory.setByte(120, 0x00);
     tamper.spoilReplies({3});
     bench.link.RSWrite("B120.3", "1");
-    EXPECT_EQ(bench.log(), ">FF <55 >01 <55 >00 <00");
+    EXPECT_EQ(bench.log(), ">FF <55 >01 <55 >00 <00 >FF <00");
     EXPECT_EQ(bench.memory.byte(120), 0x00);
     EXPECT_FALSE(bench.link.CommError);
 }
