@@ -117,10 +117,18 @@ std::optional<std::string> StateFile::save(const BoardMemory& memory, const Limi
 
 std::optional<std::string> StateFile::write(const std::vector<std::uint8_t>& content) const
 {
-    std::string temporary = m_path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A name nobody can guess or plant a link at, made by mkstemp itself with mode
+    // 0600 before a byte of the state (it holds the passcode) is written.
+    std::string temporary = m_path + ".XXXXXX";
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return failure("Cannot create", temporary, errno);
+    if (::fchmod(fd, 0600) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return failure("Cannot create", temporary, error);
+    }
     bool ok = writeAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
     int error = errno;
     if (::close(fd) != 0 && ok) {

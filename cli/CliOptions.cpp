@@ -20,7 +20,7 @@ std::optional<int> wholeNumber(const std::string& text)
 
 bool knownCommand(const std::string& name)
 {
-    for (const char* c : {"read", "write", "status", "upload", "download", "export", "pls", "watch"})
+    for (const char* c : {"read", "write", "status", "upload", "download", "export", "pls", "report", "watch"})
         if (name == c)
             return true;
     return false;
@@ -71,6 +71,10 @@ bool checkOperands(const CliOptions& o, std::string& error)
     }
     if (o.command == "pls" && !checkPlsOperands(o.args, error))
         return false;
+    if (o.command == "report" && count != 2) {
+        error = "report needs a set-up file and an output file";
+        return false;
+    }
     if (!checkOutputOptions(o, error))
         return false;
     return true;
@@ -102,6 +106,17 @@ std::optional<CliOptions> parseArguments(const std::vector<std::string>& argumen
                 if (!v)
                     return std::nullopt;
                 (a == "--out" ? o.outFile : o.fromFile) = *v;
+                continue;
+            }
+            if (o.command == "report" && a == "--sections") {
+                auto v = valueOf(a);
+                if (!v)
+                    return std::nullopt;
+                if (*v != "setup" && *v != "shift" && *v != "both") {
+                    error = "--sections takes setup, shift or both";
+                    return std::nullopt;
+                }
+                o.sections = *v;
                 continue;
             }
             if (isOutputOption(o.command, a)) {
@@ -208,6 +223,8 @@ std::string usageText()
            "  pls recall CHAN           print the state and the position of channel CHAN.\n"
            "  pls offset POSITION       set the offset so that the shaft stands at POSITION.\n"
            "  pls config                print the 19 entries of the limit-switch configuration.\n"
+           "  report FILE OUT [--sections setup|shift|both]\n"
+           "                            the printed report of set-up file FILE as the PDF file OUT.\n"
            "\n"
            "Exit status: 0 done; 1 a communication fault, a refusal by the board or a question\n"
            "answered No; 2 a usage error or a file that cannot be read or written; 3 a value\n"

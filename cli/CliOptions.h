@@ -15,10 +15,11 @@ struct CliOptions {
     std::optional<int> baud;                  // --baud 9600 or 19200
     bool yes = false;                         // --yes
     bool help = false;                        // --help
-    std::string command;                      // read, write, status, upload, download, export
+    std::string command;                      // read, write, status, upload, download, export, report, watch
     std::vector<std::string> args;            // the command's operands
     std::string outFile;                      // upload --out
     std::string fromFile;                     // upload --from
+    std::string sections = "both";            // report --sections: setup, shift or both
     std::string format;                       // read, status and watch --format; empty: the command's own
     std::chrono::milliseconds interval{1000}; // watch --interval
     std::optional<long long> count;           // watch --count; empty: until Ctrl+C

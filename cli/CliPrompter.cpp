@@ -6,14 +6,20 @@
 
 namespace kolven::cli {
 
-Answer CliPrompter::ask(const std::string& title, const std::string& text, Buttons buttons, Icon)
+void CliPrompter::breakProgressLine()
 {
-    if (m_progressLineOpen && !m_quiet) {
+    if (m_progressLineOpen) {
         m_out << '\n';
         m_progressLineOpen = false;
     }
-    if (!m_quiet)
+}
+
+Answer CliPrompter::ask(const std::string& title, const std::string& text, Buttons buttons, Icon)
+{
+    if (!m_quiet) {
+        breakProgressLine();
         m_out << title << ": " << withLineFeeds(text) << std::endl;
+    }
     if (title == "ENTRY ALERT")
         m_valueRefused = true;
     switch (buttons) {

@@ -24,6 +24,8 @@ public:
     // A progress line without its line end stands on the stream: the next message
     // starts on a line of its own.
     void setProgressLineOpen(bool open) { m_progressLineOpen = open; }
+    // Ends a progress line that stands open, so that a message can follow.
+    void breakProgressLine();
     // While quiet, boxes are answered as always but not shown (a watch in an outage says so once).
     void setQuiet(bool quiet) { m_quiet = quiet; }
 

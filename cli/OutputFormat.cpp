@@ -1,6 +1,5 @@
 #include "OutputFormat.h"
 
-#include "link/RSComm.h"
 #include "link/TextCompare.h"
 
 #include <charconv>
@@ -93,11 +92,6 @@ bool checkOutputOptions(const CliOptions& options, std::string& error)
                 }
     }
     return true;
-}
-
-bool readFailed(const RSComm& link)
-{
-    return link.CommError || link.LastReadRefused();
 }
 
 std::string isoLocalTime(std::chrono::system_clock::time_point at)

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-class RSComm;
-
 namespace kolven::cli {
 
 // Options that follow the commands whose output has a format: --format for
@@ -19,9 +17,6 @@ bool setOutputOption(CliOptions& options, const std::string& option, const std::
 // Checks them once the command line is parsed: the format for the command,
 // watch's addresses, and no address twice in a JSON object.
 bool checkOutputOptions(const CliOptions& options, std::string& error);
-
-// True when the last RSRead of `link` gave no value: a communication fault or a read the board refused.
-bool readFailed(const RSComm& link);
 
 // The local time as ISO 8601 with milliseconds and the offset from UTC: "2025-06-01T14:03:07.250+02:00".
 std::string isoLocalTime(std::chrono::system_clock::time_point at);

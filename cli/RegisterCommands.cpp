@@ -35,12 +35,15 @@ int runRead(CliSession& session, const CliOptions& options, std::ostream& out)
     const bool json = options.format == "jsonl";
     std::vector<std::optional<std::string>> values;
     for (const auto& address : options.args) {
+        const bool faultBefore = session.link().CommError;
         const std::string value = session.link().RSRead(address);
-        session.noteAccess();
-        if (json)
-            values.push_back(readFailed(session.link()) ? std::nullopt : std::optional<std::string>(value));
-        else
+        const bool failed = session.noteAccess("read " + address, AccessKind::Read, faultBefore);
+        if (json) {
+            values.push_back(failed ? std::nullopt : std::optional<std::string>(value));
+        } else {
             out << value << '\n';
+            out.flush();
+        }
     }
     if (json)
         out << jsonValues({}, options.args, values) << '\n';
@@ -57,7 +60,7 @@ int runWrite(CliSession& session, const CliOptions& options)
     if (!session.open())
         return kCommFault;
     session.link().RSWrite(options.args[0], options.args[1]);
-    session.noteAccess();
+    session.noteAccess("write " + options.args[0], AccessKind::Write, false);
     session.close();
     return session.linkStatus();
 }
@@ -65,10 +68,23 @@ int runWrite(CliSession& session, const CliOptions& options)
 int runStatus(CliSession& session, const CliOptions& options, std::ostream& out)
 {
     session.open();
+    RSComm& link = session.link();
+    const bool polledOnline = link.OnlineMode && !link.CommError;
     StatusPoll poll;
-    poll.tick(session.link(), session.prompter());
-    session.noteRefusal(poll.readRefused());
-    const bool online = session.link().OnlineMode;
+    poll.tick(link, session.prompter());
+    if (polledOnline && (link.CommError || poll.readRefused())) {
+        // The poll's reads failed: what they gave is no status. The window's views take
+        // the link off line after such a fault, and its status bar then shows this.
+        if (!session.noteAccess("status", AccessKind::Read, false)) {
+            session.noteRefusal(true);
+            session.err() << "kolvenctl: status: a read of the poll was refused by the board or its replies came late"
+                          << std::endl;
+        }
+        session.close();
+        link.CommError = true;
+        poll.tick(link, session.prompter());
+    }
+    const bool online = link.OnlineMode;
     // One output line per message line; a message's last line break ends its last line.
     const std::string message = withLineFeeds(gSystemMessage);
     if (options.format == "jsonl") {

@@ -33,8 +33,8 @@ int selectionOf(const std::string& group)
     return kSelectAll;
 }
 
-// Reads a set-up file into the working data set as File Open does; the version
-// question is answered by the prompter. Returns an exit status, kDone when loaded.
+} // namespace
+
 int openFile(CliSession& session, const std::string& path)
 {
     auto result = openSetupFile(path, session.prompter(), CliSession::nowText());
@@ -52,6 +52,8 @@ int openFile(CliSession& session, const std::string& path)
     return kCommFault;
 }
 
+namespace {
+
 // Runs a transfer of `kind` on gDataSet to its end, with progress on a terminal.
 // Ctrl+C cancels it after the element in progress.
 ProcessDataSet::Result transfer(CliSession& session, int kind)
@@ -63,11 +65,19 @@ ProcessDataSet::Result transfer(CliSession& session, int kind)
     gInterrupted = 0;
     auto previous = std::signal(SIGINT, onInterrupt);
     const std::string status = transferStatusText(kind);
+    const AccessKind access =
+        kind == kUploadSetup || kind == kUploadShift || kind == kUploadAll ? AccessKind::Read : AccessKind::Write;
+    bool failed = false;
     for (;;) {
         if (gInterrupted)
             process.cancel();
+        const bool faultBefore = session.link().CommError;
         bool more = process.step();
-        session.noteAccess();
+        // The first failed element is named; the command's last message tells the outcome.
+        if (!failed)
+            failed = session.noteAccess("element " + std::to_string(process.done()) + " of " +
+                                            std::to_string(process.total()),
+                                        access, faultBefore);
         if (session.interactive()) {
             session.err() << '\r' << status << "  " << process.done() << '/' << process.total() << std::flush;
             session.prompter().setProgressLineOpen(true);
@@ -83,6 +93,17 @@ ProcessDataSet::Result transfer(CliSession& session, int kind)
     return process.result();
 }
 
+// True when some element of the kind's group has an address to read.
+bool hasAddressesFor(int kind)
+{
+    for (int index : transferElements(kind, gMaxDataIndex)) {
+        const auto i = static_cast<std::size_t>(index);
+        if (i < gDataSet.Addresses.size() && !gDataSet.Addresses[i].empty())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int runUpload(CliSession& session, const CliOptions& options)
@@ -90,6 +111,12 @@ int runUpload(CliSession& session, const CliOptions& options)
     if (!options.fromFile.empty()) {
         if (int status = openFile(session, options.fromFile); status != kDone)
             return status;
+    }
+    // A "backup" of elements without addresses would hold nothing that was read.
+    if (!hasAddressesFor(selectionOf(options.args[0]))) {
+        session.err() << "kolvenctl: " << options.fromFile << " holds no addresses of the " << options.args[0]
+                      << " data: nothing to upload; " << options.outFile << " not written" << std::endl;
+        return kUsageError;
     }
     if (!session.open())
         return kCommFault;
@@ -163,6 +190,8 @@ int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
         return runDownload(session, options);
     if (options.command == "pls")
         return runPls(session, options, out);
+    if (options.command == "report")
+        return runReport(session, options);
     return runExport(session, options);
 }
 

@@ -6,6 +6,7 @@
 
 #include "link/Address.h"
 #include "link/Clock.h"
+#include "shell/core/AppState.h"
 
 #include <algorithm>
 #include <csignal>
@@ -53,8 +54,9 @@ int runWatch(CliSession& session, const CliOptions& options, std::ostream& out, 
     for (long long n = 0; !options.count || n < *options.count; ++n) {
         const TimePoint started = clock.now();
         if (!linkUp(session)) {
+            // Without a word each time: the outage has been told once.
             session.close();
-            session.open();
+            session.link().OpenRSComm(*gCommObj);
         }
         const auto at = std::chrono::system_clock::now();
         std::vector<std::optional<std::string>> values;
@@ -62,7 +64,7 @@ int runWatch(CliSession& session, const CliOptions& options, std::ostream& out, 
             std::optional<std::string> value;
             if (linkUp(session)) {
                 std::string read = session.link().RSRead(address);
-                if (!readFailed(session.link()))
+                if (!session.noteAccess("read " + address, AccessKind::Read, false))
                     value = std::move(read);
             }
             values.push_back(std::move(value));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Address.h"
+#include "BoardStage.h"
 #include "Clock.h"
 #include "LinkProtocol.h"
 #include "Prompter.h"
@@ -12,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // The one link to the target board: address texts, the byte protocol, port
 // settings, register reads and writes, fault texts and limit-switch reads.
@@ -107,11 +109,24 @@ public:
 
     // True while a link call or one of its message boxes is in progress.
     bool Busy() const { return m_busy; }
-    // True when the last RSWrite ended on an echo mismatch in both of its attempts.
+    // True when the last RSWrite ended on an echo mismatch or a late reply in both of its attempts.
     bool LastWriteFailed() const { return WriteFailed; }
-    // True when the board refused the last read of a controller value (RSRead, the
-    // read of a bit write, FaultCode, FirmwareRev): the address came back as another byte.
+    // True when the last read of a controller value (RSRead, the read of a bit write,
+    // FaultCode, FirmwareRev) gave no value although no fault is present: the board
+    // refused it (the address came back as another byte), or its replies came late
+    // also when the read was repeated in step. LastAccessFault() tells which.
     bool LastReadRefused() const { return ReadRefused; }
+
+    // Why the last register access (a read as above, RSWrite, RSWriteSecret) failed
+    // where no message box said so. Set for the access that failed; None at the start
+    // of the next one.
+    enum class AccessFault {
+        None,
+        Refused,   // an echo came back wrong: a read's address, or a write's bytes in both attempts
+        LateReply, // replies came after the time-out, also in the repeat made once the link was in step
+        LineLost,  // the port closed under the link (a hang-up, a pulled adapter) or was not open
+    };
+    AccessFault LastAccessFault() const { return m_accessFault; }
 
     // Optional line trace: called once per byte, '>' host to board, '<' board to
     // host (kolven::traceToken writes it as ">FF" or "<55"). A secret byte comes
@@ -161,6 +176,28 @@ private:
     bool sendLimitSwitchBytes(kolven::LinkMode ModeId, std::uint8_t CommandByte, std::span<const std::uint8_t> Bytes);
     std::optional<int> limitSwitchValue(std::uint8_t CommandByte);
     void limitSwitchMessage(const std::string& title, const std::string& text, kolven::Icon icon);
+
+    // Keeping the link in step after a late reply or a wrong echo (RSCommStep.cpp).
+    struct ValueTarget {
+        std::int32_t firstByte = 0;
+        ValueBytes value;
+    };
+    std::string readAttempt(const std::string& Add, bool& late);
+    void regainStep(const ValueTarget* target);
+    void drainLateReplies();
+    bool lineStaysQuiet();
+    std::optional<std::uint8_t> completionByte(const ValueTarget* target) const;
+    kolven::Duration quietTime() const;
+    std::int16_t lineLost();
+    kolven::BoardStage m_stage;                            // where the board stands, from the bytes sent
+    bool m_outOfStep = false;                              // a reply came after a time-out: more may follow
+    bool m_lateForeseen = false;                           // that reply was the one the stage model foresaw
+    std::vector<kolven::BoardStage::Reply> m_lateExpected; // replies still owed for resent 0xFF bytes
+    kolven::Duration m_lateWaited{};                       // how long that reply was waited for
+    bool m_checkStep = false;                              // the next handshake makes sure nothing follows its 0x55
+    bool m_writeLate = false;                              // the write attempt ended on a late reply
+    std::optional<std::uint8_t> m_bitWriteBase;            // the byte a bit write read, kept for its repeat
+    AccessFault m_accessFault = AccessFault::None;
 
     void closeLink();
     void writeWithRepeat(const std::string& Add, const std::string& DataValue);

@@ -11,7 +11,7 @@
 #include <QBarSet>
 #include <QChartView>
 #include <QLabel>
-#include <QTabWidget>
+#include <QTabBar>
 #include <QTest>
 
 #include <memory>
