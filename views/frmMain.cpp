@@ -66,15 +66,16 @@ void frmMain::buildWidgets()
     root->setSpacing(10);
     root->addLayout(buildValueDisplays());
     root->addWidget(buildMessageDisplay());
-    trendChart = new kolven::views::TrendChart(this);
-    root->addWidget(trendChart, 1);
 
     auto* commands = new QHBoxLayout;
     commands->setSpacing(10);
     commands->addWidget(buildQCBlowoff(), 0, Qt::AlignTop);
     commands->addWidget(buildBadCanBlowoff(), 0, Qt::AlignTop);
-    commands->addStretch();
-    root->addLayout(commands);
+    // Below the messages the trend takes the rest of the commands' row, so that
+    // the whole view fits a 1024 x 768 screen.
+    trendChart = new kolven::views::TrendChart(this);
+    commands->addWidget(trendChart, 1);
+    root->addLayout(commands, 1);
     root->addStretch();
 
     for (QPushButton* button : {cmdSingleBlowoff, cmdBlanketBlowoff, cmdMandrelBlowoff, cmdBadCanBlowoff})

@@ -40,7 +40,7 @@ public:
     kolven::views::EntryField* spindleNumber = nullptr; // txtSpindleBlowoff with updSpindleNumber
     QGroupBox* fraBadCanBlowoff = nullptr;
     QPushButton* cmdBadCanBlowoff = nullptr;
-    QPointer<kolven::views::TrendChart> trendChart; // below the messages; fed by the on-line pass
+    QPointer<kolven::views::TrendChart> trendChart; // below the messages, beside the commands; fed by the on-line pass
 
     void cmdSingleBlowoff_Click();
     void cmdBlanketBlowoff_Click();
