@@ -243,6 +243,12 @@ void TrendChart::drawLines(std::vector<QLineSeries*>& pool, const std::vector<Tr
     for (std::size_t i = lines.size(); i < pool.size(); ++i)
         if (pool[i]->count() > 0)
             pool[i]->clear();
+    // Lines that have aged out of the hour leave series behind; a few are kept for the next breaks.
+    while (pool.size() > lines.size() + 2) {
+        m_view->chart()->removeSeries(pool.back());
+        delete pool.back();
+        pool.pop_back();
+    }
 }
 
 void TrendChart::refresh()
