@@ -1,18 +1,5 @@
 #pragma once
 
+// The core's files are replaced through the link's safe write.
 #include "FileError.h"
-
-#include <cstdint>
-#include <optional>
-#include <span>
-#include <string>
-
-namespace kolven {
-
-// Replaces the file at `path` with `bytes`. The bytes go to a temporary file in the
-// same folder, which is flushed to disk and then renamed over `path`; if anything
-// fails the temporary file is removed and the previous file at `path` is untouched.
-// Returns the error, or nothing on success.
-std::optional<FileError> writeFileSafely(const std::string& path, std::span<const std::uint8_t> bytes);
-
-} // namespace kolven
+#include "link/SafeFileWrite.h"
