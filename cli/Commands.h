@@ -4,6 +4,10 @@
 
 #include <iosfwd>
 
+namespace kolven {
+class Clock;
+}
+
 namespace kolven::cli {
 
 class CliSession;
@@ -17,6 +21,8 @@ int runStatus(CliSession& session, std::ostream& out);
 int runUpload(CliSession& session, const CliOptions& options);
 int runDownload(CliSession& session, const CliOptions& options);
 int runExport(CliSession& session, const CliOptions& options);
+// Program download and upload, driven on `clock`.
+int runProgram(CliSession& session, const CliOptions& options, Clock& clock);
 
 // Runs the command that `options` names.
 int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, const CliContext& context);

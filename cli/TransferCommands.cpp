@@ -157,6 +157,8 @@ int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
         return runUpload(session, options);
     if (options.command == "download")
         return runDownload(session, options);
+    if (options.command == "program")
+        return runProgram(session, options, context.clock);
     return runExport(session, options);
 }
 

@@ -40,6 +40,14 @@ std::string withoutBlanks(const std::string& text)
 
 ProgramDownload::ProgramDownload(RSComm& link) : ProgramTransfer(link) {}
 
+ProgramDownload::~ProgramDownload()
+{
+    if (!finished()) {
+        m_link.m_transfer.InProgramMode = false;
+        m_link.m_transfer.WritingIdent = false;
+    }
+}
+
 void ProgramDownload::show(const std::string& text, Icon icon, const char* title)
 {
     m_link.m_prompter.ask(title ? title : kTitle, text, Buttons::Ok, icon);

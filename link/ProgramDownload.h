@@ -29,6 +29,7 @@ public:
     };
 
     explicit ProgramDownload(RSComm& link);
+    ~ProgramDownload() override;
     Outcome outcome() const { return m_outcome; }
 
 private:

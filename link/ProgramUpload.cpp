@@ -31,6 +31,14 @@ std::string lines(const std::vector<std::string>& records)
 
 ProgramUpload::ProgramUpload(RSComm& link) : ProgramTransfer(link) {}
 
+ProgramUpload::~ProgramUpload()
+{
+    if (!finished()) {
+        m_link.m_transfer.ReadingIdent = false;
+        m_link.InUploadMode = false;
+    }
+}
+
 void ProgramUpload::end(Outcome outcome)
 {
     m_outcome = outcome;

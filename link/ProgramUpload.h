@@ -29,6 +29,7 @@ public:
     };
 
     explicit ProgramUpload(RSComm& link);
+    ~ProgramUpload() override;
     Outcome outcome() const { return m_outcome; }
 
 private:
