@@ -291,6 +291,7 @@ void ProgramDownload::sendRecord()
     const Line& line = m_lines[static_cast<std::size_t>(m_index)];
     const HexRecord& record = line.record;
     if (record.count != 0) {
+        link.m_transfer.CurrentProgramAdd = line.addressText;
         auto send = [&link](std::uint8_t b) {
             if (!link.CommError)
                 link.ExchangeByte(b, true, false);
@@ -300,7 +301,6 @@ void ProgramDownload::sendRecord()
         send(record.low);
         for (auto b : record.data)
             send(b);
-        link.m_transfer.CurrentProgramAdd = line.addressText;
 
         std::optional<std::uint8_t> reply;
         if (link.CommObj && link.CommObj->isOpen()) {
