@@ -46,12 +46,11 @@ Drive drive(CliSession& session, ProgramTransfer& transfer, int mode, Clock& clo
     std::string shown;
     for (;;) {
         const bool more = transfer.step();
-        if (session.interactive()) {
+        // Progress once there are records to count, so that questions and messages before stand alone.
+        if (session.interactive() && transfer.recordsTotal() > 0) {
             if (auto text = programProgressText(session.link(), mode)) {
-                std::string line = *text;
-                if (transfer.recordsTotal() > 0)
-                    line +=
-                        "  " + std::to_string(transfer.recordsDone()) + "/" + std::to_string(transfer.recordsTotal());
+                const std::string line = *text + "  " + std::to_string(transfer.recordsDone()) + "/" +
+                                         std::to_string(transfer.recordsTotal());
                 if (line != shown) {
                     session.err() << "\r\x1b[K" << line << std::flush;
                     session.prompter().setProgressLineOpen(true);

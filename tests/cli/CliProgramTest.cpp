@@ -18,7 +18,7 @@ namespace {
 // kolvenctl program in this process, against the in-process board on the fake clock.
 class CliProgram : public ::testing::Test {
 protected:
-    RunResult kolvenctl(std::vector<std::string> args)
+    RunResult kolvenctl(std::vector<std::string> args, bool interactive = false)
     {
         args.insert(args.begin(), {"--folder", rig.folder.path()});
         std::string error;
@@ -29,7 +29,7 @@ protected:
         }
         std::ostringstream out;
         std::ostringstream err;
-        const cli::CliContext context{rig.port, rig.clock};
+        const cli::CliContext context{rig.port, rig.clock, interactive};
         RunResult result;
         result.status = cli::runCommand(*options, out, err, context);
         result.out = out.str();
@@ -65,6 +65,21 @@ TEST_F(CliProgram, DownloadWithYesProgramsTheBoard)
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("Program Download: Program Download Complete!\n"), std::string::npos) << r.err;
+}
+
+TEST_F(CliProgram, ProgressOnATerminalFollowsTheRecords)
+{
+    auto r = kolvenctl({"--yes", "program", "download", program()}, true);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string line = "\r\x1b[K"; // back to the start of the line, which is cleared
+    EXPECT_NE(r.err.find("Do You Wish to Continue?\n\n" + line + "Writing to Program Address:    0/9"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(line + "Writing to Program Address: 4000H  1/9"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(line + "Writing to Program Address: 4070H  8/9"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(line + "Writing Program Ident ...   9/9"), std::string::npos) << r.err;
+    // The box after the progress starts on a line of its own.
+    EXPECT_NE(r.err.find("9/9\nProgram Download: Program Download Complete!\n"), std::string::npos) << r.err;
 }
 
 TEST_F(CliProgram, DownloadWithoutYesPrintsTheQuestionAndSendsNothing)
