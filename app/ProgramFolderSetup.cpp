@@ -12,6 +12,19 @@ namespace {
 constexpr const char* kShippedRoot = ":/shipped";
 }
 
+namespace {
+
+bool sameContent(const QString& a, const QString& b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+        return false;
+    return first.size() == second.size() && first.readAll() == second.readAll();
+}
+
+} // namespace
+
 bool seedProgramFolder(const QString& folder, const QString& resourceRoot)
 {
     bool ok = true;
@@ -20,9 +33,16 @@ bool seedProgramFolder(const QString& folder, const QString& resourceRoot)
         const QString source = it.next();
         const QString relative = QDir(resourceRoot).relativeFilePath(source);
         const QString target = QDir(folder).filePath(relative);
-        if (QFileInfo::exists(target))
+        // The help pages are the program's own and follow it; Support holds the user's files.
+        const bool programFile = relative.startsWith(QLatin1String("Help/"));
+        if (QFileInfo::exists(target) && (!programFile || sameContent(source, target)))
             continue;
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target)) {
+        if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+            ok = false;
+            continue;
+        }
+        QFile::remove(target);
+        if (!QFile::copy(source, target)) {
             ok = false;
             continue;
         }

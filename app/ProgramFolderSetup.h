@@ -4,9 +4,10 @@
 
 // The program's folder for this run, by kolven::defaultProgramFolder: the
 // executable's own folder when it holds Support/; otherwise the per-user folder,
-// into which the shipped support and help files are copied when they are missing there.
+// seeded with the shipped support files and kept up to date with the shipped help.
 QString chooseProgramFolder();
 
-// Copies the files under `resourceRoot` (Support/..., Help/...) into `folder`,
-// leaving files that already exist alone. False when a copy fails.
+// Copies the files under `resourceRoot` (Support/..., Help/...) into `folder`:
+// Support files only where they are missing (they are the user's from then on),
+// help pages also where the copy in `folder` differs. False when a copy fails.
 bool seedProgramFolder(const QString& folder, const QString& resourceRoot);

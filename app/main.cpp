@@ -1,8 +1,10 @@
 #include "KolvenViews.h"
 #include "ProgramFolderSetup.h"
+#include "ReadablePalette.h"
 
 #include "KolvenVersion.h"
 #include "link/ProgramFolder.h"
+#include "report/QtReportCommands.h"
 #include "shell/frame/ToolbarIconEngine.h"
 #include "shell/frame/frmMDIMain.h"
 
@@ -13,11 +15,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KOLVEN"));
     QApplication::setApplicationVersion(QStringLiteral(KOLVEN_VERSION_TEXT));
+    useReadableDisabledText(app);
     QApplication::setWindowIcon(kolven::ToolbarIconEngine::icon(kolven::ToolbarIconEngine::Glyph::TargetBoard));
 
     kolven::setProgramFolder(chooseProgramFolder().toStdString());
 
-    frmMDIMain frame(kolvenViews(), kolven::FrameServices{});
+    kolven::report::QtReportCommands report;
+    kolven::FrameServices services;
+    services.report = &report;
+    frmMDIMain frame(kolvenViews(), std::move(services));
     frame.show();
     return app.exec();
 }

@@ -60,15 +60,22 @@ std::optional<std::uint8_t> BoardProtocol::receive(std::uint8_t hostByte)
         return std::nullopt;
     }
     auto reply = handle(hostByte);
-    if (reply && m_faults.wrongEchoes > 0) {
+    m_lastReplyDelayMs = m_faults.replyDelayMs;
+    if (!reply)
+        return reply;
+    if (m_faults.wrongEchoesFrom > 1) {
+        --m_faults.wrongEchoesFrom;
+    } else if (m_faults.wrongEchoes > 0) {
         --m_faults.wrongEchoes;
         ++m_stats.faultsInjected;
         reply = static_cast<std::uint8_t>(*reply ^ 0x5A);
     }
-    if (reply) {
-        ++m_stats.bytesOut;
-        ++m_stats.exchanges;
+    if (m_faults.holdReplyAt > 0 && --m_faults.holdReplyAt == 0) {
+        ++m_stats.faultsInjected;
+        m_lastReplyDelayMs += m_faults.holdReplyMs;
     }
+    ++m_stats.bytesOut;
+    ++m_stats.exchanges;
     return reply;
 }
 
@@ -263,6 +270,11 @@ std::optional<std::uint8_t> BoardProtocol::limitSwitchData(std::uint8_t b)
         m_lsNext = 0;
         m_state = State::LsReplies;
         return kAck;
+    }
+    // A channel the board does not have is refused at once, as in a recall.
+    if (isChannelWrite(m_lsCommand) && m_lsBytes.size() == 1 && b >= LimitSwitch::kChannels) {
+        m_state = State::Command;
+        return kNak;
     }
     if (m_lsBytes.size() >= m_lsNeed)
         finishLimitSwitchData();

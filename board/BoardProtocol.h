@@ -15,8 +15,11 @@ namespace kolven::board {
 struct BoardFaults {
     bool silent = false;         // no reply to anything; input is ignored
     int wrongEchoes = 0;         // the next N replies are corrupted (counts down)
+    int wrongEchoesFrom = 0;     // ... beginning with reply K from now (0 or 1: the next; counts down)
     int wrongChecksumRecord = 0; // download record K (1-based) gets a wrong checksum; 0 = never
     int replyDelayMs = 0;        // extra delay before each reply; applied by the transport
+    int holdReplyAt = 0;         // reply K from now (1-based) alone is held holdReplyMs longer; 0 = none (counts down)
+    int holdReplyMs = 0;
 };
 
 struct BoardStats {
@@ -41,6 +44,8 @@ public:
     std::optional<std::uint8_t> receive(std::uint8_t hostByte);
 
     BoardFaults& faults() { return m_faults; }
+    // The extra delay the transport gives the reply to the last host byte.
+    int lastReplyDelayMs() const { return m_lastReplyDelayMs; }
     const BoardStats& stats() const { return m_stats; }
     bool inDownloadMode() const { return m_state == State::DownloadCount || m_state == State::DownloadBody; }
     // Download records received since the last 0x03 command.
@@ -90,6 +95,7 @@ private:
     BoardProgram* m_program = nullptr;
     LimitSwitch m_limitSwitch;
     BoardFaults m_faults;
+    int m_lastReplyDelayMs = 0;
     BoardStats m_stats;
     State m_state = State::Command;
     std::uint8_t m_high = 0;

@@ -64,9 +64,9 @@ const char* ControlInterpreter::commandList()
     return "get ADDR              value at an address (B1011, W98, D1100, B120.3, F825, 1F00H)\n"
            "set ADDR VALUE        writes as the host would; the machine reacts\n"
            "fault silent          the board answers nothing\n"
-           "fault echo N          the next N replies are corrupted\n"
+           "fault echo N [K]      the next N replies (from reply K on) are corrupted\n"
            "fault checksum K      download record K gets a wrong checksum\n"
-           "fault delay MS        every reply is held MS milliseconds longer\n"
+           "fault delay MS [K]    every reply (or reply K alone) is held MS milliseconds longer\n"
            "fault none            clears all faults\n"
            "fault                 shows the fault switches\n"
            "unplug                the line goes dead (the host sees a hang-up)\n"
@@ -91,8 +91,8 @@ std::string ControlInterpreter::execute(const std::string& line)
         return get(w[1]);
     if (cmd == "set" && argc == 2)
         return set(w[1], w[2]);
-    if (cmd == "fault" && argc <= 2)
-        return fault(arg(1), arg(2));
+    if (cmd == "fault" && argc <= 3)
+        return fault(arg(1), arg(2), arg(3));
     if (cmd == "stats" && argc == 0)
         return stats();
     if (cmd == "pause" && argc == 0) {
@@ -160,6 +160,8 @@ std::string ControlInterpreter::set(const std::string& text, const std::string& 
     if (a->isBit) {
         if (*v > 1)
             return "error value must be 0 or 1";
+        if (*v == 1 && a->mask > 0xFF)
+            return "error value out of range (0-255)"; // bits 8 and 9 lie beyond the byte
         auto c = m_memory.byte(at);
         auto mask = static_cast<std::uint8_t>(a->mask);
         m_memory.hostWrite(at, static_cast<std::uint8_t>(*v ? (c | mask) : (c & ~mask)));
@@ -186,35 +188,51 @@ std::string ControlInterpreter::set(const std::string& text, const std::string& 
     return "ok";
 }
 
-std::string ControlInterpreter::fault(const std::string& kind, const std::string& argument)
+std::string ControlInterpreter::fault(const std::string& kind, const std::string& argument, const std::string& at)
 {
     auto& f = m_protocol.faults();
     if (kind.empty()) {
         std::ostringstream out;
         out << "ok silent=" << (f.silent ? 1 : 0) << " echo=" << f.wrongEchoes << " checksum=" << f.wrongChecksumRecord
             << " delay=" << f.replyDelayMs;
+        if (f.wrongEchoesFrom > 1)
+            out << " echo_from=" << f.wrongEchoesFrom;
+        if (f.holdReplyAt > 0)
+            out << " hold=" << f.holdReplyMs << " hold_at=" << f.holdReplyAt;
         return out.str();
     }
-    if (kind == "silent" && argument.empty()) {
-        f.silent = true;
-        return "ok";
-    }
-    if (kind == "none" && argument.empty()) {
-        f = BoardFaults{};
+    if ((kind == "silent" || kind == "none") && argument.empty() && at.empty()) {
+        if (kind == "silent")
+            f.silent = true;
+        else
+            f = BoardFaults{};
         return "ok";
     }
     auto n = number(argument);
     if (!n || *n > 1000000)
         return "error fault " + kind + " needs a number (0-1000000)";
     auto v = static_cast<int>(*n);
-    if (kind == "echo")
+    // A reply counted from now: 1 is the reply to the next host byte.
+    std::optional<int> position;
+    if (!at.empty()) {
+        auto k = number(at);
+        if (!k || *k < 1 || *k > 1000000 || (kind != "echo" && kind != "delay"))
+            return "error only fault echo and fault delay take a reply number (1-1000000): " + at;
+        position = static_cast<int>(*k);
+    }
+    if (kind == "echo") {
         f.wrongEchoes = v;
-    else if (kind == "checksum")
+        f.wrongEchoesFrom = position.value_or(0);
+    } else if (kind == "checksum") {
         f.wrongChecksumRecord = v;
-    else if (kind == "delay")
+    } else if (kind == "delay" && position) {
+        f.holdReplyMs = v;
+        f.holdReplyAt = *position;
+    } else if (kind == "delay") {
         f.replyDelayMs = v;
-    else
+    } else {
         return "error unknown fault: " + kind;
+    }
     return "ok";
 }
 

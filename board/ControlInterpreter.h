@@ -39,7 +39,7 @@ public:
 private:
     std::string get(const std::string& address);
     std::string set(const std::string& address, const std::string& value);
-    std::string fault(const std::string& kind, const std::string& argument);
+    std::string fault(const std::string& kind, const std::string& argument, const std::string& at);
     std::string stats() const;
 
     BoardMemory& m_memory;

@@ -47,7 +47,7 @@ bool InProcessPort::writeByte(std::uint8_t value)
     m_log.push_back({'>', value});
     auto reply = m_board.receive(value);
     if (reply) {
-        auto at = m_clock.now() + std::chrono::milliseconds(m_board.faults().replyDelayMs);
+        auto at = m_clock.now() + std::chrono::milliseconds(m_board.lastReplyDelayMs());
         // One line: a reply never overtakes the one before it.
         if (!m_pending.empty() && m_pending.back().at > at)
             at = m_pending.back().at;

@@ -105,6 +105,54 @@ bool LimitSwitch::writeChannel(std::uint8_t command, const std::array<std::uint8
         return false;
     }
     m_channels[b[0]] = c;
+    m_hostProgrammed[b[0]] = true;
+    return true;
+}
+
+void LimitSwitch::seedChannel(int index, const Channel& channel)
+{
+    if (index < 0 || index >= kChannels || m_hostProgrammed[static_cast<std::size_t>(index)])
+        return;
+    m_channels[static_cast<std::size_t>(index)] = channel;
+}
+
+// Eight bytes a channel (kind, on low and high, off low and high, on and off
+// divisions, programmed by the host), then the configuration table.
+std::array<std::uint8_t, LimitSwitch::kProgrammingSize> LimitSwitch::programming() const
+{
+    std::array<std::uint8_t, kProgrammingSize> out{};
+    auto* p = out.data();
+    for (int i = 0; i < kChannels; ++i) {
+        const auto& c = m_channels[static_cast<std::size_t>(i)];
+        *p++ = static_cast<std::uint8_t>(c.kind);
+        *p++ = static_cast<std::uint8_t>(c.on & 0xFF);
+        *p++ = static_cast<std::uint8_t>(c.on >> 8);
+        *p++ = static_cast<std::uint8_t>(c.off & 0xFF);
+        *p++ = static_cast<std::uint8_t>(c.off >> 8);
+        *p++ = c.onDivisions;
+        *p++ = c.offDivisions;
+        *p++ = m_hostProgrammed[static_cast<std::size_t>(i)] ? 1 : 0;
+    }
+    for (auto entry : m_config)
+        *p++ = entry;
+    return out;
+}
+
+bool LimitSwitch::restoreProgramming(const std::array<std::uint8_t, kProgrammingSize>& bytes)
+{
+    std::array<Channel, kChannels> channels{};
+    std::array<bool, kChannels> programmed{};
+    const auto* p = bytes.data();
+    for (std::size_t i = 0; i < channels.size(); ++i, p += 8) {
+        if (p[0] > static_cast<std::uint8_t>(Channel::Kind::PulseTrain) || p[7] > 1)
+            return false;
+        channels[i] = {static_cast<Channel::Kind>(p[0]), word(p[1], p[2]), word(p[3], p[4]), p[5], p[6]};
+        programmed[i] = p[7] == 1;
+    }
+    m_channels = channels;
+    m_hostProgrammed = programmed;
+    for (auto& entry : m_config)
+        entry = *p++;
     return true;
 }
 

@@ -61,6 +61,17 @@ public:
 
     const Channel& channel(int index) const { return m_channels[static_cast<std::size_t>(index)]; }
     void setChannel(int index, const Channel& channel) { m_channels[static_cast<std::size_t>(index)] = channel; }
+    // True once the host has written the channel (set, pulse train or clear).
+    bool hostProgrammed(int index) const { return m_hostProgrammed[static_cast<std::size_t>(index)]; }
+    // Sets a channel from the machine's set-up unless the host has programmed it.
+    void seedChannel(int index, const Channel& channel);
+
+    // The channels, what the host programmed and the configuration table as bytes
+    // (kProgrammingSize of them), to keep them beside the memory between runs.
+    static constexpr std::size_t kProgrammingSize = kChannels * 8 + kConfigEntries;
+    std::array<std::uint8_t, kProgrammingSize> programming() const;
+    // False (and nothing changed) when the bytes hold no valid channel.
+    bool restoreProgramming(const std::array<std::uint8_t, kProgrammingSize>& bytes);
     // Output of one channel at the current position.
     bool output(int index) const;
     // All sixteen outputs as a word, channel 0 in bit 0.
@@ -78,6 +89,7 @@ private:
     std::uint16_t m_offset = 0;
     std::uint16_t m_rpm = 0;
     std::array<Channel, kChannels> m_channels{};
+    std::array<bool, kChannels> m_hostProgrammed{};
     std::array<std::uint8_t, kConfigEntries> m_config{};
     int m_busyQueries = 0;
     int m_busyLeft = 0;

@@ -69,11 +69,12 @@ MachineModel::MachineModel(BoardProtocol& protocol, MachineSettings settings)
     auto setpoint = [](std::uint16_t on, std::uint16_t off) {
         return LimitSwitch::Channel{Kind::Setpoint, on, off, 0, 0};
     };
-    m_limitSwitch.setChannel(0, setpoint(20, 60));   // 'A' trip cam
-    m_limitSwitch.setChannel(1, setpoint(100, 140)); // 'B' trip cam
-    m_limitSwitch.setChannel(2, setpoint(200, 240)); // 'C' trip cam
-    m_limitSwitch.setChannel(3, setpoint(300, 330)); // cam reset
-    m_limitSwitch.setChannel(7, setpoint(0, 180));   // one pulse per can
+    // The user program's own timing, for the channels the host has not programmed.
+    m_limitSwitch.seedChannel(0, setpoint(20, 60));   // 'A' trip cam
+    m_limitSwitch.seedChannel(1, setpoint(100, 140)); // 'B' trip cam
+    m_limitSwitch.seedChannel(2, setpoint(200, 240)); // 'C' trip cam
+    m_limitSwitch.seedChannel(3, setpoint(300, 330)); // cam reset
+    m_limitSwitch.seedChannel(7, setpoint(0, 180));   // one pulse per can
     updateTimingChannels();
 
     m_memory.setHostWriteObserver([this](std::uint16_t address, std::uint8_t value) { onHostWrite(address, value); });
@@ -315,9 +316,9 @@ void MachineModel::updateTimingChannels()
         auto on = static_cast<std::uint16_t>(m_memory.word(address) % scale);
         return LimitSwitch::Channel{Kind::Setpoint, on, static_cast<std::uint16_t>((on + width) % scale), 0, 0};
     };
-    m_limitSwitch.setChannel(4, window(reg::BadCanOnPosition, 20));
-    m_limitSwitch.setChannel(5, window(reg::QcOnPosition, 20));
-    m_limitSwitch.setChannel(6, window(reg::CanGatePosition, 90));
+    m_limitSwitch.seedChannel(4, window(reg::BadCanOnPosition, 20));
+    m_limitSwitch.seedChannel(5, window(reg::QcOnPosition, 20));
+    m_limitSwitch.seedChannel(6, window(reg::CanGatePosition, 90));
 }
 
 void MachineModel::step()

@@ -273,7 +273,7 @@ void PtyServer::readLine()
         trace('>', buffer[i], m_protocol.lastHostByteSensitive());
         if (!reply)
             continue;
-        auto delay = std::chrono::milliseconds(m_protocol.faults().replyDelayMs);
+        auto delay = std::chrono::milliseconds(m_protocol.lastReplyDelayMs());
         auto at = m_timing.replyArrives(receivedAt, delay);
         if (!m_replies.empty() && m_replies.back().at > at)
             at = m_replies.back().at; // one line: no reply overtakes another

@@ -10,8 +10,12 @@
 namespace kolven::board {
 
 namespace {
-constexpr char kTag[8] = {'K', 'V', 'B', 'O', 'A', 'R', 'D', '1'};
-constexpr std::size_t kSize = sizeof kTag + 65536;
+// The memory alone, as earlier versions wrote it; then the memory with the limit-switch programming after it.
+constexpr char kMemoryTag[8] = {'K', 'V', 'B', 'O', 'A', 'R', 'D', '1'};
+constexpr char kBoardTag[8] = {'K', 'V', 'B', 'O', 'A', 'R', 'D', '2'};
+constexpr std::size_t kMemorySize = 65536;
+constexpr std::size_t kMemoryFileSize = sizeof kMemoryTag + kMemorySize;
+constexpr std::size_t kBoardFileSize = kMemoryFileSize + LimitSwitch::kProgrammingSize;
 
 std::string failure(const std::string& what, const std::string& path, int error)
 {
@@ -50,10 +54,20 @@ bool StateFile::exists() const
 
 std::optional<std::string> StateFile::load(BoardMemory& memory) const
 {
+    return load(memory, nullptr);
+}
+
+std::optional<std::string> StateFile::load(BoardMemory& memory, LimitSwitch& limitSwitch) const
+{
+    return load(memory, &limitSwitch);
+}
+
+std::optional<std::string> StateFile::load(BoardMemory& memory, LimitSwitch* limitSwitch) const
+{
     int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return failure("Cannot open", m_path, errno);
-    std::vector<std::uint8_t> data(kSize + 1);
+    std::vector<std::uint8_t> data(kBoardFileSize + 1);
     std::size_t got = 0;
     while (got < data.size()) {
         ssize_t n = ::read(fd, data.data() + got, data.size() - got);
@@ -69,20 +83,53 @@ std::optional<std::string> StateFile::load(BoardMemory& memory) const
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (got != kSize || std::memcmp(data.data(), kTag, sizeof kTag) != 0)
+    const bool memoryAlone = got == kMemoryFileSize && std::memcmp(data.data(), kMemoryTag, sizeof kMemoryTag) == 0;
+    const bool withProgramming = got == kBoardFileSize && std::memcmp(data.data(), kBoardTag, sizeof kBoardTag) == 0;
+    if (!memoryAlone && !withProgramming)
         return "Not a board state file: " + m_path;
-    std::memcpy(memory.bytes().data(), data.data() + sizeof kTag, 65536);
+    if (withProgramming && limitSwitch) {
+        std::array<std::uint8_t, LimitSwitch::kProgrammingSize> programming{};
+        std::memcpy(programming.data(), data.data() + kMemoryFileSize, programming.size());
+        LimitSwitch restored = *limitSwitch;
+        if (!restored.restoreProgramming(programming))
+            return "Not a board state file: " + m_path;
+        *limitSwitch = restored;
+    }
+    std::memcpy(memory.bytes().data(), data.data() + sizeof kMemoryTag, kMemorySize);
     return std::nullopt;
 }
 
 std::optional<std::string> StateFile::save(const BoardMemory& memory) const
 {
-    std::string temporary = m_path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::vector<std::uint8_t> content(kMemoryTag, kMemoryTag + sizeof kMemoryTag);
+    content.insert(content.end(), memory.bytes().begin(), memory.bytes().end());
+    return write(content);
+}
+
+std::optional<std::string> StateFile::save(const BoardMemory& memory, const LimitSwitch& limitSwitch) const
+{
+    std::vector<std::uint8_t> content(kBoardTag, kBoardTag + sizeof kBoardTag);
+    content.insert(content.end(), memory.bytes().begin(), memory.bytes().end());
+    const auto programming = limitSwitch.programming();
+    content.insert(content.end(), programming.begin(), programming.end());
+    return write(content);
+}
+
+std::optional<std::string> StateFile::write(const std::vector<std::uint8_t>& content) const
+{
+    // A name nobody can guess or plant a link at, made by mkstemp itself with mode
+    // 0600 before a byte of the state (it holds the passcode) is written.
+    std::string temporary = m_path + ".XXXXXX";
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return failure("Cannot create", temporary, errno);
-    bool ok = writeAll(fd, reinterpret_cast<const std::uint8_t*>(kTag), sizeof kTag) &&
-              writeAll(fd, memory.bytes().data(), memory.bytes().size()) && ::fsync(fd) == 0;
+    if (::fchmod(fd, 0600) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return failure("Cannot create", temporary, error);
+    }
+    bool ok = writeAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
     int error = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

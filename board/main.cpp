@@ -28,12 +28,13 @@ int main(int argc, char** argv)
     }
 
     BoardMemory memory;
+    BoardProtocol protocol(memory);
     std::optional<StateFile> state;
     bool loaded = false;
     if (!options.statePath.empty()) {
         state.emplace(options.statePath);
         if (state->exists()) {
-            if (auto error = state->load(memory)) {
+            if (auto error = state->load(memory, protocol.limitSwitch())) {
                 std::fprintf(stderr, "kolven-board: %s\n", error->c_str());
                 return 1;
             }
@@ -53,7 +54,6 @@ int main(int argc, char** argv)
     settings.events = options.events;
     settings.shiftMinutes = options.shiftMinutes;
 
-    BoardProtocol protocol(memory);
     protocol.setSensitive(
         [](std::uint16_t address) { return address == reg::Passcode || address == reg::Passcode + 1; });
     MachineModel machine(protocol, settings);
@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     server.stop();
 
     if (state) {
-        if (auto error = state->save(memory)) {
+        if (auto error = state->save(memory, protocol.limitSwitch())) {
             std::fprintf(stderr, "kolven-board: %s\n", error->c_str());
             return 1;
         }

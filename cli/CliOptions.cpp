@@ -1,5 +1,7 @@
 #include "CliOptions.h"
 
+#include "PlsCommands.h"
+
 #include <charconv>
 
 namespace kolven::cli {
@@ -17,7 +19,7 @@ std::optional<int> wholeNumber(const std::string& text)
 
 bool knownCommand(const std::string& name)
 {
-    for (const char* c : {"read", "write", "status", "upload", "download", "export", "program"})
+    for (const char* c : {"read", "write", "status", "upload", "download", "export", "pls", "report", "program"})
         if (name == c)
             return true;
     return false;
@@ -70,6 +72,12 @@ bool checkOperands(const CliOptions& o, std::string& error)
         error = "export needs a set-up file and an output file";
         return false;
     }
+    if (o.command == "pls" && !checkPlsOperands(o.args, error))
+        return false;
+    if (o.command == "report" && count != 2) {
+        error = "report needs a set-up file and an output file";
+        return false;
+    }
     return true;
 }
 
@@ -99,6 +107,17 @@ std::optional<CliOptions> parseArguments(const std::vector<std::string>& argumen
                 if (!v)
                     return std::nullopt;
                 (a == "--out" ? o.outFile : o.fromFile) = *v;
+                continue;
+            }
+            if (o.command == "report" && a == "--sections") {
+                auto v = valueOf(a);
+                if (!v)
+                    return std::nullopt;
+                if (*v != "setup" && *v != "shift" && *v != "both") {
+                    error = "--sections takes setup, shift or both";
+                    return std::nullopt;
+                }
+                o.sections = *v;
                 continue;
             }
             if (a == "--folder" || a == "--device" || a == "--port" || a == "--baud" || a == "--yes") {
@@ -185,6 +204,16 @@ std::string usageText()
            "  download GROUP FILE       write the GROUP elements of set-up file FILE to the controller\n"
            "                            (asks \"Data Download\": only --yes answers Yes).\n"
            "  export FILE OUT           export the shift data of set-up file FILE to the text file OUT.\n"
+           "  pls set CHAN ON OFF [--clear]\n"
+           "                            limit-switch channel CHAN on at ON and off at OFF (--clear: cleared first).\n"
+           "  pls pulse CHAN ON OFF START\n"
+           "                            channel CHAN as a pulse train: ON steps on, OFF off, from START.\n"
+           "  pls clear CHAN            clear limit-switch channel CHAN.\n"
+           "  pls recall CHAN           print the state and the position of channel CHAN.\n"
+           "  pls offset POSITION       set the offset so that the shaft stands at POSITION.\n"
+           "  pls config                print the 19 entries of the limit-switch configuration.\n"
+           "  report FILE OUT [--sections setup|shift|both]\n"
+           "                            the printed report of set-up file FILE as the PDF file OUT.\n"
            "  program download FILE.qpx download the controller program FILE.qpx (with its .rev, .hex\n"
            "                            and .lcf) into the board (asks first: only --yes answers Yes).\n"
            "  program upload FILE.qpx   read the board's program into FILE's .rev, .hex and .lcf files;\n"

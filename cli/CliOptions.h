@@ -14,10 +14,11 @@ struct CliOptions {
     std::optional<int> baud;       // --baud 9600 or 19200
     bool yes = false;              // --yes
     bool help = false;             // --help
-    std::string command;           // read, write, status, upload, download, export
+    std::string command;           // read, write, status, upload, download, export, report
     std::vector<std::string> args; // the command's operands
     std::string outFile;           // upload --out
     std::string fromFile;          // upload --from
+    std::string sections = "both"; // report --sections: setup, shift or both
 };
 
 // Parses argv[1..]. Returns nothing and sets `error` on a usage error.

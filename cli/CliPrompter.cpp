@@ -6,12 +6,17 @@
 
 namespace kolven::cli {
 
-Answer CliPrompter::ask(const std::string& title, const std::string& text, Buttons buttons, Icon)
+void CliPrompter::breakProgressLine()
 {
     if (m_progressLineOpen) {
         m_out << '\n';
         m_progressLineOpen = false;
     }
+}
+
+Answer CliPrompter::ask(const std::string& title, const std::string& text, Buttons buttons, Icon)
+{
+    breakProgressLine();
     m_out << title << ": " << alignTabColumns(text) << std::endl;
     if (title == "ENTRY ALERT")
         m_valueRefused = true;

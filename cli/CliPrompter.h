@@ -24,6 +24,8 @@ public:
     // A progress line without its line end stands on the stream: the next message
     // starts on a line of its own.
     void setProgressLineOpen(bool open) { m_progressLineOpen = open; }
+    // Ends a progress line that stands open, so that a message can follow.
+    void breakProgressLine();
 
 private:
     std::ostream& m_out;

@@ -4,8 +4,8 @@
 
 #include "link/ProgramFolder.h"
 #include "shell/core/AppState.h"
+#include "shell/core/DateText.h"
 
-#include <ctime>
 #include <ostream>
 
 namespace kolven::cli {
@@ -30,7 +30,25 @@ CliSession::~CliSession()
 bool CliSession::open()
 {
     m_link.OpenRSComm(m_port);
-    return m_link.OnlineMode && !m_link.CommError;
+    const bool online = m_link.OnlineMode && !m_link.CommError;
+    if (!online) {
+        std::string reason = accessFailure(m_link, AccessKind::Read, false);
+        if (reason.empty())
+            reason = "the port was not opened";
+        m_err << "kolvenctl: not on line: " << reason << std::endl;
+    }
+    return online;
+}
+
+bool CliSession::noteAccess(const std::string& what, AccessKind kind, bool faultBefore)
+{
+    const std::string reason = accessFailure(m_link, kind, faultBefore);
+    if (reason.empty())
+        return false;
+    noteRefusal(m_link.LastAccessFault() != RSComm::AccessFault::None);
+    m_prompter.breakProgressLine();
+    m_err << "kolvenctl: " << what << ": " << reason << std::endl;
+    return true;
 }
 
 void CliSession::close()
@@ -55,12 +73,7 @@ void CliSession::tell(const std::string& title, const std::string& text)
 
 std::string CliSession::nowText()
 {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[128];
-    std::size_t n = std::strftime(buffer, sizeof buffer, "%x %X", &local);
-    return std::string(buffer, n);
+    return generalDateNow();
 }
 
 } // namespace kolven::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessReport.h"
 #include "CliOptions.h"
 #include "CliPrompter.h"
 #include "OverridePort.h"
@@ -31,7 +32,7 @@ public:
     CliSession(const CliSession&) = delete;
     CliSession& operator=(const CliSession&) = delete;
 
-    // Opens the link; true when the board answered.
+    // Opens the link; true when the board answered. Otherwise says why on the error stream.
     bool open();
     // Says goodbye to the board and closes the port (also done on destruction).
     void close();
@@ -49,13 +50,13 @@ public:
     std::ostream& err() { return m_err; }
     // True when standard error is a terminal (progress is shown there).
     bool interactive() const { return m_interactive; }
-    // True when the board refused an access at some point of the run.
+    // True when an access failed at some point of the run without a communication
+    // fault: refused by the board, or its replies came late.
     bool boardRefused() const { return m_boardRefused; }
-    // Records the outcome of the link call just made: a read the board refused, or a
-    // write it refused in both attempts. The link keeps LastReadRefused until its
-    // next read and LastWriteFailed until its next write, so a stale true only
-    // repeats a refusal noted before.
-    void noteAccess() { noteRefusal(m_link.LastReadRefused() || m_link.LastWriteFailed()); }
+    // Records the outcome of the register access just made (the link's flags say it)
+    // and, when it failed, writes "kolvenctl: WHAT: REASON" on the error stream.
+    // `faultBefore`: the link had a communication fault before the access. True when it failed.
+    bool noteAccess(const std::string& what, AccessKind kind, bool faultBefore);
     void noteRefusal(bool refused) { m_boardRefused = m_boardRefused || refused; }
 
 private:

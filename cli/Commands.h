@@ -3,6 +3,7 @@
 #include "CliOptions.h"
 
 #include <iosfwd>
+#include <string>
 
 namespace kolven {
 class Clock;
@@ -21,8 +22,13 @@ int runStatus(CliSession& session, std::ostream& out);
 int runUpload(CliSession& session, const CliOptions& options);
 int runDownload(CliSession& session, const CliOptions& options);
 int runExport(CliSession& session, const CliOptions& options);
+int runReport(CliSession& session, const CliOptions& options);
 // Program download and upload, driven on `clock`.
 int runProgram(CliSession& session, const CliOptions& options, Clock& clock);
+
+// Reads a set-up file into the working data set as File Open does; the version
+// question is answered by the prompter. Returns an exit status, kDone when loaded.
+int openFile(CliSession& session, const std::string& path);
 
 // Runs the command that `options` names.
 int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, const CliContext& context);

@@ -32,8 +32,10 @@ int runRead(CliSession& session, const CliOptions& options, std::ostream& out)
         return kUsageError;
     session.open();
     for (const auto& address : options.args) {
+        const bool faultBefore = session.link().CommError;
         out << session.link().RSRead(address) << '\n';
-        session.noteAccess();
+        out.flush();
+        session.noteAccess("read " + address, AccessKind::Read, faultBefore);
     }
     out.flush();
     session.close();
@@ -48,7 +50,7 @@ int runWrite(CliSession& session, const CliOptions& options)
     if (!session.open())
         return kCommFault;
     session.link().RSWrite(options.args[0], options.args[1]);
-    session.noteAccess();
+    session.noteAccess("write " + options.args[0], AccessKind::Write, false);
     session.close();
     return session.linkStatus();
 }
@@ -56,9 +58,22 @@ int runWrite(CliSession& session, const CliOptions& options)
 int runStatus(CliSession& session, std::ostream& out)
 {
     session.open();
+    RSComm& link = session.link();
+    const bool polledOnline = link.OnlineMode && !link.CommError;
     StatusPoll poll;
-    poll.tick(session.link(), session.prompter());
-    session.noteRefusal(poll.readRefused());
+    poll.tick(link, session.prompter());
+    if (polledOnline && (link.CommError || poll.readRefused())) {
+        // The poll's reads failed: what they gave is no status. The window's views take
+        // the link off line after such a fault, and its status bar then shows this.
+        if (!session.noteAccess("status", AccessKind::Read, false)) {
+            session.noteRefusal(true);
+            session.err() << "kolvenctl: status: a read of the poll was refused by the board or its replies came late"
+                          << std::endl;
+        }
+        session.close();
+        link.CommError = true;
+        poll.tick(link, session.prompter());
+    }
     out << poll.panelText() << '\n';
     // One output line per message line; a message's last line break ends its last line.
     const std::string message = withLineFeeds(gSystemMessage);
@@ -66,7 +81,7 @@ int runStatus(CliSession& session, std::ostream& out)
     if (!message.empty() && message.back() != '\n')
         out << '\n';
     out.flush();
-    const bool online = session.link().OnlineMode;
+    const bool online = link.OnlineMode;
     session.close();
     int status = session.linkStatus();
     return status == kDone && !online ? kCommFault : status;

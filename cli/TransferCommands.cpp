@@ -1,6 +1,7 @@
 #include "CliSession.h"
 #include "Commands.h"
 #include "ExitStatus.h"
+#include "PlsCommands.h"
 
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
@@ -31,8 +32,8 @@ int selectionOf(const std::string& group)
     return kSelectAll;
 }
 
-// Reads a set-up file into the working data set as File Open does; the version
-// question is answered by the prompter. Returns an exit status, kDone when loaded.
+} // namespace
+
 int openFile(CliSession& session, const std::string& path)
 {
     auto result = openSetupFile(path, session.prompter(), CliSession::nowText());
@@ -50,6 +51,8 @@ int openFile(CliSession& session, const std::string& path)
     return kCommFault;
 }
 
+namespace {
+
 // Runs a transfer of `kind` on gDataSet to its end, with progress on a terminal.
 // Ctrl+C cancels it after the element in progress.
 ProcessDataSet::Result transfer(CliSession& session, int kind)
@@ -61,11 +64,19 @@ ProcessDataSet::Result transfer(CliSession& session, int kind)
     gInterrupted = 0;
     auto previous = std::signal(SIGINT, onInterrupt);
     const std::string status = transferStatusText(kind);
+    const AccessKind access =
+        kind == kUploadSetup || kind == kUploadShift || kind == kUploadAll ? AccessKind::Read : AccessKind::Write;
+    bool failed = false;
     for (;;) {
         if (gInterrupted)
             process.cancel();
+        const bool faultBefore = session.link().CommError;
         bool more = process.step();
-        session.noteAccess();
+        // The first failed element is named; the command's last message tells the outcome.
+        if (!failed)
+            failed = session.noteAccess("element " + std::to_string(process.done()) + " of " +
+                                            std::to_string(process.total()),
+                                        access, faultBefore);
         if (session.interactive()) {
             session.err() << '\r' << status << "  " << process.done() << '/' << process.total() << std::flush;
             session.prompter().setProgressLineOpen(true);
@@ -81,6 +92,17 @@ ProcessDataSet::Result transfer(CliSession& session, int kind)
     return process.result();
 }
 
+// True when some element of the kind's group has an address to read.
+bool hasAddressesFor(int kind)
+{
+    for (int index : transferElements(kind, gMaxDataIndex)) {
+        const auto i = static_cast<std::size_t>(index);
+        if (i < gDataSet.Addresses.size() && !gDataSet.Addresses[i].empty())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int runUpload(CliSession& session, const CliOptions& options)
@@ -88,6 +110,12 @@ int runUpload(CliSession& session, const CliOptions& options)
     if (!options.fromFile.empty()) {
         if (int status = openFile(session, options.fromFile); status != kDone)
             return status;
+    }
+    // A "backup" of elements without addresses would hold nothing that was read.
+    if (!hasAddressesFor(selectionOf(options.args[0]))) {
+        session.err() << "kolvenctl: " << options.fromFile << " holds no addresses of the " << options.args[0]
+                      << " data: nothing to upload; " << options.outFile << " not written" << std::endl;
+        return kUsageError;
     }
     if (!session.open())
         return kCommFault;
@@ -157,6 +185,10 @@ int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
         return runUpload(session, options);
     if (options.command == "download")
         return runDownload(session, options);
+    if (options.command == "pls")
+        return runPls(session, options, out);
+    if (options.command == "report")
+        return runReport(session, options);
     if (options.command == "program")
         return runProgram(session, options, context.clock);
     return runExport(session, options);

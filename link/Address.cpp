@@ -30,14 +30,15 @@ std::optional<std::int32_t> hexNumber(const std::string& text)
 
 bool allOf(const std::string& text, std::size_t from, std::size_t to, int (*is)(int))
 {
-    if (from >= to)
-        return false;
     for (std::size_t i = from; i < to; ++i)
         if (!is(static_cast<unsigned char>(text[i])))
             return false;
     return true;
 }
 
+// The forms the link decodes, written out in full: nothing that the link would
+// read as a leading number with something after it, and no text that falls back
+// to the first flag byte for want of a known letter.
 bool shapedAsAddress(const std::string& text)
 {
     if (text.empty())
@@ -48,9 +49,9 @@ bool shapedAsAddress(const std::string& text)
     if (last == 'H')
         return allOf(text, 0, text.size() - 1, std::isxdigit);
     if (const auto dot = text.find('.'); dot != std::string::npos)
-        return byteKind && allOf(text, 1, dot, std::isdigit) && dot + 2 == text.size() && text[dot + 1] >= '0' &&
-               text[dot + 1] <= '7';
-    return (byteKind || first == 'F') && allOf(text, 1, text.size(), std::isdigit);
+        return std::isalpha(static_cast<unsigned char>(text[0])) && dot > 1 && allOf(text, 1, dot, std::isdigit) &&
+               dot + 2 == text.size() && std::isdigit(static_cast<unsigned char>(text[dot + 1]));
+    return (byteKind || first == 'F') && text.size() > 1 && allOf(text, 1, text.size(), std::isdigit);
 }
 
 } // namespace

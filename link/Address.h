@@ -23,11 +23,13 @@ struct DecodedAddress {
 // `previousMask` is kept for texts that do not name a bit or flag.
 std::optional<DecodedAddress> decodeAddress(const std::string& text, std::int16_t previousMask = 1);
 
-// How an address a user types fares in the strict grammar of kolvenctl and of
-// kolven-board's control channel: B, W or D and a byte number (W98); a bit of a
-// byte (B120.3, bits 0..7); a flag (F825); a hexadecimal byte address (1F00H);
-// letters in either case, every byte of the value within 0..65535. (The link
-// itself reads any other text as some byte.)
+// How an address a user types fares in the strict grammar of kolvenctl, of
+// kolven-board's control channel and of the addresses in a set-up file: B, W or
+// D and a byte number (W98); a bit of a byte, its letter not looked at (B120.3,
+// X120.3; bits 0..9, where 8 and 9 lie outside the byte); a flag (F825); a
+// hexadecimal byte address (1F00H, H alone is byte 0); letters in either case,
+// every byte of the value within 0..65535. (The link itself reads any other text
+// as some byte: a leading number, or the first flag byte for an unknown letter.)
 enum class AddressCheck { Valid, Malformed, OutOfRange };
 AddressCheck checkAddress(const std::string& text);
 

@@ -22,6 +22,24 @@ constexpr std::uint8_t kLimitSwitchOffset = 0x28;
 constexpr std::uint8_t kLimitSwitchPosition = 0x48;
 constexpr std::uint8_t kLimitSwitchRpm = 0x58;
 
+// Limit-switch programming. A value write sends a low and a high byte, a channel
+// write or configuration block six bytes, each answered with kAck; the board then
+// answers the ready query until it has applied them.
+constexpr std::uint8_t kLimitSwitchWriteScaleFactor = 0x1A;
+constexpr std::uint8_t kLimitSwitchWriteOffset = 0x2A;
+constexpr std::uint8_t kLimitSwitchSetpoint = 0x1B; // also clears a channel
+constexpr std::uint8_t kLimitSwitchPulseTrain = 0x2B;
+constexpr std::uint8_t kLimitSwitchConfigBlocks[4] = {0x3B, 0x4B, 0x5B, 0x6B};
+// The configuration upload: each kAck fetches one entry of the table.
+constexpr std::uint8_t kLimitSwitchConfigUpload = 0x0C;
+constexpr int kLimitSwitchConfigEntries = 19;
+// The channel recall: the channel number, then kAck fetches state, position low, position high.
+constexpr std::uint8_t kLimitSwitchRecall = 0x09;
+// The ready query: answered kAck; a kAck after it is answered kLimitSwitchReady once the
+// board has applied the last write (one more kAck ends the query).
+constexpr std::uint8_t kLimitSwitchReadyQuery = 0x38;
+constexpr std::uint8_t kLimitSwitchReady = 0x00;
+
 // What an exchange of one byte gives when no reply came (a byte is 0..255).
 constexpr std::int16_t kNoReply = 9999;
 // What a limit-switch value read gives when it fails.
@@ -37,7 +55,12 @@ enum class LinkMode : std::int16_t {
     None = 0,
     Read = 1,
     Write = 2,
-    LimitSwitch = 4,
+    LimitSwitchChannel = 3,
+    LimitSwitch = 4, // value reads
+    LimitSwitchValueWrite = 5,
+    LimitSwitchRecall = 6,
+    LimitSwitchConfigBlock = 7,
+    LimitSwitchConfigUpload = 8,
 };
 
 } // namespace kolven

@@ -1,8 +1,9 @@
 #include "NumericText.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <system_error>
 
 namespace kolven {
 
@@ -71,7 +72,19 @@ double numericValue(const std::string& text)
     std::string number = leadingNumber(text, all);
     if (number.empty())
         return 0.0;
-    return std::strtod(number.c_str(), nullptr);
+    // The decimal point is always the period: the program runs with the user's
+    // locale, and a field must read "5.4" the same on every machine.
+    const bool negative = number[0] == '-';
+    const std::size_t from = (number[0] == '-' || number[0] == '+') ? 1 : 0;
+    double value = 0.0;
+    const auto result = std::from_chars(number.data() + from, number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large grows to infinity, too small shrinks to zero.
+        const auto e = number.find('e');
+        const bool tiny = e != std::string::npos && e + 1 < number.size() && number[e + 1] == '-';
+        value = tiny ? 0.0 : HUGE_VAL;
+    }
+    return negative ? -value : value;
 }
 
 bool isNumeric(const std::string& text)

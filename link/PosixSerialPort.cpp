@@ -146,6 +146,7 @@ std::optional<PortError> PosixSerialPort::open()
     if (fd < 0)
         return describeOpenError(errno, path);
     auto fail = [&](int error, const std::string& why) {
+        ::ioctl(fd, TIOCNXCL);
         ::close(fd);
         return PortError{error, path, "Cannot open " + path + ": " + why};
     };
@@ -194,6 +195,10 @@ void PosixSerialPort::close()
 {
     if (m_fd < 0)
         return;
+    // Exclusive mode outlives this descriptor while the other end of the line
+    // stays open (a pty, for one): cleared here, or no other user could open the
+    // port again until the line is gone (only root may open an exclusive tty).
+    ::ioctl(m_fd, TIOCNXCL);
     ::close(m_fd);
     m_fd = -1;
 }
@@ -264,6 +269,10 @@ std::optional<std::uint8_t> PosixSerialPort::readByte(const Deadline& deadline)
             if (n == 1)
                 return value;
             if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+                continue;
+            // Nothing to read although poll() said so: another reader of the line took
+            // the byte. Only poll()'s own report makes that a hang-up.
+            if (n == 0 && !(p.revents & (POLLHUP | POLLERR)))
                 continue;
             hangUp();
             return std::nullopt;

@@ -158,6 +158,17 @@ void RSComm::traceByte(char direction, std::uint8_t value)
         m_trace(direction, hidden ? 0 : value, hidden);
 }
 
+std::int16_t RSComm::lineLost()
+{
+    LinkMode = kolven::LinkMode::None;
+    CommError = true;
+    CommErrorAlert = false;
+    m_accessFault = AccessFault::LineLost;
+    m_stage.forget();
+    m_outOfStep = false;
+    return kNoReply;
+}
+
 std::int16_t RSComm::ExchangeByte(std::uint8_t Value, bool NoReply, bool Flush)
 {
     if (CommError)
@@ -165,34 +176,46 @@ std::int16_t RSComm::ExchangeByte(std::uint8_t Value, bool NoReply, bool Flush)
     if (Flush && CommObj && CommObj->isOpen())
         CommObj->flushInput();
 
-    auto portLost = [this] {
-        LinkMode = kolven::LinkMode::None;
-        CommError = true;
-        CommErrorAlert = false;
-        return kNoReply;
-    };
     if (!CommObj || !CommObj->isOpen())
-        return portLost();
+        return lineLost();
+    const auto before = m_stage.stage();
     if (!CommObj->writeByte(Value))
-        return portLost();
+        return lineLost();
+    const auto expected = m_stage.take(Value);
     traceByte('>', Value);
     CommErrorAlert = false;
     if (NoReply)
         return 0;
 
     kolven::Deadline deadline(m_clock, kFirstWait);
+    const kolven::TimePoint sentAt = deadline.at() - kFirstWait;
     int retries = 0;
+    bool timedOut = false;
+    // What the board answers to each resent attention byte, in order.
+    std::vector<kolven::BoardStage::Reply> resent;
     for (;;) {
         if (auto reply = CommObj->readByte(deadline)) {
             traceByte('<', *reply);
             CommErrorAlert = false;
+            if (timedOut) {
+                // The board was slow, not gone: the replies to the resent bytes are still on their way.
+                m_outOfStep = true;
+                m_lateForeseen = m_lateForeseen && expected.matches(*reply);
+                m_lateExpected = std::move(resent);
+                m_lateWaited = m_clock.now() - sentAt;
+            } else {
+                m_stage.replied(before, Value, expected, static_cast<std::uint8_t>(*reply));
+            }
             return *reply;
         }
         if (!CommObj->isOpen())
-            return portLost();
+            return lineLost();
         if (!deadline.passed())
             continue;
 
+        if (!timedOut)
+            m_lateForeseen = true;
+        timedOut = true;
         LinkMode = kolven::LinkMode::None;
         CommError = true;
         CommErrorAlert = true;
@@ -213,9 +236,14 @@ std::int16_t RSComm::ExchangeByte(std::uint8_t Value, bool NoReply, bool Flush)
             continue;
         }
         CommError = false;
+        // A reply that slipped in since the wait ended is thrown away with the rest: the
+        // stage model can no longer tell which byte the next reply answers.
+        if (CommObj->bytesWaiting() > 0)
+            m_lateForeseen = false;
         CommObj->flushInput();
         if (!CommObj->writeByte(kAttention))
-            return portLost();
+            return lineLost();
+        resent.push_back(m_stage.take(kAttention));
         bool hidden = m_hideSent;
         m_hideSent = false;
         traceByte('>', kAttention);
@@ -227,7 +255,21 @@ bool RSComm::SetPLCMode(kolven::LinkMode ModeId, std::uint8_t CommandByte)
 {
     LinkMode = kolven::LinkMode::None;
     kolven::Deadline deadline(m_clock, kModeWait);
+    bool deadlineRenewed = false;
     bool Ok = false;
+    // A late reply inside the handshake: the link is brought back in step and the
+    // handshake goes round again. Waiting for that reply has used up the time the
+    // handshake has, so the first such round gets a fresh 2.0 s.
+    auto recovered = [&] {
+        if (!m_outOfStep)
+            return false;
+        regainStep(nullptr);
+        if (!deadlineRenewed) {
+            deadline = kolven::Deadline(m_clock, kModeWait);
+            deadlineRenewed = true;
+        }
+        return true;
+    };
     while (LinkMode != ModeId) {
         if (deadline.passed()) {
             Answer answer = m_prompter.ask(kCommTitle, "Cannot Set PLC Mode Within Target Board.", Buttons::RetryCancel,
@@ -241,18 +283,25 @@ bool RSComm::SetPLCMode(kolven::LinkMode ModeId, std::uint8_t CommandByte)
             deadline = kolven::Deadline(m_clock, kModeWait);
         }
         std::int16_t reply = ExchangeByte(kAttention, false, true);
-        if (reply == kAck) {
-            std::int16_t ack = ExchangeByte(CommandByte, false, false);
-            if (ack == kAck) {
-                Ok = true;
-                LinkMode = ModeId;
-            } else if (ack == kNoReply) {
-                return false;
-            } else {
-                LinkMode = kolven::LinkMode::None;
-            }
-        } else if (reply == kNoReply) {
+        if (reply == kNoReply)
             return false;
+        if (recovered() || reply != kAck)
+            continue;
+        // After a recovery the 0x55 must have nothing after it: a stale reply behind it
+        // would be taken as the answer to the mode command.
+        if (m_checkStep && !lineStaysQuiet())
+            continue;
+        m_checkStep = false;
+        std::int16_t ack = ExchangeByte(CommandByte, false, false);
+        if (ack == kNoReply)
+            return false;
+        if (recovered())
+            continue;
+        if (ack == kAck) {
+            Ok = true;
+            LinkMode = ModeId;
+        } else {
+            LinkMode = kolven::LinkMode::None;
         }
     }
     return Ok;
@@ -260,9 +309,10 @@ bool RSComm::SetPLCMode(kolven::LinkMode ModeId, std::uint8_t CommandByte)
 
 bool RSComm::ParseAddress(const std::string& Add)
 {
+    // A bit number is the single last digit: 8 and 9 give masks beyond the byte,
+    // which read as 0 and take only a write of 0 (the byte written back unchanged).
     auto decoded = kolven::decodeAddress(Add, m_addr.mask);
-    // A bit number is a single digit; only 0..7 name a bit of a byte.
-    if (!decoded || (decoded->isBit && (decoded->mask < 1 || decoded->mask > 0x80)))
+    if (!decoded)
         return false;
     m_addr = *decoded;
     return true;
@@ -271,6 +321,30 @@ bool RSComm::ParseAddress(const std::string& Add)
 std::string RSComm::ReadRegister(const std::string& Add)
 {
     ReadRefused = false;
+    m_accessFault = AccessFault::None;
+    if (m_outOfStep)
+        regainStep(nullptr);
+    for (int attempt = 1;; ++attempt) {
+        bool late = false;
+        std::string text = readAttempt(Add, late);
+        if (!late)
+            return text;
+        // A reply came after a time-out: none of this attempt's bytes is the value. Once
+        // the link is in step again the read is made once more.
+        regainStep(nullptr);
+        if (CommError)
+            return {};
+        if (attempt == 2) {
+            ReadRefused = true;
+            m_accessFault = AccessFault::LateReply;
+            return {};
+        }
+    }
+}
+
+std::string RSComm::readAttempt(const std::string& Add, bool& late)
+{
+    late = false;
     bool reuse = LinkMode == kolven::LinkMode::Read && kolven::equalsIgnoringCase(Add, ReadCache.LastText);
     if (reuse) {
         m_addr = ReadCache.parsed;
@@ -294,9 +368,14 @@ std::string RSComm::ReadRegister(const std::string& Add)
         std::int16_t echo = ExchangeByte(hi, false, false);
         if (echo == kNoReply)
             return {};
+        if (m_outOfStep) {
+            late = true;
+            return {};
+        }
         if (echo != hi) {
             ReadRefused = true;
-            LinkMode = kolven::LinkMode::None;
+            m_accessFault = AccessFault::Refused;
+            regainStep(nullptr);
             return {};
         }
         m_hideReply = m_secretWrite;
@@ -304,6 +383,10 @@ std::string RSComm::ReadRegister(const std::string& Add)
         m_hideReply = false;
         if (data == kNoReply)
             return {};
+        if (m_outOfStep) {
+            late = true;
+            return {};
+        }
         ReadCache.Bytes[i] = static_cast<std::uint8_t>(data);
     }
 
@@ -352,11 +435,16 @@ void RSComm::WriteRegister(const std::string& Add, const std::string& DataValue)
             entryAlert("Enter 0 or 1 Only.");
             return;
         }
-        std::string current = ReadRegister("B" + std::to_string(target.byte));
-        // Never build the new byte from a value that was not read.
-        if (current.empty())
-            return;
-        auto c = static_cast<unsigned>(kolven::numericValue(current));
+        // The repeat builds the byte from what the first attempt read: that attempt may
+        // have left a resent 0xFF in this very byte.
+        if (!m_bitWriteBase) {
+            std::string current = ReadRegister("B" + std::to_string(target.byte));
+            // Never build the new byte from a value that was not read.
+            if (current.empty())
+                return;
+            m_bitWriteBase = static_cast<std::uint8_t>(kolven::numericValue(current));
+        }
+        auto c = static_cast<unsigned>(*m_bitWriteBase);
         auto mask = static_cast<unsigned>(target.mask);
         v = v == 1.0 ? (c | mask) : (c & ~mask & 0xFFu);
         kind = 'B';
@@ -366,6 +454,8 @@ void RSComm::WriteRegister(const std::string& Add, const std::string& DataValue)
         entryAlert(alert);
         return;
     }
+    if (m_outOfStep)
+        regainStep(nullptr);
     if (LinkMode != kolven::LinkMode::Write && !SetPLCMode(kolven::LinkMode::Write, kolven::protocol::kWriteCommand))
         return;
     sendValueBytes(target.byte, encodeValue(kind, static_cast<std::uint32_t>(v)));
@@ -373,25 +463,29 @@ void RSComm::WriteRegister(const std::string& Add, const std::string& DataValue)
 
 void RSComm::sendValueBytes(std::int32_t firstByte, const ValueBytes& value)
 {
+    // False when the write ends here: no reply, a late reply or a wrong echo.
     auto sendEchoed = [this](std::uint8_t b, bool secret) {
         m_hideSent = m_hideReply = secret;
         std::int16_t echo = ExchangeByte(b, false, false);
         m_hideSent = m_hideReply = false;
         if (echo == kNoReply)
             return false;
-        if (echo != b)
+        if (m_outOfStep)
+            m_writeLate = true;
+        if (m_outOfStep || echo != b)
             WriteFailed = true;
-        return true;
+        return !WriteFailed;
     };
     // Each byte goes as its address high byte, low byte and data, every one echoed.
-    for (int i = 0; i < value.count && !WriteFailed; ++i) {
+    for (int i = 0; i < value.count; ++i) {
         std::int32_t a = firstByte + i;
-        if (!sendEchoed(static_cast<std::uint8_t>(a / 256), false))
-            return;
-        if (!WriteFailed && !sendEchoed(static_cast<std::uint8_t>(a % 256), false))
-            return;
-        if (!WriteFailed && !sendEchoed(value.bytes[i], m_secretWrite))
-            return;
+        if (!sendEchoed(static_cast<std::uint8_t>(a / 256), false) ||
+            !sendEchoed(static_cast<std::uint8_t>(a % 256), false) || !sendEchoed(value.bytes[i], m_secretWrite))
+            break;
+    }
+    if (WriteFailed && !CommError) {
+        const ValueTarget target{firstByte, value};
+        regainStep(&target);
     }
     if (WriteFailed)
         LinkMode = kolven::LinkMode::None;
@@ -408,9 +502,18 @@ std::string RSComm::RSRead(const std::string& Add)
 
 void RSComm::writeWithRepeat(const std::string& Add, const std::string& DataValue)
 {
+    m_accessFault = AccessFault::None;
+    m_writeLate = false;
+    m_bitWriteBase.reset();
     WriteRegister(Add, DataValue);
-    if (WriteFailed)
+    if (WriteFailed) {
+        // The link is back in step (regainStep) before the repeat begins with its handshake.
+        m_writeLate = false;
         WriteRegister(Add, DataValue);
+    }
+    m_bitWriteBase.reset();
+    if (WriteFailed)
+        m_accessFault = m_writeLate ? AccessFault::LateReply : AccessFault::Refused;
 }
 
 void RSComm::RSWrite(const std::string& Add, const std::string& DataValue)
@@ -463,6 +566,7 @@ void RSComm::OpenRSComm(kolven::SerialPort& commObj)
     BusyGuard guard(*this);
     if (!guard.acquired())
         return;
+    m_accessFault = AccessFault::None;
     InitializeRSComm(commObj);
     if (InitFailed)
         return;
@@ -479,7 +583,12 @@ void RSComm::OpenRSComm(kolven::SerialPort& commObj)
     CommObj->flushInput();
     LinkMode = kolven::LinkMode::None;
     CommError = false;
+    m_stage.forget();
+    m_outOfStep = false;
+    m_checkStep = false;
     ExchangeByte(kAttention, false, false);
+    if (m_outOfStep)
+        regainStep(nullptr);
     OnlineMode = !CommError;
 }
 
@@ -498,6 +607,8 @@ void RSComm::closeLink()
     }
     LinkMode = kolven::LinkMode::None;
     OnlineMode = false;
+    m_stage.forget();
+    m_outOfStep = false;
 }
 
 void RSComm::CloseRSComm()

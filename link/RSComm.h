@@ -1,15 +1,20 @@
 #pragma once
 
 #include "Address.h"
+#include "BoardStage.h"
 #include "Clock.h"
 #include "LinkProtocol.h"
 #include "ProgramFiles.h"
 #include "Prompter.h"
 #include "SerialPort.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace kolven {
 class ProgramTransfer;
@@ -53,6 +58,47 @@ public:
     std::string PLSOffset();
     std::string PLSPos();
     std::string PLSRpm();
+
+    // Limit-switch channel programming. Each call sends nothing and returns false
+    // (or the table as it stands) when CommError is set at its start or another
+    // link call is in progress; refusals are shown in a box with OK.
+    // Position and state byte of the last RecallChannel: 0 and 0 after a link fault,
+    // 0 and 2 after a recall that was refused.
+    std::int16_t ChannelRecallPos() const { return m_channelRecallPos; }
+    std::int16_t ChannelRecallState() const { return m_channelRecallState; }
+    // Switches channel Chan on at OnSetpoint and off at OffSetpoint (both below the
+    // scale factor); with ClearChan the channel is cleared first. True once the board is ready.
+    bool SingleSetpoint(std::uint8_t Chan, std::uint16_t OnSetpoint, std::uint16_t OffSetpoint, bool ClearChan = false);
+    // Programs channel Chan as a pulse train from START_Division: ON_Division steps on,
+    // OFF_Division steps off, repeating; the two must divide the scale factor.
+    bool PulseTrain(std::uint8_t Chan, std::uint16_t ON_Division, std::uint16_t OFF_Division,
+                    std::uint16_t START_Division);
+    bool ClearPLSChan(std::uint8_t Chan);
+    // Fetches state and position of channel Chan into ChannelRecallState and ChannelRecallPos.
+    bool RecallChannel(std::uint8_t Chan);
+    // Sets the offset so that the present shaft position reads as Position.
+    bool SetPLSOffset(std::uint16_t Position);
+    // Sends configuration entries 0..23 (each 0..255) as four blocks of six, then the
+    // scale factor. A list that is shorter or holds another value is refused before anything is sent.
+    bool PLSConfigDownload(std::span<const std::int16_t> CfgParam, std::uint16_t ScaleFactor);
+    using PLSConfigTable = std::array<std::int16_t, kolven::protocol::kLimitSwitchConfigEntries>;
+    // Fetches the board's 19-entry configuration table; after a failure (shown in a
+    // box) the entries not read keep what they held.
+    PLSConfigTable PLSConfigUpload();
+    // True when the last of the calls above refused a value by its own checks (nothing was programmed).
+    bool LastPLSValueRefused() const { return m_plsValueRefused; }
+
+    // Symbolic I/O names and two-part point numbers of the board family; no line is touched.
+    // Point index to its two-part number: 12 -> 14, 64 -> 80; empty when the result
+    // does not fit 16 bits.
+    std::optional<std::int16_t> Dec2Octal(std::int16_t DecNum) const;
+    // Two-part number to its point index: 80 -> 64 (always fits).
+    std::int16_t Octal2Dec(std::int16_t OctNum) const;
+    // The byte or bit address of a symbolic I/O name (X30, Y81.3) on the board with
+    // type code TargetBoardIndex; Var unchanged when it has none.
+    std::string EquateAdd(const std::string& Var, std::int16_t TargetBoardIndex) const;
+    // True when Var lies in the memory map of that board type.
+    bool ValidAdd(const std::string& Var, std::int16_t TargetBoardIndex) const;
 
     // Value at a controller address as unsigned decimal text; "0" on any failure,
     // also for an address text that names no byte within 0..65535 (nothing is sent then).
@@ -102,11 +148,24 @@ public:
     // True while a link call or one of its message boxes is in progress, and for the
     // whole length of a program transfer.
     bool Busy() const { return m_busy; }
-    // True when the last RSWrite ended on an echo mismatch in both of its attempts.
+    // True when the last RSWrite ended on an echo mismatch or a late reply in both of its attempts.
     bool LastWriteFailed() const { return WriteFailed; }
-    // True when the board refused the last read of a controller value (RSRead, the
-    // read of a bit write, FaultCode, FirmwareRev): the address came back as another byte.
+    // True when the last read of a controller value (RSRead, the read of a bit write,
+    // FaultCode, FirmwareRev) gave no value although no fault is present: the board
+    // refused it (the address came back as another byte), or its replies came late
+    // also when the read was repeated in step. LastAccessFault() tells which.
     bool LastReadRefused() const { return ReadRefused; }
+
+    // Why the last register access (a read as above, RSWrite, RSWriteSecret) failed
+    // where no message box said so. Set for the access that failed; None at the start
+    // of the next one.
+    enum class AccessFault {
+        None,
+        Refused,   // an echo came back wrong: a read's address, or a write's bytes in both attempts
+        LateReply, // replies came after the time-out, also in the repeat made once the link was in step
+        LineLost,  // the port closed under the link (a hang-up, a pulled adapter) or was not open
+    };
+    AccessFault LastAccessFault() const { return m_accessFault; }
 
     // Optional line trace: called once per byte, '>' host to board, '<' board to
     // host (kolven::traceToken writes it as ">FF" or "<55"). A secret byte comes
@@ -147,6 +206,37 @@ private:
     void sendValueBytes(std::int32_t firstByte, const ValueBytes& value);
     bool ParseAddress(const std::string& Add);
     std::string PLSReadWord(std::uint8_t CommandByte);
+    bool PLSWriteWord(std::uint8_t CommandByte, std::uint16_t Value);
+    bool PLSSendChannel(std::uint8_t CommandByte, const std::array<std::uint8_t, 6>& Bytes);
+    bool PLSSendBlock(int Block, const std::array<std::uint8_t, 6>& Bytes);
+    bool PLSReadConfig();
+    bool WaitPLSReady();
+    bool PLSRecall(std::uint8_t Chan);
+    bool sendLimitSwitchBytes(kolven::LinkMode ModeId, std::uint8_t CommandByte, std::span<const std::uint8_t> Bytes);
+    std::optional<int> limitSwitchValue(std::uint8_t CommandByte);
+    void limitSwitchMessage(const std::string& title, const std::string& text, kolven::Icon icon);
+
+    // Keeping the link in step after a late reply or a wrong echo (RSCommStep.cpp).
+    struct ValueTarget {
+        std::int32_t firstByte = 0;
+        ValueBytes value;
+    };
+    std::string readAttempt(const std::string& Add, bool& late);
+    void regainStep(const ValueTarget* target);
+    void drainLateReplies();
+    bool lineStaysQuiet();
+    std::optional<std::uint8_t> completionByte(const ValueTarget* target) const;
+    kolven::Duration quietTime() const;
+    std::int16_t lineLost();
+    kolven::BoardStage m_stage;                            // where the board stands, from the bytes sent
+    bool m_outOfStep = false;                              // a reply came after a time-out: more may follow
+    bool m_lateForeseen = false;                           // that reply was the one the stage model foresaw
+    std::vector<kolven::BoardStage::Reply> m_lateExpected; // replies still owed for resent 0xFF bytes
+    kolven::Duration m_lateWaited{};                       // how long that reply was waited for
+    bool m_checkStep = false;                              // the next handshake makes sure nothing follows its 0x55
+    bool m_writeLate = false;                              // the write attempt ended on a late reply
+    std::optional<std::uint8_t> m_bitWriteBase;            // the byte a bit write read, kept for its repeat
+    AccessFault m_accessFault = AccessFault::None;
 
     friend class kolven::ProgramTransfer;
     friend class kolven::ProgramDownload;
@@ -190,4 +280,9 @@ private:
         std::uint8_t Bytes[4] = {0, 0, 0, 0};
         kolven::DecodedAddress parsed;
     } ReadCache;
+
+    std::int16_t m_channelRecallPos = 0;
+    std::int16_t m_channelRecallState = 0;
+    PLSConfigTable m_plsConfig{};
+    bool m_plsValueRefused = false;
 };

@@ -24,6 +24,8 @@ FileError fileError(const std::string& path, const std::string& reason, int numb
     return {number, reason + " (" + path + ")"};
 }
 
+#if defined(_WIN32)
+
 // The file to replace: a symbolic link is followed so that the link itself survives.
 fs::path resolvedTarget(const std::string& path)
 {
@@ -37,21 +39,49 @@ fs::path resolvedTarget(const std::string& path)
     return target;
 }
 
-#if !defined(_WIN32)
+#else
 
 std::string systemReason(int error)
 {
     return std::strerror(error);
 }
 
-mode_t modeForNewFile(const fs::path& target)
+fs::path folderOf(const fs::path& path)
 {
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        return existing.st_mode & 07777;
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// The file a write to `path` replaces: symbolic links are followed, so that the
+// link itself survives, but only where the kernel would follow them for this
+// user: a link in a sticky folder that everybody may write (such as /tmp) is
+// followed only when the user or the folder's owner made it. Another user's link
+// there could point anywhere the user may write.
+std::optional<fs::path> followedTarget(const std::string& path, std::optional<FileError>& refusal)
+{
+    fs::path current(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat link {};
+        if (::lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return current;
+        struct stat folder {};
+        if (::stat(folderOf(current).c_str(), &folder) != 0)
+            return current;
+        const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+        if (shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid) {
+            refusal = fileError(path,
+                                "The name is a symbolic link that another user made in a shared folder; "
+                                "it is not followed.",
+                                EACCES);
+            return std::nullopt;
+        }
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(current, ec);
+        if (ec)
+            return current;
+        current = next.is_absolute() ? next : folderOf(current) / next;
+    }
+    refusal = fileError(path, systemReason(ELOOP), ELOOP);
+    return std::nullopt;
 }
 
 bool writeAll(int fd, std::span<const std::uint8_t> bytes)
@@ -78,6 +108,33 @@ void syncFolder(const fs::path& folder)
     ::close(fd);
 }
 
+mode_t modeForNewFile()
+{
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes the existing file itself, flushed and synced: for a folder where the
+// user may write the file but not create one beside it, or a file whose owner a
+// replacement could not keep.
+std::optional<FileError> writeInPlace(const std::string& path, const fs::path& target,
+                                      std::span<const std::uint8_t> bytes)
+{
+    int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return fileError(path, systemReason(errno), errno);
+    bool ok = ::ftruncate(fd, 0) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok)
+        return fileError(path, systemReason(error), error);
+    return std::nullopt;
+}
+
 #endif
 
 } // namespace
@@ -86,13 +143,13 @@ std::optional<FileError> writeFileSafely(const std::string& path, std::span<cons
 {
     if (path.empty())
         return fileError(path, "No file name was given.");
+
+#if defined(_WIN32)
     const fs::path target = resolvedTarget(path);
     std::error_code ec;
     if (fs::is_directory(target, ec))
         return fileError(path, "The name is that of a folder.");
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-
-#if defined(_WIN32)
     fs::path temporary = folder / (target.filename().string() + ".kolven-tmp");
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -114,17 +171,56 @@ std::optional<FileError> writeFileSafely(const std::string& path, std::span<cons
     }
     return std::nullopt;
 #else
+    std::optional<FileError> refusal;
+    const auto followed = followedTarget(path, refusal);
+    if (!followed)
+        return refusal;
+    const fs::path target = *followed;
+    const fs::path folder = folderOf(target);
+
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        return fileError(path, "The name is that of a folder.");
+    const bool regular = exists && S_ISREG(existing.st_mode);
+    if (regular) {
+        // The file is replaced only where the user may write it, as a direct write would be.
+        int probe = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (probe < 0)
+            return fileError(path, systemReason(errno), errno);
+        ::close(probe);
+    }
+
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return fileError(path, systemReason(errno), errno);
+    if (fd < 0) {
+        const int error = errno;
+        if (regular && (error == EACCES || error == EPERM))
+            return writeInPlace(path, target, bytes);
+        return fileError(path, systemReason(error), error);
+    }
 
-    auto fail = [&](int error) {
+    auto discard = [&] {
         ::close(fd);
         ::unlink(pattern.c_str());
+    };
+    auto fail = [&](int error) {
+        discard();
         return fileError(path, systemReason(error), error);
     };
-    if (::fchmod(fd, modeForNewFile(target)) != 0)
+    if (regular) {
+        // The replacement keeps the owner, group and mode; where the owner cannot be
+        // kept, the file is written in place instead.
+        struct stat made {};
+        if (::fstat(fd, &made) != 0)
+            return fail(errno);
+        if ((made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) &&
+            ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+            discard();
+            return writeInPlace(path, target, bytes);
+        }
+    }
+    if (::fchmod(fd, regular ? existing.st_mode & 07777 : modeForNewFile()) != 0)
         return fail(errno);
     if (!writeAll(fd, bytes))
         return fail(errno);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -11,10 +12,17 @@ struct FileError {
     std::string description; // reason and path
 };
 
-// Reads the whole file into `content`; the reason when it cannot be read.
+// The support text files (RSPort.cfg, PortMap.cfg, the fault text files) are
+// small: a file above this size is refused as unreadable.
+constexpr std::size_t kMaxTextFileSize = 1024 * 1024;
+
+// Reads the whole file into `content`; the reason when it cannot be read. Only a
+// regular file of at most kMaxTextFileSize bytes is read; anything else (a FIFO,
+// a device, a folder, a larger file) is refused at once, without waiting.
 std::optional<FileError> readTextFile(const std::string& path, std::string& content);
 
-// Replaces the file with `content`; the reason when it cannot be written.
+// Replaces the content of the regular file at `path` (created when missing) with
+// `content`; the reason when it cannot be written. A FIFO or device is refused.
 std::optional<FileError> writeTextFile(const std::string& path, const std::string& content);
 
 // True when something exists at `path`.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
@@ -24,6 +25,31 @@ bool online()
 {
     return gRSComm && gRSComm->OnlineMode;
 }
+
+// The control that Tab (next) or Shift+Tab stops at after `from` in the focus
+// chain of its window, as Qt's own walk decides; the frame's subwindow around
+// `view` is never one. Null when there is none.
+QWidget* nextTabStop(QWidget* from, bool next, const QWidget* view)
+{
+    const QWidget* window = from->window();
+    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+            w->isEnabled() && w->isVisibleTo(window) && !w->isAncestorOf(view))
+            return w;
+    }
+    return nullptr;
+}
+
+// Tab or Shift+Tab without Ctrl or Alt: +1 or -1; 0 for any other key.
+int tabDirection(const QKeyEvent* key)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return 0;
+    if (key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier)))
+        return -1;
+    return key->key() == Qt::Key_Tab ? 1 : 0;
+}
 } // namespace
 
 ChildView::ChildView(const QString& caption, QWidget* parent)
@@ -36,6 +62,8 @@ ChildView::ChildView(const QString& caption, QWidget* parent)
     m_cmdDefault->setFlat(true);
     m_cmdDefault->setFixedSize(1, 1);
     m_cmdDefault->setAutoDefault(false);
+    // Only the entry fields move the focus here; Tab does not stop at a control nobody sees.
+    m_cmdDefault->setFocusPolicy(Qt::NoFocus);
     m_cmdDefault->move(0, 0);
 
     m_timer->setInterval(kOnlinePaceMs);
@@ -66,9 +94,40 @@ void ChildView::runRefreshStep()
     step();
 }
 
+bool ChildView::focusNextPrevChild(bool next)
+{
+    QWidget* frame = parentWidget();
+    QWidget* current = window()->focusWidget();
+    if (!frame || frame->windowType() != Qt::SubWindow || !current || !isAncestorOf(current))
+        return QWidget::focusNextPrevChild(next);
+    QWidget* stop = nextTabStop(current, next, this);
+    if (!stop || isAncestorOf(stop))
+        return QWidget::focusNextPrevChild(next); // the next stop is in the view: the usual move
+    stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool ChildView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The subwindow holds the focus itself when no control of the view can take
+    // it (off line, everything disabled): Tab goes on from there all the same.
+    QWidget* frame = parentWidget();
+    if (watched == frame && event->type() == QEvent::KeyPress && window()->focusWidget() == frame) {
+        if (const int direction = tabDirection(static_cast<QKeyEvent*>(event))) {
+            if (QWidget* stop = nextTabStop(frame, direction > 0, this)) {
+                stop->setFocus(direction > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void ChildView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (parentWidget() && parentWidget()->windowType() == Qt::SubWindow)
+        parentWidget()->installEventFilter(this);
     if (!event->spontaneous() && !m_refreshActive)
         startRefresh();
 }
@@ -95,13 +154,18 @@ void ChildView::suspendEntryFields(bool suspended)
 void ChildView::presentQuietly(const std::function<void()>& present)
 {
     // A presentation that disables the field being edited moves the focus; that
-    // is not the user leaving the field, so it is neither checked nor committed.
+    // is not the user leaving the field, so it is neither checked nor committed,
+    // and the edit ends so that the field shows what the new mode shows. (A
+    // window that is not active gets no focus events, hence the look afterwards.)
     const auto fields = findChildren<EntryField*>();
     for (EntryField* field : fields)
         field->setLeaveChecks(false);
     present();
-    for (EntryField* field : fields)
+    for (EntryField* field : fields) {
         field->setLeaveChecks(true);
+        if (!field->ownsFocus())
+            field->clearEditing();
+    }
 }
 
 void ChildView::startRefresh()

@@ -38,7 +38,8 @@ struct ViewRead {
 //      this pass, one per step, without delay; tabChanged() ends a pass before
 //      its next read, and the next pass reads what onlinePass() then returns.
 // Presentations are applied once on entering a mode; focus that a presentation
-// moves out of an entry field (by disabling it) is not checked or committed.
+// moves out of an entry field (by disabling it) is not checked or committed,
+// and that field's edit ends.
 // An entry field whose edit ends makes the next off-line cycle run its pass.
 // The cycle pauses while a modal dialog is open or the link is busy. Hiding,
 // closing or deleting the view ends it and suspends the view's entry fields
@@ -90,6 +91,13 @@ protected:
     void tabChanged() { m_tabChanged = true; }
     // The next off-line cycle runs offlinePass() even if nothing changed.
     void requestOfflinePass() { m_offlinePassDue = true; }
+
+    // Tab from the view's last control (Shift+Tab from its first), or from the
+    // frame's subwindow itself when no control of the view can take the focus,
+    // goes on to the frame's controls outside the view, such as the status bar's
+    // mode panel, instead of wrapping round inside the subwindow.
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

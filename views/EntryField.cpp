@@ -49,7 +49,9 @@ EntryField::EntryField(EntryFieldRules rules, QWidget* parent)
     m_text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_upDown->setPairHeight(m_text->sizeHint().height());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFocusProxy(m_text);
+    // No focus proxy: a widget with one is a Tab stop of its own where it stands in
+    // the focus chain, so a view that orders its text field elsewhere would stop
+    // there twice and skip the controls in between.
     connect(m_upDown, &UpDown::stepRequested, this, &EntryField::step);
 }
 
@@ -69,6 +71,7 @@ void EntryField::setCaption(const QString& caption)
     QString plain = caption;
     plain.remove(QLatin1Char('&'));
     plain = plain.trimmed();
+    setAccessibleName(plain);
     m_text->setAccessibleName(plain);
     m_upDown->setAccessibleName(plain + QStringLiteral(" (up/down)"));
 }
@@ -155,6 +158,21 @@ void EntryField::setEditing(bool on)
     emit editingChanged(on);
 }
 
+bool EntryField::ownsFocus() const
+{
+    return m_text->window()->focusWidget() == m_text;
+}
+
+void EntryField::renewSnapshot()
+{
+    if (m_suspended)
+        return;
+    setEditing(true);
+    m_escapePending = false;
+    m_checkedBeforeLeaving = false;
+    takeSnapshot();
+}
+
 void EntryField::takeSnapshot()
 {
     const double value = numericValue(m_text->text().toStdString());
@@ -197,12 +215,6 @@ bool EntryField::handleKey(int key, const QString& text)
             SelectAllText(m_text);
         }
         return true;
-    case Qt::Key_Up:
-        step(1);
-        return true;
-    case Qt::Key_Down:
-        step(-1);
-        return true;
     default:
         if (!text.isEmpty())
             m_escapePending = false;
@@ -212,6 +224,9 @@ bool EntryField::handleKey(int key, const QString& text)
 
 bool EntryField::leaveByTab()
 {
+    // Disabling the field moves the focus on as Tab does; that is no leaving.
+    if (!m_leaveChecks)
+        return true;
     return checkBeforeLeaving();
 }
 
@@ -219,6 +234,8 @@ bool EntryField::focusLost(Qt::FocusReason)
 {
     if (m_suspended || m_quietLeave || !m_leaveChecks) {
         m_checkedBeforeLeaving = false;
+        m_escapePending = false;
+        setEditing(false);
         return true;
     }
     const bool checked = std::exchange(m_checkedBeforeLeaving, false);
@@ -278,8 +295,7 @@ void EntryField::step(int delta)
 
     m_text->setText(nextText);
     m_escapePending = false;
-    if (m_rules.arrowsEndEditing)
-        setEditing(false);
+    setEditing(false);
     if (FocusGuard::instance().active() == this) {
         // The stepped number lies within Min..Max; this leave needs no check.
         QScopedValueRollback<bool> quiet(m_quietLeave, true);

@@ -26,8 +26,6 @@ struct EntryFieldRules {
     // check before leaving is checked too; an accepted value is then committed
     // twice. Set-up, shift data and target board: true; Main Display: false.
     bool checkAfterFocusLost = true;
-    // The arrows end the edit (Editing becomes false). Shift data: false.
-    bool arrowsEndEditing = true;
     // SavedValue is 16-bit (Main Display, shift data) instead of 32-bit.
     bool snapshot16 = false;
 };
@@ -46,7 +44,11 @@ struct EntryFieldRules {
 //   Leaving by Tab, Enter, a click or an access key is checked before the focus
 //   moves; a refusal keeps the click or the key from acting.
 // - An arrow steps from the number in the field, clamped to Min..Max, moves the
-//   focus to the sink and commits the new value at once.
+//   focus to the sink and commits the new value at once; the edit ends.
+// - Focus that a view's presentation takes out of the field (by disabling it)
+//   ends the edit without a check or a commit, so the refresh shows the field
+//   again. The Up and Down keys do nothing special: typing is the keyboard's
+//   way to a new number, and a key should not write to the controller.
 //
 // The commit handler decides what a commit does (store, write, nothing). It
 // receives a number, never the typed text: write std::to_string(value).
@@ -65,7 +67,7 @@ public:
     QLineEdit* textField() const;
     UpDown* upDown() const { return m_upDown; }
 
-    // Accessible names of the text field and the arrows; the caption without its "&".
+    // Accessible names of the field, its text field and its arrows; the caption without its "&".
     void setCaption(const QString& caption);
 
     std::int32_t minimum() const;
@@ -86,6 +88,12 @@ public:
     bool Editing() const { return m_editing; }
     // Ends the edit without a check (presentations, unloading).
     void clearEditing() { setEditing(false); }
+    // The text field is its window's focus widget (also while the window is not active).
+    bool ownsFocus() const;
+    // A presentation changed while the user works in the field and the focus
+    // stays: the edit starts afresh from the text as it stands (a new snapshot,
+    // EscapePending cleared), and the text and its selection are left alone.
+    void renewSnapshot();
     bool EscapePending() const { return m_escapePending; }
     std::int32_t SavedValue() const { return m_savedValue; }
 
@@ -100,7 +108,7 @@ public:
     // commits nothing; suspending also ends the edit.
     void setSuspended(bool suspended);
     // While off, focus leaving the field (a presentation disabling it) is not
-    // checked and commits nothing; Editing is left as it is.
+    // checked and commits nothing; the edit ends.
     void setLeaveChecks(bool on) { m_leaveChecks = on; }
 
 signals:

@@ -3,6 +3,7 @@
 #include "EntryField.h"
 #include "ShiftDataHoldButton.h"
 #include "ShiftDataNumber.h"
+#include "TabPages.h"
 #include "UpDown.h"
 #include "ViewContext.h"
 #include "ViewFactories.h"
@@ -10,12 +11,13 @@
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabWidget>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace kolven::views {
@@ -57,17 +59,28 @@ frmData::frmData(QWidget* parent) : ChildView(QStringLiteral("Shift Data"), pare
         m_addresses.push_back(shiftDataAddress(k));
 
     auto* layout = new QVBoxLayout(this);
-    tbsData = new QTabWidget(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(0);
+    QStringList captions;
+    for (const auto& tab : kShiftDataTabs)
+        captions << QString::fromLatin1(tab.caption);
+    tbsData = createTabStrip(captions, QStringLiteral("Shift data tabs"), this);
     tbsData->setObjectName(QStringLiteral("tbsData"));
+    layout->addWidget(tbsData);
+
+    QFrame* pages = createTabPanel(this);
+    auto* pageLayout = static_cast<QVBoxLayout*>(pages->layout());
     fraData[0] = buildTripsTab();
     fraData[1] = buildShiftTab(1);
     fraData[2] = buildShiftTab(2);
     for (std::size_t t = 0; t < fraData.size(); ++t) {
         fraData[t]->setObjectName(indexed("fraData", static_cast<int>(t)));
-        tbsData->addTab(fraData[t], QString::fromLatin1(kShiftDataTabs[t].caption));
+        fraData[t]->setParent(pages);
+        pageLayout->addWidget(fraData[t]);
     }
-    layout->addWidget(tbsData);
-    connect(tbsData, &QTabWidget::currentChanged, this, [this](int tab) {
+    pageLayout->addStretch();
+    layout->addWidget(pages, 1);
+    connect(tbsData, &QTabBar::currentChanged, this, [this](int tab) {
         selectTab(tab);
         tabChanged();
     });
@@ -91,6 +104,8 @@ void frmData::addPair(QGridLayout* grid, int k, int row, int column, QWidget* pa
     const bool total = kShiftDataTable[i].kind == 'D';
     lblData[i] = makeValueLabel(parent, total ? QStringLiteral("000,000,000") : QStringLiteral("00,000"));
     lblData[i]->setObjectName(indexed("lblData", k));
+    // The caption labels the value for assistive technology; the value label's name is the value it shows.
+    lblDescription[i]->setBuddy(lblData[i]);
     grid->addWidget(lblDescription[i], row, column);
     grid->addWidget(lblData[i], row, column + 1);
 }
@@ -116,7 +131,6 @@ void frmData::buildTripOffset(QGridLayout* grid, int row)
     rules.title = kTripOffsetTitle;
     rules.message = tripOffsetMessage;
     rules.checkAfterFocusLost = true;
-    rules.arrowsEndEditing = false;
     rules.snapshot16 = true;
     txtSpindleTripOffset = new EntryField(std::move(rules), fraSpindleTrip);
     txtSpindleTripOffset->setObjectName(QStringLiteral("txtSpindleTripOffset"));
@@ -145,6 +159,7 @@ QWidget* frmData::buildTripsTab()
 {
     auto* page = new QWidget;
     auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
 
     fraSpindleTrip = new QGroupBox(QStringLiteral("Spindle Trip"), page);
     fraSpindleTrip->setObjectName(QStringLiteral("fraSpindleTrip"));
@@ -180,6 +195,7 @@ QWidget* frmData::buildShiftTab(int tab)
 {
     auto* page = new QWidget;
     auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
     auto* left = new QVBoxLayout;
     const int firstTotal = kShiftDataTabs[static_cast<std::size_t>(tab)].first;
     if (tab == 1) {
@@ -217,13 +233,18 @@ void frmData::selectTab(int tab)
 {
     if (tab < 0 || tab >= static_cast<int>(kShiftDataTabs.size()))
         return;
+    for (std::size_t t = 0; t < fraData.size(); ++t)
+        fraData[t]->setVisible(static_cast<int>(t) == tab);
     m_firstIndex = kShiftDataTabs[static_cast<std::size_t>(tab)].first;
     m_lastIndex = kShiftDataTabs[static_cast<std::size_t>(tab)].last;
 }
 
 void frmData::activate()
 {
-    tbsData->setCurrentIndex(0);
+    {
+        const QSignalBlocker quiet(tbsData);
+        tbsData->setCurrentIndex(0);
+    }
     selectTab(0);
 }
 

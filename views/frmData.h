@@ -10,7 +10,7 @@
 class QGridLayout;
 class QGroupBox;
 class QLabel;
-class QTabWidget;
+class QTabBar;
 
 namespace kolven::views {
 
@@ -31,7 +31,7 @@ public:
     int FirstIndex() const { return m_firstIndex; }
     int LastIndex() const { return m_lastIndex; }
 
-    QTabWidget* tbsData = nullptr;
+    QTabBar* tbsData = nullptr;
     std::array<QWidget*, 3> fraData{};
     QGroupBox* fraSpindleTrip = nullptr;
     QGroupBox* fraCurrentShift = nullptr;

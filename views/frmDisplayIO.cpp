@@ -3,6 +3,8 @@
 #include "IOStatusPalette.h"
 #include "ViewFactories.h"
 
+#include "shell/frame/ViewTable.h"
+
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -45,6 +47,8 @@ QString indexed(const char* name, int i)
 
 frmDisplayIO::frmDisplayIO(QWidget* parent) : ChildView(QStringLiteral("I/O Status"), parent)
 {
+    // Unlike the other views it is not maximised: the window keeps its size.
+    setProperty(kolven::kViewKeepsItsSize, true);
     for (int i = 0; i < kIOStatusReads; ++i)
         m_addresses[static_cast<std::size_t>(i)] = ioStatusAddress(i);
 
@@ -78,6 +82,7 @@ QGroupBox* frmDisplayIO::buildBoardFrame()
         lblk6296State[r] =
             makeStateLabel(QString::fromLatin1(row.designState), indexed("lblk6296State", static_cast<int>(r)),
                            QString::fromLatin1(row.stateTip), frame);
+        lblk6296[r]->setBuddy(lblk6296State[r]);
         grid->addWidget(lblk6296[r], line, 0);
         grid->addWidget(lblk6296State[r], line, 1);
         ++line;
@@ -104,6 +109,7 @@ QGroupBox* frmDisplayIO::buildBitFrame(int f)
         captions[i]->setFont(fixed);
         states[i] = makeStateLabel(QStringLiteral("OFF"), indexed(bits.stateLabels, r),
                                    QString::fromStdString(ioBitStateTip(bits, r)), frame);
+        captions[i]->setBuddy(states[i]);
         grid->addWidget(captions[i], r, 0);
         grid->addWidget(states[i], r, 1);
     }

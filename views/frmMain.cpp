@@ -20,7 +20,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <QtMath>
 
 using kolven::views::EntryField;
 using kolven::views::ViewRead;
@@ -98,7 +100,6 @@ QGridLayout* frmMain::buildValueDisplays()
         QFont font = lblDisplay[i]->font();
         font.setPointSizeF(font.pointSizeF() * 1.6);
         lblDisplay[i]->setFont(font);
-        lblDisplay[i]->setAccessibleName(QString::fromLatin1(kDisplayCaptions[i]));
         box->addWidget(lblDisplay[i]);
         values->addWidget(fraDisplay[i], i / 3, i % 3);
     }
@@ -123,7 +124,12 @@ QGroupBox* frmMain::buildMessageDisplay()
     messageFont.setPointSizeF(messageFont.pointSizeF() * 1.3);
     messageFont.setBold(true);
     txtMessageDisplay->setFont(messageFont);
-    txtMessageDisplay->setFixedHeight(txtMessageDisplay->fontMetrics().lineSpacing() * 3 + 12);
+    // Room for the longest message the status poll writes, three alarms of three
+    // lines each, and the empty line its last line break leaves.
+    constexpr int kMessageLines = 10;
+    const int margins =
+        2 * txtMessageDisplay->frameWidth() + 2 * qCeil(txtMessageDisplay->document()->documentMargin());
+    txtMessageDisplay->setFixedHeight(txtMessageDisplay->fontMetrics().lineSpacing() * kMessageLines + margins + 2);
     messageBox->addWidget(txtMessageDisplay);
     fraMessageDisplay->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return fraMessageDisplay;

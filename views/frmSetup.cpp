@@ -2,6 +2,7 @@
 
 #include "EntryField.h"
 #include "QCBlowoff.h"
+#include "TabPages.h"
 #include "UpDown.h"
 #include "ValueDisplay.h"
 #include "ViewContext.h"
@@ -135,27 +136,23 @@ void frmSetup::buildWidgets()
 {
     for (int i = 0; i < kFields; ++i)
         lblDescription[i] = description(kDescriptions[i], this);
+    // Field 2's caption stands on two lines, broken after "Calibrate:".
     lblDescription[2]->setWordWrap(true);
+    lblDescription[2]->setMaximumWidth(
+        lblDescription[2]->fontMetrics().horizontalAdvance(QStringLiteral("Applicator Roll Speed Calibrate: ")));
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(10, 10, 10, 10);
     root->setSpacing(0);
 
-    tbsSetup = new QTabBar(this);
-    tbsSetup->addTab(QStringLiteral("S&peed Parameters"));
-    tbsSetup->addTab(QStringLiteral("&Blow-off Parameters"));
-    tbsSetup->addTab(QStringLiteral("&Machine Timing"));
-    tbsSetup->setAccessibleName(QStringLiteral("Set-up tabs"));
-    tbsSetup->setExpanding(false);
-    tbsSetup->setDrawBase(true);
-    // The tab strip takes the focus like any control, so a field is checked before the tab changes.
-    tbsSetup->setFocusPolicy(Qt::StrongFocus);
+    tbsSetup =
+        kolven::views::createTabStrip({QStringLiteral("S&peed Parameters"), QStringLiteral("&Blow-off Parameters"),
+                                       QStringLiteral("&Machine Timing")},
+                                      QStringLiteral("Set-up tabs"), this);
     root->addWidget(tbsSetup);
 
-    auto* pages = new QFrame(this);
-    pages->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
-    auto* pageLayout = new QVBoxLayout(pages);
-    pageLayout->setContentsMargins(12, 12, 12, 12);
+    QFrame* pages = kolven::views::createTabPanel(this);
+    auto* pageLayout = static_cast<QVBoxLayout*>(pages->layout());
     fraSetup[0] = buildSpeedTab();
     fraSetup[1] = buildBlowoffTab();
     fraSetup[2] = buildTimingTab();
@@ -178,7 +175,7 @@ void frmSetup::buildWidgets()
         else
             caption = lblDescription[i <= 10 ? 11 : 12];
         QString name = caption->text();
-        if (i >= 9)
+        if (i >= 9 && i <= 12) // the solenoid grid: the row's caption and the column's
             name += i % 2 == 1 ? QStringLiteral(" ON (msec)") : QStringLiteral(" OFF (msec)");
         setupFields[i]->setCaption(name);
         if (i <= 8 || i >= 13 || i == 9 || i == 11)
@@ -209,7 +206,7 @@ QWidget* frmSetup::buildSpeedTab()
     for (int d = 0; d < 2; ++d) {
         lblDescription[3 + d]->setParent(fraSpeedParameters);
         lblDisplay[d] = kolven::views::createValueLabel(fraSpeedParameters);
-        lblDisplay[d]->setAccessibleName(lblDescription[3 + d]->text());
+        lblDescription[3 + d]->setBuddy(lblDisplay[d]);
         // The same width as the text fields above, so the digits line up.
         lblDisplay[d]->setMinimumWidth(0);
         lblDisplay[d]->setFixedWidth(txtSetup[0]->maximumWidth());
@@ -295,7 +292,6 @@ QWidget* frmSetup::buildTimingTab()
     fraMachinePosition = frame("Machine Position", page);
     auto* machine = new QVBoxLayout(fraMachinePosition);
     lblDisplay[3] = kolven::views::createValueLabel(fraMachinePosition);
-    lblDisplay[3]->setAccessibleName(QStringLiteral("Machine Position"));
     machine->addWidget(lblDisplay[3]);
     machine->addStretch();
     positions->addWidget(fraMachinePosition);
@@ -303,7 +299,6 @@ QWidget* frmSetup::buildTimingTab()
     fraAbsolutePosition = frame("Absolute Position", page);
     auto* absolute = new QVBoxLayout(fraAbsolutePosition);
     lblDisplay[2] = kolven::views::createValueLabel(fraAbsolutePosition);
-    lblDisplay[2]->setAccessibleName(QStringLiteral("Absolute Position"));
     cmdZeroResolver = new QPushButton(QStringLiteral("&Zero Resolver"), fraAbsolutePosition);
     absolute->addWidget(lblDisplay[2]);
     absolute->addWidget(cmdZeroResolver);
@@ -349,10 +344,17 @@ void frmSetup::activate()
     showTab(0);
 }
 
-void frmSetup::clearEditing()
+void frmSetup::resetEditing()
 {
-    for (EntryField* field : setupFields)
-        field->clearEditing();
+    // The field the user is typing in, and that keeps the focus, starts its edit
+    // afresh from its text: ending it would let the next refresh overwrite what
+    // is being typed. Every other field's edit ends.
+    for (EntryField* field : setupFields) {
+        if (field->Editing() && field->ownsFocus() && field->textField()->isEnabled())
+            field->renewSnapshot();
+        else
+            field->clearEditing();
+    }
 }
 
 void frmSetup::beginCycle()
@@ -362,7 +364,6 @@ void frmSetup::beginCycle()
 
 void frmSetup::applyOnlinePresentation()
 {
-    clearEditing();
     for (QWidget* w :
          std::initializer_list<QWidget*>{fraSpeedParameters, fraBlowoff[0], fraBlowoff[1], fraMachineTiming,
                                          fraAbsolutePosition, cmdZeroResolver, fraMachinePosition})
@@ -380,11 +381,11 @@ void frmSetup::applyOnlinePresentation()
     }
     for (QLabel* label : lblDisplay)
         label->setEnabled(true);
+    resetEditing();
 }
 
 void frmSetup::applyOfflinePresentation()
 {
-    clearEditing();
     const bool editable = gOfflineEditing;
     for (QWidget* w : std::initializer_list<QWidget*>{fraSpeedParameters, fraBlowoff[0], fraBlowoff[1],
                                                       fraMachineTiming, lblLabel[0], lblLabel[1]})
@@ -408,6 +409,7 @@ void frmSetup::applyOfflinePresentation()
     fraMachinePosition->setEnabled(false);
     fraAbsolutePosition->setEnabled(false);
     cmdZeroResolver->setEnabled(false);
+    resetEditing();
 }
 
 std::vector<ViewRead> frmSetup::onlinePass()

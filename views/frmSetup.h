@@ -75,7 +75,7 @@ private:
     QWidget* buildBlowoffTab();
     QWidget* buildTimingTab();
     void createField(int index, QWidget* parent);
-    void clearEditing();
+    void resetEditing();
     void showTab(int k);
 
     std::array<std::string, kFields> m_addresses;

@@ -3,6 +3,7 @@
 #include "DataSet.h"
 #include "DataTransfer.h"
 
+#include "link/Address.h"
 #include "link/NumericText.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
@@ -43,9 +44,13 @@ bool ProcessDataSet::step()
         return false;
     }
 
-    transferElement(m_elements[m_next]);
+    const bool refused = !transferElement(m_elements[m_next]);
     ++m_next;
 
+    if (refused) {
+        finish(Result::Failed);
+        return false;
+    }
     if (m_link.CommError || m_next >= m_elements.size()) {
         finish(Result::Completed);
         return false;
@@ -53,24 +58,37 @@ bool ProcessDataSet::step()
     return true;
 }
 
-void ProcessDataSet::transferElement(int index)
+bool ProcessDataSet::transferElement(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= m_dataSet.Addresses.size() ||
         static_cast<std::size_t>(index) >= m_dataSet.Values.size())
-        return;
+        return true;
     const std::string& address = m_dataSet.Addresses[index];
     // An element without an address (a short file) has no place in the controller.
     if (address.empty())
-        return;
-    if (isUploadKind(m_kind))
-        m_dataSet.Values[index] = roundToInt32(numericValue(m_link.RSRead(address))).value_or(0);
-    else
-        m_link.RSWrite(address, std::to_string(m_dataSet.Values[index]));
+        return true;
+    if (isUploadKind(m_kind)) {
+        const std::string text = m_link.RSRead(address);
+        // The "0" of a read the board refused is no value: the element keeps its own.
+        if (m_link.LastReadRefused())
+            return false;
+        m_dataSet.Values[index] = roundToInt32(numericValue(text)).value_or(0);
+        return true;
+    }
+    const std::int32_t value = m_dataSet.Values[index];
+    m_link.RSWrite(address, std::to_string(value));
+    if (m_link.LastWriteFailed())
+        return false;
+    // A bit is written by reading its byte first; a refused read leaves the bit
+    // unwritten. (Only a value of 0 or 1 gets as far as that read.)
+    const auto decoded = decodeAddress(address);
+    return !(decoded && decoded->isBit && (value == 0 || value == 1) && m_link.LastReadRefused());
 }
 
 void ProcessDataSet::finish(Result result)
 {
-    // A fault present at the end outweighs how the loop ended.
+    // A fault present at the end outweighs how the loop ended; a refusal by the
+    // board ends it like a fault.
     if (m_link.CommError)
         result = Result::Failed;
     // Set before the message box: a step arriving while it is open finds the transfer over.

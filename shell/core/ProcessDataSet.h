@@ -21,7 +21,8 @@ public:
         Running,   // more steps due
         Completed, // every element moved
         Cancelled, // stopped by cancel(); no message shown
-        Failed,    // a communication fault stopped it; "Error Processing Request" was shown
+        Failed,    // a communication fault, or an element the board refused, stopped it;
+                   // "Error Processing Request" was shown
     };
 
     // Transfers between `link` and `dataSet`; the error message goes through `prompter`.
@@ -33,8 +34,11 @@ public:
 
     // Moves the next element; returns true while more steps are due. A step that
     // finds the link busy does nothing and returns true. The step that ends the
-    // transfer shows "Error Processing Request" when a communication fault is present.
-    // Elements whose address is empty are passed over without a controller access.
+    // transfer shows "Error Processing Request" when a communication fault is present,
+    // or when the board refused the element (a read whose address came back as
+    // another byte: the element keeps its value; a write refused in both attempts);
+    // the transfer stops at that element. Elements whose address is empty are
+    // passed over without a controller access.
     bool step();
 
     // Asks the transfer to stop before the next element; the elements done stay done.
@@ -48,7 +52,7 @@ public:
     bool finished() const { return m_result != Result::Idle && m_result != Result::Running; }
 
 private:
-    void transferElement(int index);
+    bool transferElement(int index); // false when the board refused it
     void finish(Result result);
 
     RSComm& m_link;

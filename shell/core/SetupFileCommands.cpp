@@ -1,6 +1,7 @@
 #include "SetupFileCommands.h"
 
 #include "AppState.h"
+#include "DataSetAddresses.h"
 #include "SetupFile.h"
 
 #include "link/Prompter.h"
@@ -107,6 +108,10 @@ OpenResult openSetupFile(const std::string& path, Prompter& prompter, const std:
     DataSetRecord read;
     if (auto error = readSetupFile(path, read))
         return {OpenOutcome::Failed, error, {}};
+    // A transfer writes to the addresses the file holds: a corrupted one would
+    // land in some other byte of the controller.
+    if (auto unsound = unsoundAddress(read))
+        return {OpenOutcome::Failed, fileError(path, *unsound), {}};
     gFileDataSet = std::move(read);
     gUploadNOW = nowText;
     switch (checkFileVersion(gFileDataSet, gVersionTag, prompter)) {

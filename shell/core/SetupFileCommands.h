@@ -60,7 +60,8 @@ struct OpenResult {
 
 // Open after the file dialog: reads `path` into gFileDataSet, sets gUploadNOW to
 // `nowText`, runs the version check and loads the file when it is accepted.
-// A file that cannot be read is Failed with the error; then gFileDataSet, gDataSet,
+// A file that cannot be read, or that holds an address that is not a controller
+// address (unsoundAddress), is Failed with the error; then gFileDataSet, gDataSet,
 // gSavedDataSet, gUploadNOW and the file names are unchanged.
 OpenResult openSetupFile(const std::string& path, Prompter& prompter, const std::string& nowText);
 

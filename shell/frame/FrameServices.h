@@ -8,17 +8,21 @@ namespace kolven {
 class Clock;
 class FrameDialogs;
 class Prompter;
+class ReportCommands;
 class SerialPort;
 
 // What the frame window works with, owned by the caller and outliving the
 // window. Anything left empty gets the real thing: the system's serial port,
 // the GUI message boxes, the system clock, the Qt dialogs, the desktop's viewer.
+// The report's commands come from the report module, which the frame does not
+// link; without them Report Setup, Print and Print Preview stay disabled.
 struct FrameServices {
     SerialPort* port = nullptr;
     Prompter* prompter = nullptr;
     Clock* clock = nullptr;
     FrameDialogs* dialogs = nullptr;
     std::function<bool(const QUrl&)> openUrl;
+    ReportCommands* report = nullptr;
 };
 
 } // namespace kolven

@@ -1,16 +1,68 @@
 #include "StatusPanel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace kolven {
 
-StatusPanel::StatusPanel(const QString& key, const QString& text, QWidget* parent) : QLabel(text, parent), m_key(key)
+namespace {
+
+// The mode panel as assistive technology sees it: a button with a press action.
+class ButtonPanelAccessible : public QAccessibleWidget {
+public:
+    explicit ButtonPanelAccessible(StatusPanel* panel) : QAccessibleWidget(panel, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return panel()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && widget()->isEnabled())
+            emit panel()->clicked();
+    }
+
+private:
+    StatusPanel* panel() const { return static_cast<StatusPanel*>(widget()); }
+};
+
+QAccessibleInterface* buttonPanelAccessible(const QString& className, QObject* object)
 {
+    auto* panel = qobject_cast<StatusPanel*>(object);
+    if (panel && panel->isButton() && className == QLatin1String(StatusPanel::staticMetaObject.className()))
+        return new ButtonPanelAccessible(panel);
+    return nullptr;
+}
+
+} // namespace
+
+StatusPanel::StatusPanel(const QString& key, const QString& text, QWidget* parent)
+    : QLabel(text, parent), m_key(key), m_button(key == QLatin1String("MODE"))
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(buttonPanelAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+
     setObjectName(key);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setMargin(2);
     setIndent(4);
     setTextFormat(Qt::PlainText);
+    // Tab only: a click acts without taking the focus from the field being edited.
+    if (m_button)
+        setFocusPolicy(Qt::TabFocus);
 }
 
 void StatusPanel::mousePressEvent(QMouseEvent* event)
@@ -27,6 +79,38 @@ void StatusPanel::mouseReleaseEvent(QMouseEvent* event)
     QLabel::mouseReleaseEvent(event);
     if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
+}
+
+void StatusPanel::keyPressEvent(QKeyEvent* event)
+{
+    if (m_button && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Select:
+            event->accept();
+            if (!event->isAutoRepeat())
+                emit clicked();
+            return;
+        default:
+            break;
+        }
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void StatusPanel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = contentsRect().adjusted(1, 1, -1, -1);
+    option.backgroundColor = palette().color(QPalette::Window);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 } // namespace kolven

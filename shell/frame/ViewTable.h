@@ -16,6 +16,10 @@ struct ViewEntry {
     std::function<QWidget*(QWidget* parent)> create;
 };
 
+// A view that sets this dynamic property to true keeps its own size in the
+// frame; the others are shown maximised.
+inline constexpr char kViewKeepsItsSize[] = "kolvenViewKeepsItsSize";
+
 // The four child views in Window-menu order: 0 Main Display, 1 Set-up Parameters,
 // 2 Shift Data, 3 I/O States.
 using ViewTable = std::array<ViewEntry, 4>;

@@ -2,6 +2,7 @@
 
 #include "FrameDialogs.h"
 #include "GuiPrompter.h"
+#include "MenuShortcutFilter.h"
 #include "frmAbout.h"
 
 #include "link/Clock.h"
@@ -67,9 +68,12 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
     setCentralWidget(m_mdiArea);
 
     createActions();
+    connectReportCommands(services.report);
+    qApp->installEventFilter(new kolven::MenuShortcutFilter(this));
     createMenus();
     createToolBars();
     createStatusBar();
+    installHelpKeys();
 
     tmrBackgroungUpdate = new QTimer(this);
     tmrBackgroungUpdate->setObjectName(QStringLiteral("tmrBackgroungUpdate"));
@@ -147,7 +151,12 @@ void frmMDIMain::ShowView(int index)
         m_viewWindow = m_mdiArea->addSubWindow(view, Qt::FramelessWindowHint);
         m_viewWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_viewWindow->setSystemMenu(nullptr);
-        m_viewWindow->showMaximized();
+        if (view->property(kolven::kViewKeepsItsSize).toBool()) {
+            m_viewWindow->adjustSize();
+            m_viewWindow->show();
+        } else {
+            m_viewWindow->showMaximized();
+        }
     }
     CurrentView = index;
 }
@@ -189,11 +198,8 @@ bool frmMDIMain::shutDown()
     // needs the link and the data sets.
     if ((gRSComm && gRSComm->Busy()) || QApplication::activeModalWidget())
         return false;
-    const auto answer = kolven::QuerySaveChanges(*m_prompter);
-    if (answer == kolven::SaveChangesAnswer::Cancel)
+    if (!saveChangesFirst())
         return false;
-    if (answer == kolven::SaveChangesAnswer::Yes)
-        mnuFileSave_Click();
 
     tmrBackgroungUpdate->stop();
     m_dateTimeTimer->stop();

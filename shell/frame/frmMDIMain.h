@@ -28,9 +28,11 @@ class frmAbout;
 
 namespace kolven {
 class FrameDialogs;
+class HelpWindow;
 struct FileError;
 class GuiPrompter;
 class Prompter;
+class ReportCommands;
 class StatusPanel;
 class SystemClock;
 } // namespace kolven
@@ -75,6 +77,16 @@ public:
     // The help file the Help Topics command opens (its HTML form beside it).
     const QString& helpFile() const { return m_helpFile; }
 
+    // Help: the folder of the help pages, the help window (null until first shown),
+    // and the page F1 opens for a widget: the page its window names (the property
+    // "helpPage", else the dialog's entry in the frame's table), the shown view's
+    // page for the frame itself; empty for a widget of another window.
+    QString helpFolder() const;
+    kolven::HelpWindow* helpWindow() const;
+    QString helpPageFor(const QWidget* widget) const;
+    // Opens the help window at `page` of the help folder, over a modal dialog when one is open.
+    void showHelpPage(const QString& page);
+
 public slots:
     // Menu and toolbar commands.
     void mnuFileNew_Click();
@@ -87,11 +99,16 @@ public slots:
     void mnuFileDownloadProgram_Click();
     void mnuFileExit_Click();
     void mnuEditOfflineEditing_Click();
+    void mnuEditCommPort_Click();
     void mnuEditPasscode_Click();
     void mnuViewOnline_Click();
     void mnuViewOffline_Click();
     void mnuHelpHelpTopics_Click();
     void mnuHelpAbout_Click();
+    // The report's commands (frmMDIMainPrint.cpp).
+    void mnuFilePrintSetup_Click();
+    void mnuFilePrint_Click();
+    void mnuFilePrintPreview_Click();
 
     // One tick of the status poll: status panel 1 and gSystemMessage.
     void tmrBackgroungUpdate_Timer();
@@ -105,6 +122,8 @@ private:
     void createMenus();
     void createToolBars();
     void createStatusBar();
+    void installHelpKeys();
+    void reclaimHelpWindow();
     void Form_Load();
 
     void ApplyOnlineModeHandler();
@@ -113,12 +132,20 @@ private:
     void updateDateTime();
     void setCaption(const std::string& caption);
 
-    void UploadCommand(int selection);
+    // True when the transfer ran to its end.
+    bool UploadCommand(int selection);
     void DownloadCommand(int selection);
     void tbrUpload_Click();
     void tbrDownload_Click();
-    void TransferData(int kind);
-    void uploadFirstIfOnline(int selection);
+    bool TransferData(int kind);
+    // Offers the upload before Save and Export when on line; false when one was
+    // asked for and did not complete (its own box has said why).
+    bool uploadFirstIfOnline(int selection);
+    // Save and Save As; true when the file was written.
+    bool FileSave();
+    bool FileSaveAs();
+    // QuerySaveChanges before New, Open and Exit; true when the command may go on.
+    bool saveChangesFirst();
     void showFileError(const std::string& what, const kolven::FileError& error);
     std::string nowText() const;
 
@@ -131,6 +158,7 @@ private:
     bool shutDown();
     void closeCurrentView();
     void releaseLink();
+    void connectReportCommands(kolven::ReportCommands* report);
 
     // Services.
     std::unique_ptr<kolven::SerialPort> m_systemPort;
@@ -143,6 +171,7 @@ private:
     kolven::FrameDialogs* CommonDialog1 = nullptr;
     std::function<bool(const QUrl&)> m_openUrl;
     std::unique_ptr<RSComm> m_link;
+    kolven::ReportCommands* m_report = nullptr;
 
     // Frame state.
     kolven::ViewTable ViewForms;
@@ -156,6 +185,8 @@ private:
     QMdiArea* m_mdiArea = nullptr;
     QPointer<QMdiSubWindow> m_viewWindow;
     QPointer<frmAbout> m_about;
+    QPointer<kolven::HelpWindow> m_helpWindow;
+    std::unique_ptr<QObject> m_helpKeys; // F1 anywhere in the program's windows
     QTimer* tmrBackgroungUpdate = nullptr;
     QTimer* m_dateTimeTimer = nullptr;
     QTimer* m_applyRetry = nullptr; // applies the mode once the link call in progress has returned
@@ -179,6 +210,7 @@ private:
     std::array<QAction*, 5> mnuFileDownloadData{}; // entries 0, 1 and 4
     QAction* mnuFilePrintSetup = nullptr;
     QAction* mnuFilePrint = nullptr;
+    QAction* mnuFilePrintPreview = nullptr;
     QAction* mnuFileExit = nullptr;
     QAction* mnuEditOfflineEditing = nullptr;
     QAction* mnuEditCommPort = nullptr;

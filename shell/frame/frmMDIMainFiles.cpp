@@ -18,13 +18,23 @@ void frmMDIMain::showFileError(const std::string& what, const kolven::FileError&
                     kolven::Icon::Exclamation);
 }
 
-void frmMDIMain::mnuFileNew_Click()
+// The question before New, Open and Exit. Yes saves first, and a save that did
+// not happen (it failed, its dialog was cancelled, or the upload before it did
+// not complete) answers as Cancel: the edits are never dropped unsaved.
+bool frmMDIMain::saveChangesFirst()
 {
     const auto answer = kolven::QuerySaveChanges(*m_prompter);
     if (answer == kolven::SaveChangesAnswer::Cancel)
-        return;
+        return false;
     if (answer == kolven::SaveChangesAnswer::Yes)
-        mnuFileSave_Click();
+        return FileSave();
+    return true;
+}
+
+void frmMDIMain::mnuFileNew_Click()
+{
+    if (!saveChangesFirst())
+        return;
     setCaption(kolven::NewDataSet());
     emit kolven::FrameSignals::instance().dataSetChanged();
 }
@@ -32,11 +42,8 @@ void frmMDIMain::mnuFileNew_Click()
 void frmMDIMain::mnuFileOpen_Click()
 {
     for (;;) {
-        const auto answer = kolven::QuerySaveChanges(*m_prompter);
-        if (answer == kolven::SaveChangesAnswer::Cancel)
+        if (!saveChangesFirst())
             return;
-        if (answer == kolven::SaveChangesAnswer::Yes)
-            mnuFileSave_Click();
 
         const QString path = CommonDialog1->openFileName(this, QString::fromStdString(gFileNamePath),
                                                          QString::fromLatin1(kolven::setup_text::kFileFilter));
@@ -63,39 +70,53 @@ void frmMDIMain::mnuFileOpen_Click()
 
 void frmMDIMain::mnuFileSave_Click()
 {
-    if (gNewFile) {
-        mnuFileSaveAs_Click();
-        return;
-    }
-    uploadFirstIfOnline(kolven::kSelectAllForSave);
-    const auto result = kolven::saveDataSet();
-    if (result.error) {
-        showFileError("The set-up file could not be saved.", *result.error);
-        return;
-    }
-    setCaption(result.caption);
+    FileSave();
 }
 
 void frmMDIMain::mnuFileSaveAs_Click()
+{
+    FileSaveAs();
+}
+
+bool frmMDIMain::FileSave()
+{
+    if (gNewFile)
+        return FileSaveAs();
+    // A file made of an upload that stopped half way would hold zeros and stale values.
+    if (!uploadFirstIfOnline(kolven::kSelectAllForSave))
+        return false;
+    const auto result = kolven::saveDataSet();
+    if (result.error) {
+        showFileError("The set-up file could not be saved.", *result.error);
+        return false;
+    }
+    setCaption(result.caption);
+    return true;
+}
+
+bool frmMDIMain::FileSaveAs()
 {
     // Start in the folder of the current file, with no name chosen.
     const QString folder = QFileInfo(QString::fromStdString(gFileNamePath)).absolutePath() + QLatin1Char('/');
     const QString path =
         CommonDialog1->saveFileName(this, folder, QString::fromLatin1(kolven::setup_text::kFileFilter));
     if (path.isEmpty())
-        return;
-    uploadFirstIfOnline(kolven::kSelectAllForSave);
+        return false;
+    if (!uploadFirstIfOnline(kolven::kSelectAllForSave))
+        return false;
     const auto result = kolven::saveDataSetAs(path.toStdString());
     if (result.error) {
         showFileError("The set-up file could not be saved.", *result.error);
-        return;
+        return false;
     }
     setCaption(result.caption);
+    return true;
 }
 
 void frmMDIMain::mnuFileExport_Click()
 {
-    uploadFirstIfOnline(kolven::kSelectShiftForExport);
+    if (!uploadFirstIfOnline(kolven::kSelectShiftForExport))
+        return;
     const QString path = CommonDialog1->saveFileName(this, QString::fromStdString(gFileExportPath),
                                                      QString::fromLatin1(kolven::kExportFileFilter));
     if (path.isEmpty())

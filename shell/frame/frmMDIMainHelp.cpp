@@ -16,26 +16,28 @@ void frmMDIMain::mnuEditPasscode_Click()
 {
     if (!gRSComm || !gRSComm->OnlineMode)
         return;
-    const auto answer = CommonDialog1->inputText(this, QStringLiteral("Color Control Passcode"),
-                                                 QStringLiteral("Please Enter New Passcode (0-65535)"), true);
+    const QString title = QStringLiteral("Color Control Passcode");
+    const auto answer =
+        CommonDialog1->inputText(this, title, QStringLiteral("Please Enter New Passcode (0-65535)"), true);
     if (!answer || answer->isEmpty())
         return;
+    // Typed unseen: a typo asked for once would lock the machine to a passcode nobody knows.
+    const auto again =
+        CommonDialog1->inputText(this, title, QStringLiteral("Please Enter the New Passcode Again"), true);
+    if (!again)
+        return;
+    if (*again != *answer) {
+        m_prompter->ask(title.toStdString(), "The passcodes do not match.", kolven::Buttons::Ok,
+                        kolven::Icon::Exclamation);
+        return;
+    }
     if (!gRSComm->CommError)
         gRSComm->RSWriteSecret("W1298", answer->toStdString());
 }
 
 void frmMDIMain::mnuHelpHelpTopics_Click()
 {
-    // The help ships as HTML beside the name the program has always used.
-    const QString page = QString::fromStdString(SiblingFileName(m_helpFile.toStdString(), "html"));
-    if (!QFileInfo::exists(page)) {
-        m_prompter->ask("KOLVEN", "The help file cannot be found:\r\n" + page.toStdString(), kolven::Buttons::Ok,
-                        kolven::Icon::Exclamation);
-        return;
-    }
-    if (!m_openUrl(QUrl::fromLocalFile(page)))
-        m_prompter->ask("KOLVEN", "The help file could not be opened:\r\n" + page.toStdString(), kolven::Buttons::Ok,
-                        kolven::Icon::Exclamation);
+    showHelpPage(QStringLiteral("index.html"));
 }
 
 void frmMDIMain::mnuHelpAbout_Click()

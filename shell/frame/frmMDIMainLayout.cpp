@@ -40,13 +40,14 @@ std::span<const frmMDIMain::Command> frmMDIMain::commands()
         {"mnuFileExport", "Export Shift Data...", "Ctrl+X", 0, &F::mnuFileExport, &F::mnuFileExport_Click},
         {"mnuFileDownloadProgram", "&Download Program", "", 0, &F::mnuFileDownloadProgram,
          &F::mnuFileDownloadProgram_Click},
-        {"mnuFilePrintSetup", "&Report Setup", "", StartsDisabled, &F::mnuFilePrintSetup},
-        {"mnuFilePrint", "&Print Report...", "Ctrl+P", StartsDisabled, &F::mnuFilePrint, nullptr, nullptr, "Print",
+        {"mnuFilePrintSetup", "&Report Setup", "", 0, &F::mnuFilePrintSetup, &F::mnuFilePrintSetup_Click},
+        {"mnuFilePrint", "&Print Report...", "Ctrl+P", 0, &F::mnuFilePrint, &F::mnuFilePrint_Click, nullptr, "Print",
          Glyph::Print},
+        {"mnuFilePrintPreview", "Print Pre&view...", "", 0, &F::mnuFilePrintPreview, &F::mnuFilePrintPreview_Click},
         {"mnuFileExit", "E&xit", "", 0, &F::mnuFileExit, &F::mnuFileExit_Click},
         {"mnuEditOfflineEditing", "Enable &Offline Editing", "F2", Checkable, &F::mnuEditOfflineEditing, nullptr,
          &F::OfflineEditingSwitch},
-        {"mnuEditCommPort", "Co&mm Port", "Ctrl+M", StartsDisabled, &F::mnuEditCommPort},
+        {"mnuEditCommPort", "Co&mm Port", "Ctrl+M", 0, &F::mnuEditCommPort, &F::mnuEditCommPort_Click},
         {"mnuEditPasscode", "Set-up Passcode", "", StartsDisabled, &F::mnuEditPasscode, &F::mnuEditPasscode_Click},
         {"mnuViewOnline", "O&nline Data", "F3", Checkable, &F::mnuViewOnline, &F::mnuViewOnline_Click},
         {"mnuViewOffline", "O&ffline Data", "", Checkable | StartsChecked, &F::mnuViewOffline,
@@ -149,6 +150,7 @@ void frmMDIMain::createMenus()
     mnuFile->addSeparator();
     mnuFile->addAction(mnuFilePrintSetup);
     mnuFile->addAction(mnuFilePrint);
+    mnuFile->addAction(mnuFilePrintPreview);
     mnuFile->addSeparator();
     mnuFile->addAction(mnuFileExit);
 
@@ -229,6 +231,7 @@ void frmMDIMain::createToolBars()
         button->setDefaultAction(action);
         button->setMenu(menu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
+        button->setFocusPolicy(Qt::NoFocus); // as the toolbar's other buttons: no Tab stop
         button->setObjectName(upload ? QStringLiteral("Upload") : QStringLiteral("Download Data"));
         Toolbar1->addWidget(button);
         return button;

@@ -6,14 +6,12 @@
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
+#include "shell/core/DateText.h"
 #include "shell/core/SetupFileCommands.h"
-
-#include <QDateTime>
-#include <QLocale>
 
 std::string frmMDIMain::nowText() const
 {
-    return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toStdString();
+    return kolven::generalDateNow();
 }
 
 void frmMDIMain::mnuFileUploadData_Click(int index)
@@ -37,10 +35,11 @@ void frmMDIMain::tbrDownload_Click()
     DownloadCommand(kolven::kSelectAll);
 }
 
-void frmMDIMain::UploadCommand(int selection)
+bool frmMDIMain::UploadCommand(int selection)
 {
     if (const auto kind = kolven::uploadCommand(selection, *m_prompter, [this] { return nowText(); }))
-        TransferData(*kind);
+        return TransferData(*kind);
+    return false;
 }
 
 void frmMDIMain::DownloadCommand(int selection)
@@ -49,22 +48,26 @@ void frmMDIMain::DownloadCommand(int selection)
         TransferData(*kind);
 }
 
-void frmMDIMain::TransferData(int kind)
+bool frmMDIMain::TransferData(int kind)
 {
     if (!gRSComm)
-        return;
+        return false;
     if (!kolven::TransferData(kind, *gRSComm, *m_prompter, [this] { mnuViewOnline_Click(); }))
-        return;
+        return false;
+    bool completed = false;
     {
         frmProcessing processing(*gRSComm, *m_prompter, gDataSet, gTransferMode, this);
         processing.exec();
+        completed = processing.transfer().result() == kolven::ProcessDataSet::Result::Completed;
     }
     if (kolven::isUploadKind(kind))
         emit kolven::FrameSignals::instance().dataSetChanged();
+    return completed;
 }
 
-void frmMDIMain::uploadFirstIfOnline(int selection)
+bool frmMDIMain::uploadFirstIfOnline(int selection)
 {
     if (gRSComm && gRSComm->OnlineMode && kolven::QueryUploadFirst(*m_prompter))
-        UploadCommand(selection);
+        return UploadCommand(selection);
+    return true;
 }

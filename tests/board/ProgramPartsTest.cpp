@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +84,25 @@ TEST_F(StateFileTest, SavedMemoryLoadsBackAndIsPrivate)
     BoardMemory loaded;
     ASSERT_EQ(file.load(loaded), std::nullopt);
     EXPECT_TRUE(loaded.bytes() == memory.bytes());
+}
+
+// A link planted at the name the temporary file used to have (the state's path,
+// ".tmp" and the process id) is never written through.
+TEST_F(StateFileTest, TemporaryFileFollowsNoPlantedLink)
+{
+    std::ofstream(dir + "/victim") << "precious";
+    const std::string state = dir + "/board.state";
+    ASSERT_EQ(::symlink((dir + "/victim").c_str(), (state + ".tmp" + std::to_string(::getpid())).c_str()), 0);
+    BoardMemory memory;
+    memory.setWord(1298, 4660);
+    ASSERT_EQ(StateFile(state).save(memory), std::nullopt);
+    std::ifstream victim(dir + "/victim");
+    std::string content((std::istreambuf_iterator<char>(victim)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "precious");
+    struct stat st {};
+    ASSERT_EQ(::lstat(state.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(StateFileTest, ForeignFileIsRefusedAndMemoryUntouched)

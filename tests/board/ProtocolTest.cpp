@@ -144,6 +144,26 @@ TEST(ProtocolFaults, WrongEchoesSpoilExactlyTheNextNReplies)
     EXPECT_EQ(board.stats().exchanges, 3u);
 }
 
+TEST(ProtocolFaults, ASpoiledOrHeldReplyCanBeChosenByItsNumber)
+{
+    BoardMemory memory;
+    BoardProtocol board(memory);
+    board.faults().wrongEchoes = 1;
+    board.faults().wrongEchoesFrom = 3;
+    board.faults().replyDelayMs = 2;
+    board.faults().holdReplyAt = 2;
+    board.faults().holdReplyMs = 1100;
+    std::vector<int> delays;
+    std::string replies;
+    for (int b : {0xFF, 0xFF, 0xFF, 0xFF}) {
+        replies += boardtest::feed(board, bytes({b})) + " ";
+        delays.push_back(board.lastReplyDelayMs());
+    }
+    EXPECT_EQ(replies, ">FF <55 >FF <55 >FF <0F >FF <55 ");
+    EXPECT_EQ(delays, (std::vector<int>{2, 1102, 2, 2}));
+    EXPECT_EQ(board.stats().faultsInjected, 2u);
+}
+
 TEST(ProtocolFaults, HostWritesReachTheObserverAndSensitiveBytesAreMarked)
 {
     BoardMemory memory;

@@ -7,6 +7,10 @@
 #include "tests/support/TestPorts.h"
 #include "tests/support/TextFiles.h"
 
+#include "link/TextFile.h"
+#include "shell/core/DataSet.h"
+#include "shell/core/SetupFile.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -84,7 +88,8 @@ TEST_F(CliInProcess, FailedUploadDoesNotReplaceTheBackup)
 }
 
 // The board refuses the fault-code read of a status poll (its address echo comes
-// back wrong) and answers the alarm word: still a refusal by the board.
+// back wrong) and answers the alarm word: still a refusal by the board, and no
+// "All Faults Normal" made of a read that failed.
 TEST_F(CliInProcess, StatusWithARefusedReadIsAFault)
 {
     TamperPort tamper{rig.port};
@@ -92,7 +97,113 @@ TEST_F(CliInProcess, StatusWithARefusedReadIsAFault)
     tamper.spoilReplies({4});
     auto r = kolvenctl({"status"}, tamper);
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.out, "System Message:  All Faults Normal\n--- System Normal ---\nSet-up Program is Currently ONLINE\n");
+    EXPECT_EQ(r.out, "System Message:  Comm Fault with K6290\nSet-up Program is Currently OFFLINE\n");
+    EXPECT_EQ(r.err, "kolvenctl: status: a read of the poll was refused by the board or its replies came late\n");
+}
+
+// Pulls the cable once the host has written `bytes` bytes.
+class UnplugAfter final : public SerialPort {
+public:
+    UnplugAfter(board::InProcessPort& inner, int bytes) : m_inner(inner), m_left(bytes) {}
+    void setPortNumber(int number) override { m_inner.setPortNumber(number); }
+    int portNumber() const override { return m_inner.portNumber(); }
+    void setSettings(const std::string& settings) override { m_inner.setSettings(settings); }
+    std::string settings() const override { return m_inner.settings(); }
+    std::optional<PortError> open() override { return m_inner.open(); }
+    void close() override { m_inner.close(); }
+    bool isOpen() const override { return m_inner.isOpen(); }
+    void flushInput() override { m_inner.flushInput(); }
+    int bytesWaiting() override { return m_inner.bytesWaiting(); }
+    bool writeByte(std::uint8_t value) override
+    {
+        if (m_left-- == 0)
+            m_inner.unplug();
+        return m_inner.writeByte(value);
+    }
+    std::optional<std::uint8_t> readByte(const Deadline& deadline) override { return m_inner.readByte(deadline); }
+
+private:
+    board::InProcessPort& m_inner;
+    int m_left;
+};
+
+TEST_F(CliInProcess, EveryFailedAccessSaysWhy)
+{
+    // The probe and the read handshake go through, then the line hangs up.
+    UnplugAfter port{rig.port, 3};
+    auto r = kolvenctl({"read", "W98", "W100"}, port);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "0\n0\n");
+    EXPECT_EQ(r.err, "kolvenctl: read W98: the line was lost: the port hung up or is not open\n"
+                     "kolvenctl: read W100: not sent: the link has a communication fault\n");
+
+    // Every reply past the time-out: the handshake never completes in step.
+    rig.protocol.faults().replyDelayMs = 1100;
+    auto s = kolvenctl({"status"});
+    EXPECT_EQ(s.status, 1);
+    EXPECT_EQ(s.out, "System Message:  Comm Fault with K6290\nSet-up Program is Currently OFFLINE\n");
+    EXPECT_NE(s.err.find("WARNING - Communication Error!: Cannot Set PLC Mode Within Target Board.\n"
+                         "kolvenctl: status: communication fault with the target board\n"),
+              std::string::npos)
+        << s.err;
+}
+
+// A file whose addresses were corrupted is refused before anything is sent.
+TEST_F(CliInProcess, DownloadRefusesAFileWithAnUnsoundAddress)
+{
+    DataSetRecord edited = factoryDataSet(programVersionTag());
+    edited.Addresses[123] = std::string("W\0\0", 3);
+    std::string reason;
+    const auto bytes = encodeSetupRecord(edited, reason);
+    ASSERT_TRUE(bytes) << reason;
+    writeBytes(rig.folder.file("edited.sdt"), *bytes);
+    auto r = kolvenctl({"--yes", "download", "all", rig.folder.file("edited.sdt")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("Element 123 holds the address \"W\\x00\\x00\", which is not a controller address."),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(rig.log(), "");
+    EXPECT_EQ(rig.memory.word(0), 0);
+}
+
+TEST_F(CliInProcess, UploadFromAFileWithoutAddressesIsRefused)
+{
+    DataSetRecord empty;
+    empty.VersionTag = programVersionTag();
+    std::string reason;
+    const auto bytes = encodeSetupRecord(empty, reason);
+    ASSERT_TRUE(bytes) << reason;
+    writeBytes(rig.folder.file("empty.sdt"), *bytes);
+    // Shift addresses only: a set-up upload from it has nothing to read either.
+    DataSetRecord shiftOnly = factoryDataSet(programVersionTag());
+    for (int i : {0, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137})
+        shiftOnly.Addresses[static_cast<std::size_t>(i)].clear();
+    writeBytes(rig.folder.file("shift.sdt"), *encodeSetupRecord(shiftOnly, reason));
+
+    for (auto [file, group] : {std::pair{"empty.sdt", "all"}, std::pair{"shift.sdt", "setup"}}) {
+        SCOPED_TRACE(file);
+        auto r = kolvenctl({"upload", group, "--from", rig.folder.file(file), "--out", rig.folder.file("out.sdt")});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("nothing to upload"), std::string::npos) << r.err;
+        EXPECT_FALSE(fileExists(rig.folder.file("out.sdt")));
+        EXPECT_EQ(rig.log(), "");
+    }
+    EXPECT_EQ(
+        kolvenctl({"upload", "shift", "--from", rig.folder.file("shift.sdt"), "--out", rig.folder.file("out.sdt")})
+            .status,
+        0);
+}
+
+// Every form the link decodes is taken, as the window would read it.
+TEST_F(CliInProcess, TakesTheAddressFormsTheLinkDecodes)
+{
+    rig.memory.setByte(120, 0x08);
+    rig.memory.setByte(0, 0x2A);
+    auto r = kolvenctl({"read", "X120.3", "B120.8", "H", "0h", "w5.7"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1\n0\n42\n42\n0\n");
+    EXPECT_EQ(kolvenctl({"write", "B120.9", "1"}).status, 3);
+    EXPECT_EQ(rig.memory.byte(120), 0x08);
 }
 
 } // namespace

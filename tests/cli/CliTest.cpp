@@ -137,7 +137,9 @@ TEST(CliRefusedWrite, BothAttemptsRefusedIsAFaultOneIsNot)
                             {"--folder", folder.path(), "--device", board.device(), "write", "W10", "300"});
         EXPECT_EQ(board.refusalsLeft(), 0);
         EXPECT_EQ(r.status, refusals == 2 ? 1 : 0) << r.err;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, refusals == 2 ? "kolvenctl: write W10: the board's echo came back wrong in both attempts; the "
+                                         "value may be written in part\n"
+                                       : "");
     }
 }
 
@@ -175,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"NotAnAddress", {"read", "W98", "Q12"}, "Q12 is not a controller address"},
                       UsageCase{"AddressBeyondMemory", {"write", "D65534", "1"}, "not a controller address"},
                       UsageCase{"TrailingLetters", {"read", "W98x"}, "W98x is not a controller address"},
-                      UsageCase{"BitNumber", {"read", "B120.8"}, "B120.8 is not a controller address"},
+                      UsageCase{"BitNumber", {"read", "B120.10"}, "B120.10 is not a controller address"},
+                      UsageCase{"UnknownLetter", {"write", "X30", "1"}, "X30 is not a controller address"},
                       UsageCase{
                           "MissingFile", {"--yes", "download", "all", "@none.sdt"}, "KOLVEN: The file does not exist."},
                       UsageCase{"MalformedFile", {"export", "@bad.sdt", "@out.txt"}, "KOLVEN: The file ends"},

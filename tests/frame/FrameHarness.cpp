@@ -31,7 +31,7 @@ kolven::ViewTable FakeViews::table()
     return views;
 }
 
-FrameHarness::FrameHarness()
+FrameHarness::FrameHarness(ReportCommands* report)
 {
     resetModuleState();
     folder.write("Support/FaultErrCodes.txt",
@@ -43,6 +43,7 @@ FrameHarness::FrameHarness()
     services.prompter = &prompter;
     services.clock = &clock;
     services.dialogs = &dialogs;
+    services.report = report ? report : &reportCommands;
     services.openUrl = [this](const QUrl& url) {
         openedUrls.push_back(url);
         return true;

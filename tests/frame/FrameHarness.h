@@ -2,6 +2,7 @@
 
 #include "ScriptedDialogs.h"
 
+#include "shell/frame/ReportCommands.h"
 #include "shell/frame/ViewTable.h"
 #include "shell/frame/frmMDIMain.h"
 #include "tests/support/LinkRig.h"
@@ -22,13 +23,24 @@ struct FakeViews {
     std::vector<QPointer<QWidget>> widgets; // same order
 };
 
+// Report commands that only count how often each was run.
+struct CountingReportCommands final : ReportCommands {
+    void reportSetup(QWidget*) override { ++setups; }
+    void printReport(QWidget*, Prompter&) override { ++prints; }
+    void previewReport(QWidget*, Prompter&) override { ++previews; }
+    int setups = 0;
+    int prints = 0;
+    int previews = 0;
+};
+
 // A frame window started on a fresh module state and the rig's program folder,
 // talking to the rig's in-process board on its fake clock. Message boxes and the
 // common dialogs are answered by script. The status timer is stopped: tests tick
 // by hand. The frame makes its own RSComm, as at start-up; the rig's is not used.
 class FrameHarness {
 public:
-    FrameHarness();
+    // `report`: the report's commands for the frame; `reportCommands` when null.
+    explicit FrameHarness(ReportCommands* report = nullptr);
     ~FrameHarness();
     FrameHarness(const FrameHarness&) = delete;
     FrameHarness& operator=(const FrameHarness&) = delete;
@@ -54,6 +66,7 @@ public:
     board::InProcessPort* port = &rig.port;
     ScriptedPrompter& prompter = rig.prompter;
     ScriptedDialogs dialogs;
+    CountingReportCommands reportCommands;
     FakeViews views;
     std::vector<QUrl> openedUrls;
     std::unique_ptr<frmMDIMain> frame;

@@ -3,11 +3,17 @@
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/DateText.h"
 #include "shell/core/SetupFile.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTest>
+
+#include <ctime>
+#include <filesystem>
 
 using namespace kolven::test;
 using kolven::Answer;
@@ -256,7 +262,14 @@ private slots:
         h->frame->mnuFileSaveAs_Click();
         h->frame->mnuFileNew_Click();
         h->dialogs.openAnswers.push_back(a);
+        const std::time_t before = std::time(nullptr);
         h->frame->mnuFileOpen_Click();
+        const std::time_t after = std::time(nullptr);
+        // The time of the Open as kolvenctl writes it too.
+        bool sameForm = false;
+        for (std::time_t t = before; t <= after; ++t)
+            sameForm = sameForm || gUploadNOW == kolven::generalDateText(t);
+        QVERIFY2(sameForm, gUploadNOW.c_str());
         const QString out = h->path(QStringLiteral("shift.txt"));
         h->dialogs.saveAnswers.push_back(out);
         h->frame->mnuFileExport_Click();
@@ -289,6 +302,109 @@ private slots:
         QCOMPARE(h->prompter.prompts[0].title, std::string("KOLVEN"));
         QVERIFY(h->prompter.prompts[0].text.find(nowhere.toStdString()) != std::string::npos);
         QCOMPARE(gFileExportPath, nowhere.toStdString());
+    }
+
+    // The menu's Ctrl+X starts Export also while the cursor is in a text field;
+    // Shift+Delete still cuts there.
+    void ctrlXInATextFieldExports()
+    {
+        auto* field = new QLineEdit(h->frame->currentViewWidget());
+        field->setText(QStringLiteral("123"));
+        h->frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(h->frame.get()));
+        field->show();
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(h->dialogs.calls.size(), std::size_t(1));
+        QCOMPARE(h->dialogs.calls[0].kind, QStringLiteral("save"));
+        QCOMPARE(h->dialogs.calls[0].filter, QStringLiteral("Text Files(*.txt)|*.txt|"));
+        QCOMPARE(field->text(), QStringLiteral("123"));
+
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(h->dialogs.calls.size(), std::size_t(1));
+    }
+
+    // Yes to "Save Changes to File?" and a save that does not happen: the command
+    // stops as on Cancel, with the edits and the caption as they were.
+    void unsavedEditsSurviveASaveThatDidNotHappen_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("named"); // false: unnamed, and the Save As dialog is cancelled
+        for (const char* command : {"new", "open", "exit"}) {
+            QTest::newRow(QByteArray(command) + " after a failed save") << QString::fromLatin1(command) << true;
+            QTest::newRow(QByteArray(command) + " after a cancelled Save As") << QString::fromLatin1(command) << false;
+        }
+    }
+    void unsavedEditsSurviveASaveThatDidNotHappen()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, named);
+        QString caption = QStringLiteral("KOLVEN - [unnamed]");
+        if (named) {
+            std::filesystem::create_directories(h->folder.file("sub"));
+            h->dialogs.saveAnswers.push_back(h->path(QStringLiteral("sub/A.sdt")));
+            h->frame->mnuFileSaveAs_Click();
+            std::filesystem::remove_all(h->folder.file("sub")); // the next save fails
+            caption = QStringLiteral("KOLVEN - [A.sdt]");
+        }
+        QCOMPARE(h->frame->windowTitle(), caption);
+        gDataSet.Values[130] = 7;
+        const DataSetRecord edited = gDataSet;
+        const DataSetRecord saved = gSavedDataSet;
+        const std::size_t dialogsBefore = h->dialogs.calls.size();
+        h->prompter.answer("KOLVEN", Answer::Yes);
+        if (command == QLatin1String("new"))
+            h->frame->mnuFileNew_Click();
+        else if (command == QLatin1String("open"))
+            h->frame->mnuFileOpen_Click();
+        else
+            QVERIFY(!h->frame->close());
+        QCOMPARE(gDataSet, edited);
+        QCOMPARE(gSavedDataSet, saved);
+        QCOMPARE(h->frame->windowTitle(), caption);
+        // Only the save's own dialog (unnamed) was shown, never the Open dialog.
+        QCOMPARE(h->dialogs.calls.size(), dialogsBefore + (named ? 0 : 1));
+        if (!named)
+            QCOMPARE(h->dialogs.calls.back().kind, QStringLiteral("save"));
+        QCOMPARE(h->prompter.count("KOLVEN"), named ? 2 : 1); // the question, then the failed save's box
+    }
+
+    // Save and Export after an upload that did not complete write nothing.
+    void failedUploadFirstWritesNothing()
+    {
+        const QString a = h->path(QStringLiteral("A.sdt"));
+        gDataSet.Values[1] = 42;
+        h->dialogs.saveAnswers.push_back(a);
+        h->frame->mnuFileSaveAs_Click();
+        const QByteArray before = readAll(a);
+        h->memory.setWord(1020, 17);
+        h->goOnline();
+        h->protocol.faults().silent = true; // the cable is pulled
+
+        gDataSet.Values[130] = 7;
+        const DataSetRecord savedBefore = gSavedDataSet;
+        h->prompter.answer("KOLVEN", Answer::Yes); // upload first
+        h->frame->mnuFileSave_Click();
+        QCOMPARE(readAll(a), before);
+        QCOMPARE(gSavedDataSet, savedBefore);
+        QCOMPARE(h->frame->windowTitle(), QStringLiteral("KOLVEN - [A.sdt]"));
+        QCOMPARE(h->prompter.prompts.back().text, std::string("Error Processing Request\r\n\r\nProcess Not Complete"));
+
+        h->protocol.faults().silent = false;
+        h->goOnline();
+        h->protocol.faults().silent = true;
+        const std::size_t dialogsBefore = h->dialogs.calls.size();
+        const QString out = h->path(QStringLiteral("shift.txt"));
+        h->dialogs.saveAnswers.push_back(out);
+        h->prompter.answer("KOLVEN", Answer::Yes);
+        h->frame->mnuFileExport_Click();
+        QCOMPARE(h->dialogs.calls.size(), dialogsBefore);
+        QVERIFY(!QFileInfo::exists(out));
+        h->dialogs.saveAnswers.clear();
     }
 
 private:

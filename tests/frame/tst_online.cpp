@@ -230,31 +230,46 @@ private slots:
 
     void passcode_data()
     {
-        QTest::addColumn<bool>("answered");
-        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("answers"); // the input boxes answered, in order; then Cancel
+        QTest::addColumn<int>("boxes");           // input boxes shown
         QTest::addColumn<int>("stored");
-        QTest::newRow("cancel") << false << QString() << 777;
-        QTest::newRow("empty") << true << QString() << 777;
-        QTest::newRow("number") << true << "4321" << 4321;
+        QTest::addColumn<bool>("mismatch");
+        QTest::newRow("cancel") << QStringList() << 1 << 777 << false;
+        QTest::newRow("empty") << QStringList{QString()} << 1 << 777 << false;
+        QTest::newRow("second cancelled") << QStringList{QStringLiteral("4321")} << 2 << 777 << false;
+        QTest::newRow("typo") << QStringList{QStringLiteral("4321"), QStringLiteral("4312")} << 2 << 777 << true;
+        QTest::newRow("twice the same") << QStringList{QStringLiteral("4321"), QStringLiteral("4321")} << 2 << 4321
+                                        << false;
     }
     void passcode()
     {
-        QFETCH(bool, answered);
-        QFETCH(QString, answer);
+        QFETCH(QStringList, answers);
+        QFETCH(int, boxes);
         QFETCH(int, stored);
+        QFETCH(bool, mismatch);
         h->memory.setWord(1298, 777);
         h->goOnline();
         const auto mark = h->mark();
-        if (answered)
+        for (const QString& answer : answers)
             h->dialogs.inputAnswers.push_back(answer);
         h->action("mnuEditPasscode")->trigger();
-        QCOMPARE(h->dialogs.calls.size(), std::size_t(1));
-        QCOMPARE(h->dialogs.calls[0].filter, QStringLiteral("Color Control Passcode"));
-        QCOMPARE(h->dialogs.calls[0].prompt, QStringLiteral("Please Enter New Passcode (0-65535)"));
-        QVERIFY(h->dialogs.calls[0].secret);
+        QCOMPARE(int(h->dialogs.calls.size()), boxes);
+        const QString prompts[] = {QStringLiteral("Please Enter New Passcode (0-65535)"),
+                                   QStringLiteral("Please Enter the New Passcode Again")};
+        for (int i = 0; i < boxes; ++i) {
+            const auto& call = h->dialogs.calls[static_cast<std::size_t>(i)];
+            QCOMPARE(call.filter, QStringLiteral("Color Control Passcode"));
+            QCOMPARE(call.prompt, prompts[i]);
+            QVERIFY(call.secret);
+        }
         QCOMPARE(int(h->memory.word(1298)), stored);
         if (stored == 777)
             QVERIFY(h->writesSince(mark).empty());
+        QCOMPARE(h->prompter.prompts.size(), std::size_t(mismatch ? 1 : 0));
+        if (mismatch) {
+            QCOMPARE(h->prompter.prompts[0].title, std::string("Color Control Passcode"));
+            QCOMPARE(h->prompter.prompts[0].text, std::string("The passcodes do not match."));
+        }
     }
 
 private:

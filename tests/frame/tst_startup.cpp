@@ -137,15 +137,14 @@ private slots:
             }
             return shown;
         };
-        QCOMPARE(entries("mnuFile"),
-                 (QStringList{"&New...\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
-                              "Export Shift Data...\tCtrl+X", "-", "&Upload (save) Data", "&Download Program",
-                              "Dow&nload (restore) Data", "-", "&Report Setup (disabled)",
-                              "&Print Report...\tCtrl+P (disabled)", "-", "E&xit"}));
+        QCOMPARE(entries("mnuFile"), (QStringList{"&New...\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...",
+                                                  "-", "Export Shift Data...\tCtrl+X", "-", "&Upload (save) Data",
+                                                  "&Download Program", "Dow&nload (restore) Data", "-", "&Report Setup",
+                                                  "&Print Report...\tCtrl+P", "Print Pre&view...", "-", "E&xit"}));
         for (const char* name : {"mnuFileUpload", "mnuFileDownload"})
             QCOMPARE(entries(name), (QStringList{"Set-up Data", "Shift Data", "-", "All"}));
-        QCOMPARE(entries("mnuEdit"), (QStringList{"Enable &Offline Editing\tF2", "-", "Co&mm Port\tCtrl+M (disabled)",
-                                                  "-", "Set-up Passcode (disabled)"}));
+        QCOMPARE(entries("mnuEdit"), (QStringList{"Enable &Offline Editing\tF2", "-", "Co&mm Port\tCtrl+M", "-",
+                                                  "Set-up Passcode (disabled)"}));
         QCOMPARE(entries("mnuView"),
                  (QStringList{"O&nline Data\tF3", "O&ffline Data *", "-", "&Target Board Interface\tF5 (disabled)"}));
         QCOMPARE(entries("mnuWindow"),
@@ -166,7 +165,7 @@ private slots:
         const Button buttons[] = {{"New", "New...", true},
                                   {"Open", "Open...", true},
                                   {"Save", "Save", true},
-                                  {"Print", "Print", false},
+                                  {"Print", "Print", true},
                                   {"Offline Edit", "Offline Edit", true},
                                   {"Upload", "Upload (save) Settings", true},
                                   {"Download Data", "Download (restore) Settings", true},
@@ -287,13 +286,16 @@ private slots:
         QVERIFY(gRSComm == nullptr);
     }
 
-    void exitAnsweredYesWithSaveAsCancelledStillCloses()
+    // Yes, then Cancel in the Save As dialog: nothing was saved, so the window
+    // stays open with the edits, as after Cancel.
+    void exitAnsweredYesWithSaveAsCancelledStaysOpen()
     {
         gDataSet.Values[125] = 41;
         h->prompter.answer("KOLVEN", kolven::Answer::Yes);
-        QVERIFY(h->frame->close());
+        QVERIFY(!h->frame->close());
         QCOMPARE(h->dialogs.calls.size(), std::size_t(1));
-        QVERIFY(gRSComm == nullptr);
+        QCOMPARE(gDataSet.Values[125], 41);
+        QVERIFY(gRSComm != nullptr);
     }
 
     void closeWaitsForTheLinkBoxAndModalDialogs()

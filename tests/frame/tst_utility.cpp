@@ -2,6 +2,7 @@
 #include "QtTestMain.h"
 
 #include "app/ProgramFolderSetup.h"
+#include "app/ReadablePalette.h"
 #include "shell/core/ProgramFile.h"
 #include "shell/frame/FileFilter.h"
 #include "shell/frame/frmAbout.h"
@@ -21,7 +22,7 @@
 
 using namespace kolven::test;
 
-// The shared small operations, the help command and the about box.
+// The shared small operations, the about box and seeding the program folder.
 class UtilityTest : public QObject {
     Q_OBJECT
 private slots:
@@ -91,25 +92,6 @@ private slots:
         QVERIFY(qAbs(frame.center().y() - area.center().y()) <= 1);
     }
 
-    void helpOpensTheHtmlHelp()
-    {
-        FrameHarness h;
-        h.writeFile(QStringLiteral("Help/KOLVEN.html"), "<html></html>");
-        h.action("mnuHelpHelpTopics")->trigger();
-        QCOMPARE(h.openedUrls.size(), std::size_t(1));
-        QCOMPARE(h.openedUrls[0], QUrl::fromLocalFile(h.path(QStringLiteral("Help/KOLVEN.html"))));
-        QVERIFY(h.prompter.prompts.empty());
-    }
-
-    void missingHelpIsReported()
-    {
-        FrameHarness h;
-        h.action("mnuHelpHelpTopics")->trigger();
-        QVERIFY(h.openedUrls.empty());
-        QCOMPARE(h.prompter.prompts.size(), std::size_t(1));
-        QVERIFY(h.prompter.prompts[0].text.find("KOLVEN.html") != std::string::npos);
-    }
-
     void aboutBox()
     {
         FrameHarness h;
@@ -132,6 +114,25 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!gone, 2000);
     }
 
+    void disabledTextStaysReadable()
+    {
+        // Fusion's disabled grey on its window colour is about 1.7:1; the program raises it to 4.5:1.
+        const QPalette before = QApplication::palette();
+        QPalette faint = before;
+        faint.setColor(QPalette::Disabled, QPalette::Window, QColor(239, 239, 239));
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            faint.setColor(QPalette::Disabled, role, QColor(190, 190, 190));
+        QApplication::setPalette(faint);
+        useReadableDisabledText(*qApp);
+        const QPalette after = QApplication::palette();
+        QApplication::setPalette(before);
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            const QColor text = after.color(QPalette::Disabled, role);
+            QVERIFY2(text.lightness() < 120, qPrintable(text.name()));
+            QVERIFY(text != after.color(QPalette::Active, role)); // still looks disabled
+        }
+    }
+
     void programFolderSeeding()
     {
         // The build tree's program folder is the executable's own: it holds Support.
@@ -148,14 +149,20 @@ private slots:
         };
         write(shipped.filePath(QStringLiteral("Support/FaultErrCodes.txt")), "00,shipped\r\n");
         write(shipped.filePath(QStringLiteral("Help/KOLVEN.html")), "<html></html>");
+        write(shipped.filePath(QStringLiteral("Help/index.html")), "<html>new</html>");
         QVERIFY(QDir(user.path()).mkpath(QStringLiteral("Support")));
+        QVERIFY(QDir(user.path()).mkpath(QStringLiteral("Help")));
         write(user.filePath(QStringLiteral("Support/FaultErrCodes.txt")), "00,edited\r\n");
+        write(user.filePath(QStringLiteral("Help/index.html")), "<html>old</html>");
 
         QVERIFY(seedProgramFolder(user.path(), shipped.path()));
         QVERIFY(QFileInfo(user.filePath(QStringLiteral("Help/KOLVEN.html"))).isWritable());
         QFile kept(user.filePath(QStringLiteral("Support/FaultErrCodes.txt")));
         QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), QByteArray("00,edited\r\n")); // a file already there is left alone
+        QCOMPARE(kept.readAll(), QByteArray("00,edited\r\n")); // a support file already there is left alone
+        QFile help(user.filePath(QStringLiteral("Help/index.html")));
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        QCOMPARE(help.readAll(), QByteArray("<html>new</html>")); // the help follows the program
     }
 };
 

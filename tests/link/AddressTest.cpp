@@ -73,27 +73,51 @@ TEST(AddressDecoding, TellsWhetherTheLastByteLiesOnTheWire)
     }
 }
 
-// The strict grammar kolvenctl and kolven-board's control channel share.
+// The strict grammar kolvenctl, kolven-board's control channel and set-up files share.
 TEST(AddressCheck, TakesOnlyTheFormsAUserMeans)
 {
     using kolven::AddressCheck;
     struct Case {
-        const char* text;
+        std::string text;
         AddressCheck check;
     } cases[] = {
-        {"W98", AddressCheck::Valid},          {"d1100", AddressCheck::Valid},
-        {"B120.7", AddressCheck::Valid},       {"W5.0", AddressCheck::Valid},
-        {"F825", AddressCheck::Valid},         {"1f00h", AddressCheck::Valid},
-        {"B65535", AddressCheck::Valid},       {"", AddressCheck::Malformed},
-        {"W", AddressCheck::Malformed},        {"H", AddressCheck::Malformed},
-        {"Q12", AddressCheck::Malformed},      {"X30", AddressCheck::Malformed},
-        {"W98x", AddressCheck::Malformed},     {"B120.8", AddressCheck::Malformed},
-        {"X120.3", AddressCheck::Malformed},   {"F12.3", AddressCheck::Malformed},
-        {"B120.", AddressCheck::Malformed},    {"B.3", AddressCheck::Malformed},
-        {"W-1", AddressCheck::Malformed},      {"W 98", AddressCheck::Malformed},
-        {"GGH", AddressCheck::Malformed},      {"W65535", AddressCheck::OutOfRange},
-        {"D65533", AddressCheck::OutOfRange},  {"10000H", AddressCheck::OutOfRange},
+        {"W98", AddressCheck::Valid},
+        {"d1100", AddressCheck::Valid},
+        {"B120.7", AddressCheck::Valid},
+        {"W5.0", AddressCheck::Valid},
+        {"F825", AddressCheck::Valid},
+        {"1f00h", AddressCheck::Valid},
+        {"B65535", AddressCheck::Valid},
+        {"X120.3", AddressCheck::Valid},
+        {"F12.3", AddressCheck::Valid},
+        {"B120.8", AddressCheck::Valid},
+        {"b120.9", AddressCheck::Valid},
+        {"H", AddressCheck::Valid},
+        {"0h", AddressCheck::Valid},
+        {"", AddressCheck::Malformed},
+        {"W", AddressCheck::Malformed},
+        {"F", AddressCheck::Malformed},
+        {"Q12", AddressCheck::Malformed},
+        {"X30", AddressCheck::Malformed},
+        {"ZZZ", AddressCheck::Malformed},
+        {"W98x", AddressCheck::Malformed},
+        {"B120.10", AddressCheck::Malformed},
+        {"B1.203", AddressCheck::Malformed},
+        {"1120.3", AddressCheck::Malformed},
+        {".120.3", AddressCheck::Malformed},
+        {"B120.", AddressCheck::Malformed},
+        {"B.3", AddressCheck::Malformed},
+        {"W-1", AddressCheck::Malformed},
+        {"W 98", AddressCheck::Malformed},
+        {"GGH", AddressCheck::Malformed},
+        {"WH", AddressCheck::Malformed},
+        {std::string("W\0\0", 3), AddressCheck::Malformed},
+        {"W\xC3\xA9", AddressCheck::Malformed},
+        {"W65535", AddressCheck::OutOfRange},
+        {"D65533", AddressCheck::OutOfRange},
+        {"10000H", AddressCheck::OutOfRange},
         {"F524032", AddressCheck::OutOfRange},
+        {"B65536.0", AddressCheck::OutOfRange},
     };
     for (const auto& c : cases)
         EXPECT_EQ(kolven::checkAddress(c.text), c.check) << c.text;

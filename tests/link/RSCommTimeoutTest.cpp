@@ -76,11 +76,11 @@ TEST_F(Timeouts, RetryWaitsOnForAnotherRound)
     EXPECT_TRUE(bench.link.CommError);
 }
 
-TEST(Resynchronisation, FirstReplyAfterTheResentAttentionByteIsTakenAndClearsTheFault)
+TEST(Resynchronisation, LateReplyToTheProbeIsDrainedWithTheReplyToTheResentAttentionByte)
 {
-    // The reply to the probe comes after 1.5 s: the first time-out (at 1 s) resends
-    // 0xFF, and the byte that then arrives first, at 1.5 s, is the result, whichever
-    // of the two attention bytes it answers.
+    // Every reply comes after 1.5 s: the first time-out (at 1 s) resends 0xFF; the
+    // late reply at 1.5 s clears the fault, and the reply to the resent byte (at
+    // 2.5 s) is waited for and taken off the line, so that no later exchange reads it.
     LinkRig bench;
     TraceLog trace;
     trace.attach(bench.link, bench.clock);
@@ -91,9 +91,11 @@ TEST(Resynchronisation, FirstReplyAfterTheResentAttentionByteIsTakenAndClearsThe
     EXPECT_FALSE(bench.link.CommError);
     EXPECT_FALSE(bench.link.CommErrorAlert);
     EXPECT_TRUE(bench.prompter.prompts.empty());
-    ASSERT_EQ(trace.text(), ">FF >FF <55");
+    ASSERT_EQ(trace.text(), ">FF >FF <55 <55");
     EXPECT_EQ(trace.entries[1].at - start, 1s);
     EXPECT_EQ(trace.entries[2].at - start, 1500ms);
+    EXPECT_EQ(trace.entries[3].at - start, 2500ms);
+    EXPECT_EQ(bench.port.bytesWaiting(), 0);
 }
 
 TEST(Retry, ReplyThatArrivesAfterRetryRecoversTheLink)

@@ -93,7 +93,7 @@ TEST(Reads, OfAnAddressBeyondTheWireGiveZeroAndSendNothing)
 {
     LinkRig bench;
     bench.goOnline();
-    for (const char* address : {"W65535", "D65533", "B65536", "W-1", "Bx.3", "B120.9", "FZ"}) {
+    for (const char* address : {"W65535", "D65533", "B65536", "W-1", "Bx.3", "FZ"}) {
         EXPECT_EQ(bench.link.RSRead(address), "0") << address;
         EXPECT_EQ(bench.log(), "") << address;
     }
@@ -137,27 +137,51 @@ TEST_P(Writes, FilterTheTextAndCheckTheRange)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Writes,
-    ::testing::Values(
-        WriteCase{"W10", "", "", 10, {0x00, 0x00}}, WriteCase{"W10", "1,000", "", 10, {0xE8, 0x03}},
-        WriteCase{"W10", "12.5", "", 10, {0x7D, 0x00}}, WriteCase{"W10", " 45 % ", "", 10, {0x2D, 0x00}},
-        WriteCase{"W10", "45\xC2\xB0", "", 10, {0x2D, 0x00}}, WriteCase{"W10", "45\xB0", "", 10, {0x2D, 0x00}},
-        WriteCase{"W10", "65535", "", 10, {0xFF, 0xFF}}, WriteCase{"B7", "255", "", 7, {0xFF}},
-        WriteCase{"D0", "655359999", "", 0, {0x0F, 0x27, 0xFF, 0xFF}}, WriteCase{"B120.3", "1", "", 120, {0x89}},
-        WriteCase{"B120.7", "0", "", 120, {0x01}}, WriteCase{"B65279", "9", "", 65279, {0x09}},
-        WriteCase{"W10", "-5", "Only Numerical Data Allowed.", 0, {}},
-        WriteCase{"W10", "1e3", "Only Numerical Data Allowed.", 0, {}},
-        WriteCase{"W10", "12\xC2", "Only Numerical Data Allowed.", 0, {}},
-        WriteCase{"B7", "256", "Entry out of Range (0-255).", 0, {}},
-        WriteCase{"W10", "65536", "Entry out of Range (0-65,535).", 0, {}},
-        WriteCase{"D0", "655360000", "Entry out of Range (0-655,359,999).", 0, {}},
-        WriteCase{"D0", "99999999999999999999999", "Entry out of Range (0-655,359,999).", 0, {}},
-        WriteCase{"B120.3", "2", "Enter 0 or 1 Only.", 0, {}},
-        WriteCase{"W65535", "1", "Address out of Range (0-65535).", 0, {}},
-        WriteCase{"D65533", "1", "Address out of Range (0-65535).", 0, {}},
-        WriteCase{"Bx.3", "1", "Invalid Address.", 0, {}}, WriteCase{"B120.8", "1", "Invalid Address.", 0, {}}),
+    ::testing::Values(WriteCase{"W10", "", "", 10, {0x00, 0x00}}, WriteCase{"W10", "1,000", "", 10, {0xE8, 0x03}},
+                      WriteCase{"W10", "12.5", "", 10, {0x7D, 0x00}}, WriteCase{"W10", " 45 % ", "", 10, {0x2D, 0x00}},
+                      WriteCase{"W10", "45\xC2\xB0", "", 10, {0x2D, 0x00}},
+                      WriteCase{"W10", "45\xB0", "", 10, {0x2D, 0x00}}, WriteCase{"W10", "65535", "", 10, {0xFF, 0xFF}},
+                      WriteCase{"B7", "255", "", 7, {0xFF}},
+                      WriteCase{"D0", "655359999", "", 0, {0x0F, 0x27, 0xFF, 0xFF}},
+                      WriteCase{"B120.3", "1", "", 120, {0x89}}, WriteCase{"B120.7", "0", "", 120, {0x01}},
+                      WriteCase{"B65279", "9", "", 65279, {0x09}},
+                      WriteCase{"W10", "-5", "Only Numerical Data Allowed.", 0, {}},
+                      WriteCase{"W10", "1e3", "Only Numerical Data Allowed.", 0, {}},
+                      WriteCase{"W10", "12\xC2", "Only Numerical Data Allowed.", 0, {}},
+                      WriteCase{"B7", "256", "Entry out of Range (0-255).", 0, {}},
+                      WriteCase{"W10", "65536", "Entry out of Range (0-65,535).", 0, {}},
+                      WriteCase{"D0", "655360000", "Entry out of Range (0-655,359,999).", 0, {}},
+                      WriteCase{"D0", "99999999999999999999999", "Entry out of Range (0-655,359,999).", 0, {}},
+                      WriteCase{"B120.3", "2", "Enter 0 or 1 Only.", 0, {}},
+                      WriteCase{"W65535", "1", "Address out of Range (0-65535).", 0, {}},
+                      WriteCase{"D65533", "1", "Address out of Range (0-65535).", 0, {}},
+                      WriteCase{"Bx.3", "1", "Invalid Address.", 0, {}}),
     [](const auto& info) {
         return kolven::test::nameOf(info.param.address) + "_" + kolven::test::nameOf(info.param.text);
     });
+
+// Bits 8 and 9 lie beyond the byte: they read as 0; writing 1 would need a
+// value above 255, and writing 0 puts the byte back as it was read.
+TEST_F(Wire, BitsEightAndNineLieOutsideTheByte)
+{
+    bench.memory.setByte(120, 0xFF);
+    EXPECT_EQ(bench.link.RSRead("B120.8"), "0");
+    EXPECT_EQ(bench.link.RSRead("X120.9"), "0");
+    EXPECT_EQ(bench.log(), ">FF <55 >01 <55 >00 <00 >78 <FF >00 <00 >78 <FF");
+
+    bench.port.clearLog();
+    bench.link.RSWrite("B120.8", "1");
+    ASSERT_EQ(bench.prompter.prompts.size(), 1u);
+    EXPECT_EQ(bench.prompter.prompts[0].text, "Error:\rEntry out of Range (0-255).");
+    EXPECT_EQ(bench.log(), ">00 <00 >78 <FF") << "only the read of the current byte";
+
+    bench.port.clearLog();
+    bench.link.RSWrite("B120.9", "0");
+    EXPECT_EQ(bench.log(), ">00 <00 >78 <FF >FF <55 >02 <55 >00 <00 >78 <78 >FF <FF");
+    EXPECT_EQ(bench.memory.byte(120), 0xFF);
+    EXPECT_EQ(bench.prompter.prompts.size(), 1u);
+    EXPECT_FALSE(bench.link.CommError);
+}
 
 TEST_F(Wire, BitWriteKeepsTheOtherBitsAlsoWhenTheByteWasJustRead)
 {
@@ -208,11 +232,11 @@ TEST_F(Echoes, WrongHighEchoInAReadGivesZeroAndANewHandshakeNextTime)
     bench.port.clearLog();
     tamper.spoilReplies({1});
     EXPECT_EQ(bench.link.RSRead("W98"), "0");
-    EXPECT_EQ(bench.log(), ">00 <00");
+    // The board still waits for a low byte: 0xFF completes its read (of byte 0x00FF) at once.
+    EXPECT_EQ(bench.log(), ">00 <00 >FF <00");
     bench.port.clearLog();
     EXPECT_EQ(bench.link.RSRead("W98"), "772");
-    // The board still waits for a low byte and takes the first 0xFF as one.
-    EXPECT_EQ(bench.log(), ">FF <00 >FF <55 >01 <55 >00 <00 >62 <04 >00 <00 >63 <03");
+    EXPECT_EQ(bench.log(), ">FF <55 >01 <55 >00 <00 >62 <04 >00 <00 >63 <03");
     EXPECT_FALSE(bench.link.CommError);
 }
 
@@ -245,7 +269,7 @@ TEST_F(Echoes, BitWriteWhoseReadFailsWritesNothing)
     bench.memory.setByte(120, 0x00);
     tamper.spoilReplies({3});
     bench.link.RSWrite("B120.3", "1");
-    EXPECT_EQ(bench.log(), ">FF <55 >01 <55 >00 <00");
+    EXPECT_EQ(bench.log(), ">FF <55 >01 <55 >00 <00 >FF <00");
     EXPECT_EQ(bench.memory.byte(120), 0x00);
     EXPECT_FALSE(bench.link.CommError);
 }

@@ -201,6 +201,88 @@ TEST_F(TransferTest, StepsWaitWhileTheLinkIsBusy)
     EXPECT_EQ(doneInside, 1);
 }
 
+// A board that refuses every access to the addresses 0x0400..0x04FF: the echo of
+// the high address byte 0x04 comes back as another byte, every time.
+class RefusingHighByte final : public SerialPort {
+public:
+    explicit RefusingHighByte(SerialPort& inner) : m_inner(inner) {}
+    void setPortNumber(int number) override { m_inner.setPortNumber(number); }
+    int portNumber() const override { return m_inner.portNumber(); }
+    void setSettings(const std::string& settings) override { m_inner.setSettings(settings); }
+    std::string settings() const override { return m_inner.settings(); }
+    std::optional<PortError> open() override { return m_inner.open(); }
+    void close() override { m_inner.close(); }
+    bool isOpen() const override { return m_inner.isOpen(); }
+    void flushInput() override { m_inner.flushInput(); }
+    int bytesWaiting() override { return m_inner.bytesWaiting(); }
+    bool writeByte(std::uint8_t value) override
+    {
+        m_sent = value;
+        return m_inner.writeByte(value);
+    }
+    std::optional<std::uint8_t> readByte(const Deadline& deadline) override
+    {
+        auto reply = m_inner.readByte(deadline);
+        if (reply && m_sent == 0x04 && *reply == 0x04)
+            return std::uint8_t{0x05};
+        return reply;
+    }
+
+private:
+    SerialPort& m_inner;
+    std::uint8_t m_sent = 0;
+};
+
+// W1092 (element 122, 0x0444) is refused: the upload stops there, the element
+// keeps its value, and the box says the transfer is not complete.
+TEST_F(TransferTest, UploadStopsAtAReadTheBoardRefused)
+{
+    RefusingHighByte refusing{port};
+    link.OpenRSComm(refusing);
+    ASSERT_TRUE(link.OnlineMode);
+    memory.setByte(1011, 7);
+    memory.setWord(1094, 55);
+    gDataSet.Values[122] = 612;
+    const DataSetRecord before = gDataSet;
+    EXPECT_EQ(run(kUploadSetup), ProcessDataSet::Result::Failed);
+    EXPECT_EQ(gDataSet.Values[0], 7);
+    EXPECT_EQ(gDataSet.Values[122], 612) << "a refused read is no value";
+    EXPECT_EQ(gDataSet.Values[123], before.Values[123]) << "the upload stopped at the refused element";
+    EXPECT_EQ(transfer.done(), 2);
+    ASSERT_EQ(prompter.prompts.size(), 1u);
+    EXPECT_EQ(prompter.prompts[0].title, "KOLVEN");
+    EXPECT_EQ(prompter.prompts[0].text, "Error Processing Request\r\n\r\nProcess Not Complete");
+}
+
+TEST_F(TransferTest, DownloadStopsAtAWriteTheBoardRefused)
+{
+    struct Case {
+        const char* name;
+        std::string address0; // element 0's address
+        int done;             // elements handled when it stops
+    } cases[] = {{"word write refused twice", "B1011", 2}, {"bit whose byte cannot be read", "B1093.2", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkRig bench;
+        ModuleState state{bench.link, bench.port};
+        RefusingHighByte refusing{bench.port};
+        bench.link.OpenRSComm(refusing);
+        ASSERT_TRUE(bench.link.OnlineMode);
+        gDataSet.Addresses[0] = c.address0;
+        gDataSet.Values[0] = 1;
+        gDataSet.Values[123] = 777;
+        ProcessDataSet download{bench.link, bench.prompter, gDataSet};
+        download.start(kDownloadSetup, gMaxDataIndex);
+        for (int turns = 0; download.step(); ++turns)
+            ASSERT_LT(turns, 50);
+        EXPECT_EQ(download.result(), ProcessDataSet::Result::Failed);
+        EXPECT_EQ(download.done(), c.done);
+        EXPECT_EQ(bench.memory.word(1094), 0) << "nothing after the refused element is written";
+        ASSERT_FALSE(bench.prompter.prompts.empty());
+        EXPECT_EQ(bench.prompter.prompts.back().text, "Error Processing Request\r\n\r\nProcess Not Complete");
+    }
+}
+
 TEST_F(TransferTest, NegativeValueIsRefusedByTheLinkAndTheDownloadGoesOn)
 {
     goOnline();

@@ -165,8 +165,11 @@ TEST_F(SetupFileTest, LongerFileLosesElementsBeyondTheLast)
 
 std::vector<std::uint8_t> patched(std::vector<std::uint8_t> bytes, std::size_t at, std::int32_t value, int width)
 {
+    if (at + static_cast<std::size_t>(width) > bytes.size())
+        return bytes;
     for (int i = 0; i < width; ++i)
-        bytes[at + i] = static_cast<std::uint8_t>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF);
+        bytes[at + static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF);
     return bytes;
 }
 
@@ -225,6 +228,47 @@ TEST_F(SetupFileTest, MalformedFilesAreRefusedAndChangeNothing)
         EXPECT_TRUE(gNewFile);
         EXPECT_EQ(gFileNameCaption, "[unnamed]");
     }
+    EXPECT_TRUE(prompter.prompts.empty());
+}
+
+// A transfer writes to the addresses a file holds: a text that is not a
+// controller address would land in the flag byte, in B0 or W0.
+TEST_F(SetupFileTest, FileWithAnUnsoundAddressIsRefused)
+{
+    struct Case {
+        std::string address;
+        std::string shown;
+    } cases[] = {{"ZZZ", "ZZZ"},
+                 {std::string("W\0\0", 3), "W\\x00\\x00"},
+                 {"\xFF\xFE", "\\xFF\\xFE"},
+                 {"X30", "X30"},
+                 {"W98x", "W98x"},
+                 {"W65535", "W65535"}};
+    gDataSet.Values[122] = 601;
+    const DataSetRecord working = gDataSet;
+    const std::string path = folder.file("edited.sdt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        DataSetRecord edited = factoryDataSet(gVersionTag);
+        edited.Addresses[5] = c.address;
+        writeBytes(path, encode(edited));
+        auto opened = openSetupFile(path, prompter, "now");
+        EXPECT_EQ(opened.outcome, OpenOutcome::Failed);
+        ASSERT_TRUE(opened.error);
+        EXPECT_EQ(opened.error->description,
+                  "Element 5 holds the address \"" + c.shown + "\", which is not a controller address. (" + path + ")");
+        EXPECT_EQ(gDataSet, working);
+        EXPECT_TRUE(gUploadNOW.empty());
+    }
+
+    // The forms the link decodes, and elements without an address, are taken.
+    DataSetRecord sound = factoryDataSet(gVersionTag);
+    sound.Addresses[5] = "X120.3";
+    sound.Addresses[6] = "1f00h";
+    sound.Addresses[7] = "";
+    writeBytes(path, encode(sound));
+    EXPECT_EQ(openSetupFile(path, prompter, "now").outcome, OpenOutcome::Loaded);
+    EXPECT_EQ(gDataSet.Addresses[5], "X120.3");
     EXPECT_TRUE(prompter.prompts.empty());
 }
 

@@ -1,15 +1,38 @@
 #include "ShellTestSupport.h"
 
 #include "shell/core/AppState.h"
+#include "shell/core/DateText.h"
 #include "shell/core/SetupFileCommands.h"
 #include "shell/core/ShiftExport.h"
 
 #include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
 
 namespace kolven::test {
 namespace {
 
 class ShiftExportTest : public LinkFixture {};
+
+// The window and kolvenctl write the upload time with this one function: the
+// system's short date and long time, seconds included.
+TEST(GeneralDate, ShortDateAndLongTime)
+{
+    const char* zone = std::getenv("TZ");
+    const std::string previousZone = zone ? zone : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    const std::string previousTime = std::setlocale(LC_TIME, nullptr);
+    std::setlocale(LC_TIME, "C");
+    EXPECT_EQ(generalDateText(1049710830), "04/07/03 10:20:30");
+    std::setlocale(LC_TIME, previousTime.c_str());
+    if (zone)
+        ::setenv("TZ", previousZone.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
 
 TEST_F(ShiftExportTest, FreshStartExportsZerosUnderTheHeadings)
 {

@@ -300,15 +300,34 @@ private slots:
         }
     }
 
-    void arrowsMayKeepTheEdit()
+    // The Up and Down keys are no arrows: no step, no commit, the focus and the edit stay.
+    void upAndDownKeysAreNoArrows()
     {
-        EntryFieldRules rules = setupRules();
-        rules.arrowsEndEditing = false;
-        FieldHost& h = host(rules);
+        FieldHost& h = host();
+        QTest::mouseClick(h.text(), Qt::LeftButton);
         QTest::keyClick(h.text(), Qt::Key_Up);
-        QCOMPARE(h.text()->text(), QStringLiteral("10"));
-        QCOMPARE(h.commits, (std::vector<Commit>{{10, EntryField::Commit::Arrows}}));
+        QTest::keyClick(h.text(), Qt::Key_Down);
+        QCOMPARE(h.text()->text(), QStringLiteral("9"));
+        QVERIFY(h.commits.empty());
+        QVERIFY(h.text()->hasFocus());
         QVERIFY(h.field->Editing());
+    }
+
+    // A presentation that takes the focus away (disabling the field) ends the
+    // edit without a check or a commit; one that leaves the focus ends nothing.
+    void presentationTakingTheFocusEndsTheEdit()
+    {
+        FieldHost& h = host();
+        QTest::mouseClick(h.text(), Qt::LeftButton);
+        type(h.text(), "99");
+        h.field->setLeaveChecks(false);
+        QVERIFY(h.field->Editing());
+        h.text()->setEnabled(false);
+        h.field->setLeaveChecks(true);
+        QVERIFY(!h.text()->hasFocus());
+        QVERIFY(!h.field->Editing());
+        QVERIFY(m_prompter->prompts.empty());
+        QVERIFY(h.commits.empty());
     }
 
     // A click on a button is checked before the button acts; a refusal keeps

@@ -14,8 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QTabWidget>
+#include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <QWindow>
 
 #include <memory>
@@ -81,6 +82,23 @@ private:
         if (!runStepsUntil(*view, [&] { return readState(*view, 0, 36) == QString(37, '1'); }))
             return nullptr;
         return view;
+    }
+
+    // onlineView(), as the active window, so that focus moves as a user's would.
+    std::unique_ptr<frmData> activeOnlineView()
+    {
+        auto view = onlineView();
+        if (!view)
+            return nullptr;
+        view->activateWindow();
+        if (!QTest::qWaitForWindowActive(view.get()))
+            return nullptr;
+        return view;
+    }
+
+    static void clickTab(frmData& view, int tab)
+    {
+        QTest::mouseClick(view.tbsData, Qt::LeftButton, {}, view.tbsData->tabRect(tab).center());
     }
 
 private slots:
@@ -212,6 +230,95 @@ private slots:
         QCOMPARE(int(m_board->memory.byte(1011)), 12);
         m_board->memory.setByte(1011, 9);
         QVERIFY(runStepsUntil(*view, [&] { return text->text() == "9"; }));
+    }
+
+    // The arrows end the edit: the refresh shows the board's value again, and a
+    // later click and Tab writes that value, not the one the arrow wrote.
+    void arrowsEndTheTripOffsetEdit()
+    {
+        auto view = activeOnlineView();
+        QVERIFY(view);
+        QLineEdit* text = view->txtSpindleTripOffset->textField();
+        QTest::mouseClick(text, Qt::LeftButton);
+        QTest::mouseClick(view->txtSpindleTripOffset->upDown()->upButton(), Qt::LeftButton);
+        QCOMPARE(int(m_board->memory.byte(1011)), 4);
+        QVERIFY(view->cmdDefault()->hasFocus());
+        QVERIFY(!view->txtSpindleTripOffset->Editing());
+
+        m_board->memory.setByte(1011, 9);
+        QVERIFY(runStepsUntil(*view, [&] { return text->text() == "9"; }));
+        QTest::mouseClick(text, Qt::LeftButton);
+        QTest::keyClick(text, Qt::Key_Tab);
+        QCOMPARE(int(m_board->memory.byte(1011)), 9);
+        QCOMPARE(gDataSet.Values[0], 9);
+    }
+
+    void presentationTakingTheFocusEndsTheEdit_data()
+    {
+        QTest::addColumn<bool>("fault");
+        QTest::newRow("off-line editing switched off") << false;
+        QTest::newRow("a fault takes the view off line") << true;
+    }
+
+    // The field being typed in is disabled by the new presentation: its edit
+    // ends unchecked and uncommitted, and it shows the data set, not the typing.
+    void presentationTakingTheFocusEndsTheEdit()
+    {
+        QFETCH(bool, fault);
+        gDataSet.Values[0] = 5;
+        std::unique_ptr<frmData> view;
+        if (fault) {
+            view = activeOnlineView();
+            QVERIFY(view);
+        } else {
+            gOfflineEditing = true;
+            view = openDrivenByTest<frmData>(900, 520);
+            runSteps(*view, 1);
+            QVERIFY(view->txtSpindleTripOffset->isEnabled());
+        }
+        QLineEdit* text = view->txtSpindleTripOffset->textField();
+        QTest::mouseClick(text, Qt::LeftButton);
+        QTest::keyClicks(text, "17");
+        QVERIFY(view->txtSpindleTripOffset->Editing());
+
+        if (fault)
+            m_board->port.unplug();
+        else
+            gOfflineEditing = false;
+        QVERIFY(runStepsUntil(*view, [&] { return view->OfflineShown() && !text->isEnabled(); }));
+        runSteps(*view, 2);
+        QVERIFY(!view->txtSpindleTripOffset->Editing());
+        QCOMPARE(text->text(), QStringLiteral("5"));
+        QCOMPARE(gDataSet.Values[0], 5);
+        for (const auto& box : m_board->prompter.prompts)
+            QVERIFY(box.title != "Spindle #1 Trip Offset:");
+    }
+
+    // A click on a tab checks the field first, as leaving it any other way does;
+    // a refused number keeps the tab and the focus.
+    void tabClickChecksTheFieldFirst()
+    {
+        auto view = activeOnlineView();
+        QVERIFY(view);
+        QLineEdit* text = view->txtSpindleTripOffset->textField();
+        QTest::mouseClick(text, Qt::LeftButton);
+        QTest::keyClicks(text, "99");
+        clickTab(*view, 1);
+        QCOMPARE(m_board->prompter.prompts.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(m_board->prompter.prompts[0].title), QString("Spindle #1 Trip Offset:"));
+        QCOMPARE(view->tbsData->currentIndex(), 0);
+        QVERIFY(view->fraData[0]->isVisible());
+        QVERIFY(text->hasFocus());
+        QCOMPARE(text->text(), QString("3"));
+        QCOMPARE(int(m_board->memory.byte(1011)), 3);
+
+        QTest::keyClicks(text, "5");
+        clickTab(*view, 1);
+        QCOMPARE(m_board->prompter.prompts.size(), std::size_t(1));
+        QCOMPARE(view->tbsData->currentIndex(), 1);
+        QVERIFY(view->fraData[1]->isVisible());
+        QVERIFY(!view->fraData[0]->isVisible());
+        QCOMPARE(int(m_board->memory.byte(1011)), 5);
     }
 
     void heldCommandKeepsItsValueUntilRelease_data()

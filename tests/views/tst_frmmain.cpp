@@ -8,13 +8,19 @@
 #include "views/UpDown.h"
 #include "views/frmMain.h"
 
+#include <QAccessible>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -197,6 +203,61 @@ private slots:
         for (int i = 0; i < 6; ++i)
             QCOMPARE(view->lblDisplay[i]->text(), expected[i]);
         QCOMPARE(view->txtMessageDisplay->toPlainText(), QStringLiteral("System Message:  No Alarms"));
+    }
+
+    // Three alarms, the longest message the status poll writes, show whole.
+    void messagesShowThreeAlarmsWhole()
+    {
+        const std::string banner = "------------------------------ ALARM MESSAGE ------------------------------";
+        gSystemMessage = banner + "\r\nInfeed Track Jam\r\n \r\n" + banner +
+                         "\r\nCan on Mandrel/\r\nNo transfer Alarm\r\n" + banner +
+                         "\r\nTiming Signal Failure\r\nVerify Resolver Operation\r\n";
+        auto view = openView();
+        runSteps(*view, 1);
+        QPlainTextEdit* box = view->txtMessageDisplay;
+        QVERIFY(box->toPlainText().endsWith(QStringLiteral("Verify Resolver Operation\n")));
+        QCOMPARE(box->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+        QTextCursor last(box->document()->findBlockByNumber(box->document()->blockCount() - 1));
+        QVERIFY(box->viewport()->rect().contains(box->cursorRect(last)));
+    }
+
+    // A value label is read by its value; its caption is the frame around it.
+    void valueLabelsAreNamedByTheirValues()
+    {
+        m_board->memory.setWord(112, 1200);
+        m_board->memory.setDword(1100, 1234567);
+        QVERIFY(m_board->goOnline());
+        auto view = openView();
+        runSteps(*view, 1 + 6);
+        const QStringList captions = {"Machine CPM", "Appl No.1 RPM", "Appl No.2 RPM",
+                                      "Good Cans",   "Blow-offs",     "Lifetime Count (x1000)"};
+        for (int i = 0; i < 6; ++i) {
+            QAccessibleInterface* value = QAccessible::queryAccessibleInterface(view->lblDisplay[i]);
+            QCOMPARE(value->text(QAccessible::Name), view->lblDisplay[i]->text());
+            QCOMPARE(value->parent()->text(QAccessible::Name), captions[i]);
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(view->lblDisplay[0])->text(QAccessible::Name),
+                 QStringLiteral("1200"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(view->lblDisplay[3])->text(QAccessible::Name),
+                 QStringLiteral("1,234,567"));
+    }
+
+    // Off line a value label's "-" is painted in the palette's disabled text
+    // colour, not in anything lighter.
+    void offlinePlaceholderUsesTheDisabledTextColour()
+    {
+        auto view = openView();
+        QLabel* label = view->lblDisplay[0];
+        QCOMPARE(label->text(), QStringLiteral("-"));
+        QVERIFY(!label->isEnabled());
+        const QImage image = label->grab(label->contentsRect()).toImage();
+        int darkest = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        const int disabled = qGray(label->palette().color(QPalette::Disabled, QPalette::WindowText).rgb());
+        QVERIFY2(std::abs(darkest - disabled) <= 8, qPrintable(QString("%1 / %2").arg(darkest).arg(disabled)));
     }
 
     void offlineShowsTheCountsOfTheDataSet()

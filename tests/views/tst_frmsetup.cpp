@@ -8,6 +8,7 @@
 #include "views/UpDown.h"
 #include "views/frmSetup.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -244,6 +245,91 @@ private slots:
         runSteps(*view, 1);
         QVERIFY(view->txtSetup[5]->isEnabled());
         QVERIFY(view->OfflineEditSeen());
+    }
+
+    void modeChangeKeepsTheTextBeingTyped_data()
+    {
+        QTest::addColumn<bool>("startOnline");
+        QTest::newRow("on line, then off line") << true;
+        QTest::newRow("off line, then on line") << false;
+    }
+
+    // With off-line editing on the fields stay enabled across a change of mode:
+    // the field being typed in keeps its text and its edit, from a new snapshot;
+    // leaving it commits in the new mode. The other fields show the new mode.
+    void modeChangeKeepsTheTextBeingTyped()
+    {
+        QFETCH(bool, startOnline);
+        gOfflineEditing = true;
+        setWords(300);
+        if (startOnline)
+            QVERIFY(m_board->goOnline());
+        auto view = openView();
+        runSteps(*view, 1 + 5);
+        typeInto(*view, 0, "77");
+        QVERIFY(view->setupFields[0]->Editing());
+
+        if (startOnline) {
+            m_board->link.OnlineMode = false;
+            m_board->link.CloseRSComm();
+        } else {
+            QVERIFY(m_board->goOnline());
+        }
+        runSteps(*view, 1 + 1 + 5);
+        QCOMPARE(view->OnlineShown(), !startOnline);
+        QVERIFY(view->txtSetup[0]->hasFocus());
+        QVERIFY(view->setupFields[0]->Editing());
+        QCOMPARE(view->txtSetup[0]->text(), QStringLiteral("77"));
+        QCOMPARE(view->setupFields[0]->SavedValue(), 77);
+        QCOMPARE(view->txtSetup[1]->text(), startOnline ? QStringLiteral("1000") : QStringLiteral("301"));
+
+        QTest::keyClick(view->txtSetup[0], Qt::Key_Tab);
+        QCOMPARE(gDataSet.Values[122], 77);
+        QCOMPARE(int(m_board->memory.word(1092)), startOnline ? 300 : 77);
+        QVERIFY(m_board->prompter.prompts.empty());
+    }
+
+    void field2CaptionStandsOnTwoLines()
+    {
+        auto view = openView();
+        QLabel* caption = view->lblDescription[2];
+        QCOMPARE(caption->text(), QStringLiteral("Applicator &Roll Speed Calibrate: (Roll RPM at 10VDC) "));
+        const int line = caption->fontMetrics().lineSpacing();
+        QVERIFY2(caption->height() >= 2 * line && caption->height() < 3 * line,
+                 qPrintable(QString("height %1, line %2").arg(caption->height()).arg(line)));
+        QCOMPARE(view->lblDescription[0]->height() < 2 * line, true);
+    }
+
+    // What assistive technology reads: a field by its caption, a value label by
+    // the value it shows, its caption being the frame or the label beside it.
+    void accessibleNames()
+    {
+        m_board->memory.setWord(526, 377);
+        m_board->memory.setWord(180, 725);
+        QVERIFY(m_board->goOnline());
+        auto view = openView();
+        runSteps(*view, 1 + 5);
+        view->tbsSetup->setCurrentIndex(2);
+        runSteps(*view, 1 + 6);
+        auto name = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+        QCOMPARE(name(view->lblDisplay[0]), QStringLiteral("377"));
+        QCOMPARE(name(view->lblDisplay[3]), QStringLiteral("5"));
+        QStringList labelledBy;
+        for (const auto& relation : QAccessible::queryAccessibleInterface(view->lblDisplay[0])->relations())
+            if (relation.second & QAccessible::Label)
+                labelledBy << relation.first->text(QAccessible::Name);
+        QVERIFY2(labelledBy.contains(QStringLiteral("Applicator No.1 Roll Speed (RPM):")),
+                 qPrintable(labelledBy.join(QStringLiteral(" | "))));
+        QCOMPARE(QAccessible::queryAccessibleInterface(view->lblDisplay[3])->parent()->text(QAccessible::Name),
+                 QStringLiteral("Machine Position"));
+
+        QCOMPARE(name(view->txtSetup[0]), QStringLiteral("Canfeed Enable Low Speed:"));
+        QCOMPARE(name(view->txtSetup[8]), QStringLiteral("Q.C. Can Blow-off Port Shift Offset:"));
+        QCOMPARE(name(view->txtSetup[9]), QStringLiteral("Bad Can Blow-off Solenoid: ON (msec)"));
+        QCOMPARE(name(view->txtSetup[12]), QStringLiteral("Q.C. Blow-off Solenoid: OFF (msec)"));
+        QCOMPARE(name(view->txtSetup[13]), QStringLiteral("Bad Can Blow-off \"ON\" Position (degrees):"));
+        QCOMPARE(name(view->txtSetup[14]), QStringLiteral("Q.C. Blow-off \"ON\" Position (degrees):"));
+        QCOMPARE(name(view->txtSetup[15]), QStringLiteral("Can Gate Timing \"ON\" Position (degrees):"));
     }
 
     void spindleOffsetMaxFollowsTheSpindleCount_data()

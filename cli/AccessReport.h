@@ -1,0 +1,16 @@
+#pragma once
+
+#include "link/RSComm.h"
+
+#include <string>
+
+namespace kolven::cli {
+
+enum class AccessKind { Read, Write };
+
+// Why the register access just made failed, as the link's own flags tell it; empty
+// when it did not fail. `faultBefore`: the link had a communication fault before
+// the access, so nothing was sent.
+std::string accessFailure(const RSComm& link, AccessKind kind, bool faultBefore);
+
+} // namespace kolven::cli

@@ -1,0 +1,168 @@
+// Keeping the link in step. After a reply that came after the time-out (the
+// resent 0xFF bytes' replies follow it) or a wrong echo inside a register
+// access, that access's bytes are not used; before the next one the late replies
+// are drained, the sequence the board is in is completed with bytes that do the
+// least harm, and the next handshake makes sure its 0x55 has nothing after it.
+
+#include "RSComm.h"
+
+#include "NumericText.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+using kolven::BoardStage;
+using kolven::protocol::kAttention;
+using kolven::protocol::kNoReply;
+using namespace std::chrono_literals;
+
+// How long the line must stay quiet before the late replies count as drained, in byte times.
+constexpr int kQuietByteTimes = 5;
+// The replies still owed for resent attention bytes are as late as the reply that
+// came: they are waited for as long as that one was, at least 2 s and at most the
+// 5 s of a silent board. A drain while bytes keep coming ends after 2 s.
+constexpr auto kOwedWait = 2000ms;
+constexpr auto kOwedLimit = 5000ms;
+
+} // namespace
+
+kolven::Duration RSComm::quietTime() const
+{
+    long baud = 9600;
+    if (CommObj) {
+        const std::string settings = CommObj->settings();
+        auto value = kolven::roundToInt32(kolven::numericValue(settings.substr(0, settings.find(','))));
+        if (value && *value > 0)
+            baud = *value;
+    }
+    // A byte is ten bits on the line: start, eight data bits, stop.
+    return std::chrono::duration_cast<kolven::Duration>(
+        std::chrono::microseconds(kQuietByteTimes * 10'000'000LL / baud));
+}
+
+bool RSComm::lineStaysQuiet()
+{
+    bool quiet = true;
+    const kolven::Deadline limit(m_clock, kOwedWait);
+    m_hideReply = m_secretWrite;
+    while (CommObj && CommObj->isOpen()) {
+        auto stray = CommObj->readByte(kolven::Deadline(m_clock, quietTime()));
+        if (!stray)
+            break;
+        traceByte('<', *stray);
+        quiet = false;
+        if (limit.passed())
+            break;
+    }
+    m_hideReply = false;
+    if (!CommObj || !CommObj->isOpen()) {
+        lineLost();
+        return false;
+    }
+    if (!quiet) {
+        CommObj->flushInput();
+        m_stage.forget();
+    }
+    return quiet;
+}
+
+void RSComm::drainLateReplies()
+{
+    m_outOfStep = false;
+    if (!CommObj || !CommObj->isOpen()) {
+        lineLost();
+        return;
+    }
+    bool foreseen = m_lateForeseen;
+    const kolven::Deadline owed(m_clock, std::clamp<kolven::Duration>(m_lateWaited, kOwedWait, kOwedLimit));
+    std::size_t next = 0;
+    m_hideReply = m_secretWrite;
+    while (next < m_lateExpected.size()) {
+        if (auto reply = CommObj->readByte(owed)) {
+            traceByte('<', *reply);
+            foreseen = foreseen && m_lateExpected[next].matches(*reply);
+            ++next;
+            continue;
+        }
+        if (!CommObj->isOpen())
+            break;
+        if (owed.passed()) {
+            foreseen = false; // a reply the board owes never came: it may still come
+            break;
+        }
+    }
+    m_hideReply = false;
+    m_lateExpected.clear();
+    if (!CommObj->isOpen()) {
+        lineLost();
+        return;
+    }
+    if (!lineStaysQuiet())
+        foreseen = false;
+    if (CommError)
+        return;
+    CommObj->flushInput();
+    if (!foreseen)
+        m_stage.forget();
+}
+
+// The byte that takes the board on from where it stands in a sequence towards
+// waiting for an address high byte, doing the least harm; none when it waits for
+// one already, for a command, or when its stage is unknown.
+std::optional<std::uint8_t> RSComm::completionByte(const ValueTarget* target) const
+{
+    auto inTarget = [target](int address) {
+        return target && address >= target->firstByte && address < target->firstByte + target->value.count;
+    };
+    switch (m_stage.stage()) {
+    case BoardStage::Stage::ReadLow:
+        // A read of the byte at the end of that page: reading changes nothing.
+        return kAttention;
+    case BoardStage::Stage::WriteLow:
+        // The high byte is one of the value's: the low byte of that byte of the value
+        // makes the data byte that follows the intended one.
+        for (int i = 0; target && i < target->value.count; ++i) {
+            const int address = target->firstByte + i;
+            if (address / 256 == m_stage.high())
+                return static_cast<std::uint8_t>(address % 256);
+        }
+        return kAttention;
+    case BoardStage::Stage::WriteData:
+        if (inTarget(m_stage.address()))
+            return target->value.bytes[m_stage.address() - target->firstByte];
+        // The board stores whatever comes next where nothing was to be written; 0xFF
+        // also serves if the board stood elsewhere than the model says.
+        return kAttention;
+    default:
+        return std::nullopt;
+    }
+}
+
+void RSComm::regainStep(const ValueTarget* target)
+{
+    // At most two bytes complete a sequence; a late reply to one of them costs a round.
+    for (int round = 0; round < 6 && !CommError; ++round) {
+        if (m_outOfStep)
+            drainLateReplies();
+        if (CommError)
+            break;
+        auto next = completionByte(target);
+        if (!next)
+            break;
+        // A byte of a secret value stays out of the trace, as in the write itself.
+        const int at = m_stage.address();
+        const bool valueByte = m_stage.stage() == BoardStage::Stage::WriteData && target && at >= target->firstByte &&
+                               at < target->firstByte + target->value.count;
+        m_hideSent = m_hideReply = valueByte && m_secretWrite;
+        std::int16_t reply = ExchangeByte(*next, false, false);
+        m_hideSent = m_hideReply = false;
+        if (reply == kNoReply)
+            break;
+    }
+    if (m_outOfStep && !CommError)
+        drainLateReplies();
+    LinkMode = kolven::LinkMode::None;
+    m_checkStep = true;
+}
