@@ -103,7 +103,11 @@ TEST_F(Upload, ConfigurationBoardsGetTheirLcfFile)
 TEST_F(Upload, OfflineShowsItsMessageAndSendsNothing)
 {
     rig.link.OnlineMode = false;
-    EXPECT_EQ(upload("D\r\n"), Outcome::Offline);
+    rig.folder.write("JOB.qpx", "D\r\n");
+    rig.link.UploadFile(rig.folder.file("JOB.qpx"));
+    rig.link.InUploadMode = true;
+    rig.link.UploadProgram(); // the link's own member runs the same steps to their end
+    EXPECT_FALSE(rig.link.InUploadMode);
     EXPECT_EQ(rig.log(), "");
     ASSERT_EQ(rig.prompter.prompts.size(), 1u);
     EXPECT_EQ(rig.prompter.prompts[0].title, "Program Upload");
