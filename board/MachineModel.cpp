@@ -1,5 +1,6 @@
 #include "MachineModel.h"
 
+#include "FactoryProgram.h"
 #include "Registers.h"
 
 #include <algorithm>
@@ -107,6 +108,7 @@ void MachineModel::loadFactoryValues()
                          static_cast<std::uint8_t>(i < std::strlen(kFactoryIdent) ? kFactoryIdent[i] : 0));
     m_memory.setByte(reg::ProgramChecksum, kFactoryChecksum);
     m_memory.setByte(reg::ProgramRevision, kFactoryRevision);
+    loadFactoryProgram(m_memory, kFactoryChecksum);
     m_limitSwitch.setScaleFactor(360);
     m_limitSwitch.setOffset(0);
     updateTimingChannels();

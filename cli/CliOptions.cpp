@@ -20,7 +20,7 @@ std::optional<int> wholeNumber(const std::string& text)
 
 bool knownCommand(const std::string& name)
 {
-    for (const char* c : {"read", "write", "status", "upload", "download", "export", "pls", "report", "watch"})
+    for (const char* c : {"read", "write", "status", "upload", "download", "export", "pls", "report", "watch", "program"})
         if (name == c)
             return true;
     return false;
@@ -63,6 +63,10 @@ bool checkOperands(const CliOptions& o, std::string& error)
     }
     if (o.command == "download" && (count != 2 || !knownGroup(o.args[0]))) {
         error = "download needs a group (setup, shift or all) and a set-up file";
+        return false;
+    }
+    if (o.command == "program" && (count != 2 || (o.args[0] != "download" && o.args[0] != "upload"))) {
+        error = "program needs download or upload and a program file (.qpx)";
         return false;
     }
     if (o.command == "export" && count != 2) {
@@ -225,6 +229,10 @@ std::string usageText()
            "  pls config                print the 19 entries of the limit-switch configuration.\n"
            "  report FILE OUT [--sections setup|shift|both]\n"
            "                            the printed report of set-up file FILE as the PDF file OUT.\n"
+           "  program download FILE.qpx download the controller program FILE.qpx (with its .rev, .hex\n"
+           "                            and .lcf) into the board (asks first: only --yes answers Yes).\n"
+           "  program upload FILE.qpx   read the board's program into FILE's .rev, .hex and .lcf files;\n"
+           "                            FILE.qpx must exist (its first character names the board type).\n"
            "\n"
            "Exit status: 0 done; 1 a communication fault, a refusal by the board or a question\n"
            "answered No; 2 a usage error or a file that cannot be read or written; 3 a value\n"

@@ -1,6 +1,6 @@
 #include "CliPrompter.h"
 
-#include "link/LineBreaks.h"
+#include "link/TabColumns.h"
 
 #include <ostream>
 
@@ -18,7 +18,7 @@ Answer CliPrompter::ask(const std::string& title, const std::string& text, Butto
 {
     if (!m_quiet) {
         breakProgressLine();
-        m_out << title << ": " << withLineFeeds(text) << std::endl;
+        m_out << title << ": " << alignTabColumns(text) << std::endl;
     }
     if (title == "ENTRY ALERT")
         m_valueRefused = true;

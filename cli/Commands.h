@@ -5,6 +5,10 @@
 #include <iosfwd>
 #include <string>
 
+namespace kolven {
+class Clock;
+}
+
 namespace kolven::cli {
 
 class CliSession;
@@ -19,6 +23,8 @@ int runUpload(CliSession& session, const CliOptions& options);
 int runDownload(CliSession& session, const CliOptions& options);
 int runExport(CliSession& session, const CliOptions& options);
 int runReport(CliSession& session, const CliOptions& options);
+// Program download and upload, driven on `clock`.
+int runProgram(CliSession& session, const CliOptions& options, Clock& clock);
 
 // Reads a set-up file into the working data set as File Open does; the version
 // question is answered by the prompter. Returns an exit status, kDone when loaded.

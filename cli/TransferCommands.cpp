@@ -192,6 +192,8 @@ int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
         return runPls(session, options, out);
     if (options.command == "report")
         return runReport(session, options);
+    if (options.command == "program")
+        return runProgram(session, options, context.clock);
     return runExport(session, options);
 }
 

@@ -17,6 +17,13 @@ public:
     virtual TimePoint now() const = 0;
     // Blocks until `when` (returns at once if it has passed).
     virtual void sleepUntil(TimePoint when) = 0;
+    // How long an event-loop timer must run to reach `when` on this clock: the time
+    // left. A driver then calls sleepUntil(when) and goes on.
+    virtual Duration eventLoopDelay(TimePoint when) const
+    {
+        auto left = when - now();
+        return left > Duration::zero() ? left : Duration::zero();
+    }
 };
 
 class SystemClock final : public Clock {
@@ -34,6 +41,8 @@ public:
         if (when > m_now)
             m_now = when;
     }
+    // Its time moves only in sleepUntil, so a timer needs no real time to reach a point.
+    Duration eventLoopDelay(TimePoint) const override { return Duration::zero(); }
     void advance(Duration d) { m_now += d; }
 
 private:

@@ -4,6 +4,7 @@
 #include "BoardStage.h"
 #include "Clock.h"
 #include "LinkProtocol.h"
+#include "ProgramFiles.h"
 #include "Prompter.h"
 #include "SerialPort.h"
 
@@ -14,6 +15,12 @@
 #include <span>
 #include <string>
 #include <vector>
+
+namespace kolven {
+class ProgramTransfer;
+class ProgramDownload;
+class ProgramUpload;
+} // namespace kolven
 
 // The one link to the target board: address texts, the byte protocol, port
 // settings, register reads and writes, fault texts and limit-switch reads.
@@ -107,7 +114,39 @@ public:
     // Says goodbye to the board (unless faulted) and closes the port.
     void CloseRSComm();
 
-    // True while a link call or one of its message boxes is in progress.
+    // Controller programs (RSCommProgram.cpp, ProgramDownload, ProgramUpload).
+    // A download is running.
+    bool InProgramMode() const { return m_transfer.InProgramMode; }
+    // An upload is wanted or running: UploadProgram does nothing unless it is set, and clears it.
+    bool InUploadMode = false;
+    // The load address being transferred ("1F00H"); " " before the first record.
+    const std::string& CurrentProgramAdd() const { return m_transfer.CurrentProgramAdd; }
+    // The download is writing the program's ident and revision.
+    bool WritingIdent() const { return m_transfer.WritingIdent; }
+    // The upload is reading the program's ident and revision.
+    bool ReadingIdent() const { return m_transfer.ReadingIdent; }
+    // Selects the program of the .qpx file at QPX_FileName for a download and checks
+    // it: its sibling files, board type, revision and configuration; findings are
+    // shown in boxes. Afterwards ValidProgram tells whether it may be downloaded.
+    void DownloadFile(const std::string& QPX_FileName);
+    // Selects the files an upload writes, beside the existing QPX_FileName, and reads
+    // the board type from it; no checks.
+    void UploadFile(const std::string& QPX_FileName);
+    bool ValidProgram() const { return m_program.ValidProgram; }
+    // The program files selected last and what was read from them.
+    const kolven::ProgramFiles& programFiles() const { return m_program; }
+    // Mark-hex ":" .. "?" to "A" .. "F", and upper-case "A" .. "F" back; each changes
+    // its argument to the result too.
+    static std::string MarkHex2HEX(std::string& MarkHEX);
+    static std::string HEX2MarkHEX(std::string& HexCode);
+    // Downloads the program chosen with DownloadFile, or uploads into the files chosen
+    // with UploadFile, to the end (sleeping on the link's clock for the fixed waits).
+    // Windows and kolvenctl drive a ProgramDownload or ProgramUpload step by step instead.
+    void DumpProgram();
+    void UploadProgram();
+
+    // True while a link call or one of its message boxes is in progress, and for the
+    // whole length of a program transfer.
     bool Busy() const { return m_busy; }
     // True when the last RSWrite ended on an echo mismatch or a late reply in both of its attempts.
     bool LastWriteFailed() const { return WriteFailed; }
@@ -199,6 +238,14 @@ private:
     std::optional<std::uint8_t> m_bitWriteBase;            // the byte a bit write read, kept for its repeat
     AccessFault m_accessFault = AccessFault::None;
 
+    friend class kolven::ProgramTransfer;
+    friend class kolven::ProgramDownload;
+    friend class kolven::ProgramUpload;
+    void SetProgramIdent(const std::string& RevFile);
+    void SetProgramConfig(const std::string& LcfFile);
+    static std::string MarkHexToDecimal(const std::string& text);
+    void programFileError(const char* title, const kolven::FileError& error, kolven::Icon icon);
+
     void closeLink();
     void writeWithRepeat(const std::string& Add, const std::string& DataValue);
     void entryAlert(const std::string& message);
@@ -218,6 +265,14 @@ private:
     bool WriteFailed = false;
     bool ReadRefused = false;
     kolven::DecodedAddress m_addr; // AddrKind, AddrByte, BitMask, IsBitAddress
+
+    kolven::ProgramFiles m_program; // QPXFile .. LcfFile, FileBoardType .. CfgB8188, ValidProgram
+    struct {
+        bool InProgramMode = false;
+        std::string CurrentProgramAdd = " ";
+        bool WritingIdent = false;
+        bool ReadingIdent = false;
+    } m_transfer;
 
     struct {
         std::string LastText;

@@ -1,6 +1,7 @@
 #include "GuiPrompter.h"
 
 #include "link/LineBreaks.h"
+#include "link/TabColumns.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -81,6 +82,27 @@ QString GuiPrompter::displayText(const std::string& text)
     return QString::fromStdString(kolven::withLineFeeds(text));
 }
 
+QString GuiPrompter::columnsHtml(const std::string& text)
+{
+    // Blanks kept as they stand, and no line broken inside a cell.
+    const auto cell = [](const std::string& part) {
+        QString escaped = QString::fromStdString(part).toHtmlEscaped();
+        escaped.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+        return escaped.isEmpty() ? QStringLiteral("&nbsp;") : escaped;
+    };
+    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">");
+    for (const auto& row : kolven::tabColumnRows(text)) {
+        if (row.columns)
+            html += QStringLiteral("<tr><td style=\"white-space:nowrap\">%1</td>"
+                                   "<td style=\"white-space:nowrap; padding-left:16px\">%2</td></tr>")
+                        .arg(cell(row.first), cell(row.second));
+        else
+            html +=
+                QStringLiteral("<tr><td colspan=\"2\" style=\"white-space:nowrap\">%1</td></tr>").arg(cell(row.first));
+    }
+    return html + QStringLiteral("</table>");
+}
+
 Answer GuiPrompter::ask(const std::string& title, const std::string& text, Buttons buttons, Icon icon)
 {
     QWidget* parent = QApplication::activeModalWidget();
@@ -90,8 +112,12 @@ Answer GuiPrompter::ask(const std::string& title, const std::string& text, Butto
         parent = m_fallbackParent;
 
     const ButtonSet set = buttonSet(buttons);
-    QMessageBox box(boxIcon(icon), QString::fromStdString(title), displayText(text), set.buttons, parent);
-    box.setTextFormat(Qt::PlainText);
+    // Tabs line up label and value only in the font they were written for: such a
+    // text is shown as two columns instead.
+    const bool columns = text.find('\t') != std::string::npos;
+    QMessageBox box(boxIcon(icon), QString::fromStdString(title), columns ? columnsHtml(text) : displayText(text),
+                    set.buttons, parent);
+    box.setTextFormat(columns ? Qt::RichText : Qt::PlainText);
     box.setDefaultButton(set.defaultButton);
     box.exec();
     auto* clicked = box.clickedButton();

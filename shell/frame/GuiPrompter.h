@@ -19,6 +19,9 @@ public:
 
     // The text with CR LF and lone CR turned into line breaks.
     static QString displayText(const std::string& text);
+    // A text whose lines line up label and value with tabs, as a two-column table:
+    // what stands before a line's first tab, and what follows its last.
+    static QString columnsHtml(const std::string& text);
 
 private:
     QWidget* m_fallbackParent;

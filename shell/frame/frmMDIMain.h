@@ -96,6 +96,7 @@ public slots:
     void mnuFileExport_Click();
     void mnuFileUploadData_Click(int index);
     void mnuFileDownloadData_Click(int index);
+    void mnuFileDownloadProgram_Click();
     void mnuFileExit_Click();
     void mnuEditOfflineEditing_Click();
     void mnuEditCommPort_Click();
@@ -147,6 +148,12 @@ private:
     bool saveChangesFirst();
     void showFileError(const std::string& what, const kolven::FileError& error);
     std::string nowText() const;
+
+    // Chooses a controller program: for a download (mode 0) or for the Target Board Interface (mode 1).
+    static constexpr int kDownloadProgramMode = 0;
+    static constexpr int kTargetBoardMode = 1;
+    void SelectProgramFile(int mode);
+    void DownloadProgram(const QString& path);
 
     bool shutDown();
     void closeCurrentView();

@@ -1,5 +1,6 @@
 #include "BoardTestSupport.h"
 
+#include "board/FactoryProgram.h"
 #include "board/Registers.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,23 @@ TEST(ProgramMode, WithoutAClockTheClockBytesAreProgramMemory)
     b.seconds(2);
     EXPECT_EQ(b.memory.byte(reg::ClockHour), 99);
     EXPECT_EQ(b.memory.byte(reg::ClockSecond), 1);
+}
+
+// A fresh board holds a program, so that an upload from it gives a real one.
+TEST(ProgramMode, FactoryBoardHoldsAProgramWhoseSumIsItsChecksum)
+{
+    RunningBoard b;
+    unsigned sum = 0;
+    std::uint32_t erased = 0;
+    for (std::uint32_t a = kProgramAreaStart; a < kProgramAreaStart + kProgramAreaLength; ++a) {
+        sum += b.memory.byte(static_cast<std::uint16_t>(a));
+        erased += b.memory.byte(static_cast<std::uint16_t>(a)) == 0xFF;
+    }
+    EXPECT_EQ(sum % 256, b.memory.byte(reg::ProgramChecksum));
+    EXPECT_GT(erased, kProgramAreaLength / 2);
+    EXPECT_LT(erased, kProgramAreaLength - 8192);
+    EXPECT_EQ(b.readBytes(reg::ProgramIdent, 8), (std::vector<std::uint8_t>{'B', 'L', 'O', 'W', 'O', 'F', 'F', 0}));
+    EXPECT_NE(b.readBytes(kProgramAreaStart, 4), (std::vector<std::uint8_t>{0, 0, 0, 0}));
 }
 
 } // namespace

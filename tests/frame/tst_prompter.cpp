@@ -110,6 +110,24 @@ private slots:
         QCOMPARE(int(seen.icon), expectedIcon);
     }
 
+    void tabbedColumnsAreShownAsATable()
+    {
+        kolven::GuiPrompter prompter;
+        SeenBox seen;
+        answerBox(seen, QMessageBox::No);
+        prompter.ask("Program Download - [AB1]",
+                     "Head <1>:\r\n  Program Ident: \t\tAB1\r\n  Program Checksum: \t60\r\n", Buttons::YesNoCancel,
+                     Icon::Question);
+        QCOMPARE(seen.format, Qt::RichText);
+        QVERIFY2(seen.text.contains(
+                     QStringLiteral("<td colspan=\"2\" style=\"white-space:nowrap\">Head&nbsp;&lt;1&gt;:</td>")),
+                 qPrintable(seen.text));
+        QVERIFY(seen.text.contains(QStringLiteral(">&nbsp;&nbsp;Program&nbsp;Ident:&nbsp;</td>")));
+        QVERIFY(seen.text.contains(QStringLiteral(">AB1</td>")));
+        QVERIFY(seen.text.contains(QStringLiteral(">60</td>")));
+        QVERIFY(!seen.text.contains(QLatin1Char('\t')));
+    }
+
     void lineBreaks_data()
     {
         QTest::addColumn<QString>("text");

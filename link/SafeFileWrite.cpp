@@ -19,6 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+FileError fileError(const std::string& path, const std::string& reason, int number = 0)
+{
+    return {number, reason + " (" + path + ")"};
+}
+
 #if defined(_WIN32)
 
 // The file to replace: a symbolic link is followed so that the link itself survives.
@@ -234,6 +239,11 @@ std::optional<FileError> writeFileSafely(const std::string& path, std::span<cons
     syncFolder(folder);
     return std::nullopt;
 #endif
+}
+
+std::optional<FileError> writeTextFileSafely(const std::string& path, const std::string& text)
+{
+    return writeFileSafely(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 } // namespace kolven

@@ -1,0 +1,381 @@
+#include "ProgramDownload.h"
+
+#include "LinkProtocol.h"
+#include "NumericText.h"
+#include "ProgramFiles.h"
+#include "RSComm.h"
+#include "TextFile.h"
+
+#include <chrono>
+
+namespace kolven {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPreparationWait = 100ms;
+constexpr auto kChecksumWait = 1000ms;
+constexpr auto kIdentWait = 2000ms;
+constexpr int kIdentBytes = 10; // B61424 .. B61433: eight characters, checksum, revision
+constexpr int kIdentAddress = 61424;
+constexpr std::uint8_t kProgramCommand = 0x03;
+const char* const kTitle = "Program Download";
+
+std::string identAddress(int i)
+{
+    return "B" + std::to_string(kIdentAddress + i);
+}
+
+// Blanks around the text removed.
+std::string withoutBlanks(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+} // namespace
+
+ProgramDownload::ProgramDownload(RSComm& link) : ProgramTransfer(link) {}
+
+ProgramDownload::~ProgramDownload()
+{
+    if (!finished()) {
+        m_link.m_transfer.InProgramMode = false;
+        m_link.m_transfer.WritingIdent = false;
+    }
+}
+
+void ProgramDownload::show(const std::string& text, Icon icon, const char* title)
+{
+    m_link.m_prompter.ask(title ? title : kTitle, text, Buttons::Ok, icon);
+}
+
+void ProgramDownload::end(Outcome outcome)
+{
+    m_outcome = outcome;
+    // Once the board has been touched the program must be chosen again, whatever the end.
+    if (m_committed)
+        m_link.m_program.ValidProgram = false;
+    m_link.m_transfer.InProgramMode = false;
+    finish();
+}
+
+void ProgramDownload::failed(const char* what)
+{
+    m_link.OnlineMode = false;
+    m_link.m_program.ValidProgram = false;
+    m_link.m_transfer.InProgramMode = false;
+    m_link.m_transfer.WritingIdent = false;
+    m_outcome = m_committed ? Outcome::Failed : Outcome::ImageRefused;
+    show(std::string("Error Number = 0\r\n\r\n") + what, Icon::Information, "RSComm DumpProgram");
+}
+
+void ProgramDownload::runStep()
+{
+    RSComm& link = m_link;
+    switch (m_stage) {
+    case Stage::Start:
+        start();
+        return;
+    case Stage::ReadIdent:
+        readIdent();
+        return;
+    case Stage::Confirm:
+        confirm();
+        return;
+    case Stage::LoadImage:
+        loadImage();
+        return;
+    case Stage::WriteMarker:
+        m_committed = true;
+        if (!link.CommError)
+            link.writeWithRepeat("B8181", "86");
+        m_stage = Stage::ClearFault;
+        return;
+    case Stage::ClearFault:
+        if (!link.CommError) {
+            link.writeWithRepeat("B8176", "0");
+            if (!link.CommError)
+                waitFor(kPreparationWait);
+        }
+        m_stage = Stage::Attention;
+        return;
+    case Stage::Attention:
+        if (!link.CommError)
+            link.ExchangeByte(protocol::kAttention, false, false);
+        link.LinkMode = LinkMode::None;
+        m_index = 0;
+        m_stage = needsConfiguration(link.m_program.FileBoardType) ? Stage::Configure : Stage::EnterProgramMode;
+        return;
+    case Stage::Configure:
+        configure();
+        return;
+    case Stage::EnterProgramMode:
+        enterProgramMode();
+        return;
+    case Stage::Records:
+        sendRecord();
+        return;
+    case Stage::LeaveProgramMode:
+        leaveProgramMode();
+        return;
+    case Stage::WaitBeforeIdent:
+        waitFor(kIdentWait);
+        m_index = 0;
+        m_stage = Stage::WriteIdent;
+        return;
+    case Stage::WriteIdent:
+        writeIdent();
+        return;
+    case Stage::Finish:
+        complete();
+        return;
+    }
+}
+
+void ProgramDownload::start()
+{
+    RSComm& link = m_link;
+    link.m_transfer.InProgramMode = true;
+    link.m_transfer.WritingIdent = false;
+    link.m_transfer.CurrentProgramAdd = " ";
+    if (!link.OnlineMode) {
+        show("Program is Currently OFFLINE.\r\n\r\nSwitch to ONLINE MODE to Continue.", Icon::Information);
+        end(Outcome::Offline);
+        return;
+    }
+    if (!link.m_program.ValidProgram) {
+        show("Currently Selected Program is Invalid.\r\n\r\nProgram Download Halted!", Icon::Exclamation);
+        end(Outcome::ProgramInvalid);
+        return;
+    }
+    m_index = 0;
+    m_stage = Stage::ReadIdent;
+}
+
+void ProgramDownload::readIdent()
+{
+    RSComm& link = m_link;
+    if (!link.CommError) {
+        const std::string text = link.ReadRegister(identAddress(m_index));
+        if (m_index < 8) {
+            const double value = numericValue(text);
+            if (value > 31 && value < 256)
+                m_boardIdent += static_cast<char>(static_cast<unsigned char>(value));
+        } else if (m_index == 8) {
+            m_boardChecksum = text;
+        } else {
+            m_boardRevision = text;
+        }
+    }
+    if (link.CommError) {
+        end(Outcome::IdentInterrupted);
+        return;
+    }
+    if (++m_index == kIdentBytes)
+        m_stage = Stage::Confirm;
+}
+
+void ProgramDownload::confirm()
+{
+    RSComm& link = m_link;
+    const ProgramFiles& file = link.m_program;
+    const std::string text = "Program to be loaded into module (on disk):\r\n"
+                             "  Program Ident: \t\t" +
+                             file.FileIdent + "\r\n  Program Revision: \t\t" + file.FileRevision +
+                             "\r\n  Program Checksum: \t" + file.FileChecksum + "\r\n  Target Board: \t\t" +
+                             file.FileBoardName +
+                             "\r\n\r\n"
+                             "Program currently loaded in module:\r\n"
+                             "  Program Ident: \t\t" +
+                             m_boardIdent + "\r\n  Program Revision: \t\t" + m_boardRevision +
+                             "\r\n  Program Checksum: \t" + m_boardChecksum +
+                             "\r\n\r\n"
+                             "Entire program file will be dumped to the PLC.\r\n"
+                             "All outputs are off while program dump occurrs.\r\n\r\n"
+                             "Do You Wish to Continue?\r\n";
+    const Answer answer = link.m_prompter.ask(std::string(kTitle) + " - [" + file.FileIdent + "]", text,
+                                              Buttons::YesNoCancel, Icon::Question);
+    if (answer != Answer::Yes) {
+        end(Outcome::Declined);
+        return;
+    }
+    link.OnlineMode = false;
+    m_stage = Stage::LoadImage;
+}
+
+void ProgramDownload::loadImage()
+{
+    RSComm& link = m_link;
+    const std::string& path = link.m_program.HexFile;
+    if (!fileExists(path)) {
+        show(path + " File Does Not Exist.\r\n\r\nProgram Downloaded Halted", Icon::Information);
+        link.OnlineMode = true;
+        end(Outcome::ImageRefused);
+        return;
+    }
+    std::string content;
+    if (auto error = readTextFile(path, content)) {
+        link.OnlineMode = false;
+        link.m_program.ValidProgram = false;
+        show("Error Number = " + std::to_string(error->number) + "\r\n\r\n" + error->description, Icon::Information,
+             "RSComm DumpProgram");
+        end(Outcome::ImageRefused);
+        return;
+    }
+    if (content.empty()) {
+        show(path + " File is Not Valid\r\n\r\nProgram Downloaded Halted", Icon::Exclamation);
+        link.OnlineMode = true;
+        end(Outcome::ImageRefused);
+        return;
+    }
+    // Every line is checked before the board is told anything, so that a bad file never
+    // leaves half a program in it.
+    for (const std::string& line : textLines(content)) {
+        auto record = parseHexRecord(line);
+        if (!record) {
+            show("Currently Selected Program is Invalid.\r\n\r\nProgram Download Halted!", Icon::Exclamation,
+                 "Program Dump");
+            link.m_program.ValidProgram = false;
+            link.OnlineMode = true;
+            end(Outcome::ImageRefused);
+            return;
+        }
+        m_lines.push_back({std::move(*record), line.substr(3, 4) + "H"});
+    }
+    m_recordsTotal = static_cast<int>(m_lines.size());
+    m_stage = Stage::WriteMarker;
+}
+
+void ProgramDownload::configure()
+{
+    RSComm& link = m_link;
+    const ProgramFiles& file = link.m_program;
+    if (!link.CommError) {
+        if (m_index == 0)
+            link.writeWithRepeat("B8188", std::to_string(b8188Value(file.CfgB8188)));
+        else if (m_index == 1)
+            link.writeWithRepeat("B8189", std::to_string(file.CfgB8189));
+        else
+            link.writeWithRepeat("B8190", std::to_string(b8190Value(file.CfgB8190)));
+    }
+    if (++m_index < 3)
+        return;
+    if (link.CommError)
+        show("Could Not Set Program Configuration in PLC!", Icon::Critical, "Program Config Download");
+    m_stage = Stage::EnterProgramMode;
+}
+
+void ProgramDownload::enterProgramMode()
+{
+    RSComm& link = m_link;
+    if (!link.CommError)
+        link.ExchangeByte(protocol::kAttention, false, false);
+    link.LinkMode = LinkMode::None;
+    if (!link.CommError)
+        link.ExchangeByte(kProgramCommand, false, false);
+    m_index = 0;
+    m_stage = m_lines.empty() ? Stage::LeaveProgramMode : Stage::Records;
+}
+
+void ProgramDownload::sendRecord()
+{
+    RSComm& link = m_link;
+    if (link.CommError) {
+        m_stage = Stage::WaitBeforeIdent;
+        return;
+    }
+    const Line& line = m_lines[static_cast<std::size_t>(m_index)];
+    const HexRecord& record = line.record;
+    if (record.count != 0) {
+        link.m_transfer.CurrentProgramAdd = line.addressText;
+        auto send = [&link](std::uint8_t b) {
+            if (!link.CommError)
+                link.ExchangeByte(b, true, false);
+        };
+        send(record.count);
+        send(record.high);
+        send(record.low);
+        for (auto b : record.data)
+            send(b);
+
+        std::optional<std::uint8_t> reply;
+        if (link.CommObj && link.CommObj->isOpen()) {
+            reply = link.CommObj->readByte(Deadline(link.m_clock, kChecksumWait));
+            if (reply)
+                link.traceByte('<', *reply);
+        }
+        if (!reply || *reply != record.streamSum()) {
+            show("Checksum Error, Program Download Halted!", Icon::Exclamation);
+            link.OnlineMode = false;
+            end(Outcome::Failed);
+            return;
+        }
+    }
+    m_recordsDone = ++m_index;
+    if (m_index == static_cast<int>(m_lines.size()))
+        m_stage = Stage::LeaveProgramMode;
+}
+
+void ProgramDownload::leaveProgramMode()
+{
+    RSComm& link = m_link;
+    if (!link.CommError) {
+        if (link.ExchangeByte(protocol::kAttention, false, false) != protocol::kAck) {
+            show("PLC did not Exit Program Mode!", Icon::Critical);
+            link.OnlineMode = false;
+            end(Outcome::Failed);
+            return;
+        }
+    }
+    m_stage = Stage::WaitBeforeIdent;
+}
+
+void ProgramDownload::writeIdent()
+{
+    RSComm& link = m_link;
+    if (link.CommError) {
+        m_stage = Stage::Finish;
+        return;
+    }
+    const ProgramFiles& file = link.m_program;
+    if (m_index == 0) {
+        link.m_transfer.WritingIdent = true;
+        m_identToWrite = withoutBlanks(file.FileIdent) + std::string(8, '\0');
+    }
+    if (m_index < 8)
+        link.writeWithRepeat(identAddress(m_index), std::to_string(static_cast<unsigned char>(
+                                                        m_identToWrite[static_cast<std::size_t>(m_index)])));
+    else if (m_index == 8)
+        link.writeWithRepeat(identAddress(8), file.FileChecksum);
+    else
+        link.writeWithRepeat(identAddress(9), file.FileRevision);
+    if (link.CommError) {
+        show("Could Not Send Program Ident and Revision to PLC!", Icon::Critical);
+        m_stage = Stage::Finish;
+        return;
+    }
+    if (++m_index == kIdentBytes)
+        m_stage = Stage::Finish;
+}
+
+void ProgramDownload::complete()
+{
+    RSComm& link = m_link;
+    link.m_program.ValidProgram = false;
+    link.m_transfer.WritingIdent = false;
+    if (!link.CommError) {
+        show("Program Download Complete!", Icon::Information);
+        link.OnlineMode = true;
+        end(Outcome::Completed);
+    } else {
+        show("Program Download Not Complete!", Icon::Critical);
+        link.OnlineMode = false;
+        end(Outcome::Failed);
+    }
+}
+
+} // namespace kolven

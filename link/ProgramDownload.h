@@ -1,0 +1,83 @@
+#pragma once
+
+#include "HexRecord.h"
+#include "ProgramTransfer.h"
+#include "Prompter.h"
+
+#include <string>
+#include <vector>
+
+namespace kolven {
+
+// The download of the program chosen with RSComm::DownloadFile, step by step: the
+// ident now in the board, the confirmation, the image checked line by line, the
+// board prepared and put into program mode, one record a step (its bytes streamed
+// without waiting, then its checksum awaited for at most 1.0 s), program mode left,
+// and the new ident, checksum and revision written. Each failure ends it with its
+// message; nothing is retried.
+class ProgramDownload final : public ProgramTransfer {
+public:
+    enum class Outcome {
+        Running,
+        Offline,          // the link was off line; nothing sent
+        ProgramInvalid,   // no valid program chosen; nothing sent
+        Declined,         // the confirmation was not answered Yes; nothing sent after the ident reads
+        ImageRefused,     // the image is missing, empty or malformed; the board untouched
+        IdentInterrupted, // a communication fault during the ident reads
+        Failed,           // the board was being programmed when something went wrong
+        Completed,
+    };
+
+    explicit ProgramDownload(RSComm& link);
+    ~ProgramDownload() override;
+    Outcome outcome() const { return m_outcome; }
+
+private:
+    enum class Stage {
+        Start,
+        ReadIdent,
+        Confirm,
+        LoadImage,
+        WriteMarker,
+        ClearFault,
+        Attention,
+        Configure,
+        EnterProgramMode,
+        Records,
+        LeaveProgramMode,
+        WaitBeforeIdent,
+        WriteIdent,
+        Finish,
+    };
+    struct Line {
+        HexRecord record;
+        std::string addressText; // the line's four address digits and "H"
+    };
+
+    void runStep() override;
+    void failed(const char* what) override;
+
+    void start();
+    void readIdent();
+    void confirm();
+    void loadImage();
+    void configure();
+    void enterProgramMode();
+    void sendRecord();
+    void leaveProgramMode();
+    void writeIdent();
+    void complete();
+    void end(Outcome outcome);
+    void show(const std::string& text, Icon icon, const char* title = nullptr);
+
+    Stage m_stage = Stage::Start;
+    Outcome m_outcome = Outcome::Running;
+    int m_index = 0; // of the ident byte read or written, the configuration register, the record
+    std::string m_boardIdent;
+    std::string m_boardChecksum;
+    std::string m_boardRevision;
+    std::string m_identToWrite;
+    std::vector<Line> m_lines;
+};
+
+} // namespace kolven

@@ -1,0 +1,145 @@
+#include "frmDownloadProg.h"
+
+#include "modUtility.h"
+
+#include "link/ProgramDownload.h"
+#include "link/ProgramProgress.h"
+#include "link/ProgramUpload.h"
+#include "link/RSComm.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace {
+constexpr int kDisplayInterval = 250;
+} // namespace
+
+frmDownloadProg::frmDownloadProg(RSComm& link, kolven::Clock& clock, QWidget* parent)
+    : QDialog(parent), m_link(link), m_clock(clock)
+{
+    setObjectName(QStringLiteral("frmDownloadProg"));
+    setModal(true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    fraWaitDisplay = new QGroupBox(this);
+    fraWaitDisplay->setObjectName(QStringLiteral("fraWaitDisplay"));
+    lblWaitDisplay = new QLabel(QStringLiteral("Sending Program at Address: 0000H"), fraWaitDisplay);
+    lblWaitDisplay->setObjectName(QStringLiteral("lblWaitDisplay"));
+    lblWaitDisplay->setMinimumWidth(
+        lblWaitDisplay->fontMetrics().horizontalAdvance(QStringLiteral("Reading From Program Address: 0000H")) + 24);
+    prgWaitDisplay = new QProgressBar(fraWaitDisplay);
+    prgWaitDisplay->setObjectName(QStringLiteral("prgWaitDisplay"));
+    prgWaitDisplay->setTextVisible(false);
+    prgWaitDisplay->setRange(0, 0);
+
+    auto* frameLayout = new QVBoxLayout(fraWaitDisplay);
+    frameLayout->addWidget(lblWaitDisplay);
+    frameLayout->addWidget(prgWaitDisplay);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fraWaitDisplay);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kDisplayInterval);
+    connect(Timer1, &QTimer::timeout, this, &frmDownloadProg::Timer1_Timer);
+    m_stepTimer = new QTimer(this);
+    m_stepTimer->setSingleShot(true);
+    m_stepTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_stepTimer, &QTimer::timeout, this, &frmDownloadProg::runStep);
+
+    SetTransferMode(0);
+}
+
+frmDownloadProg::~frmDownloadProg() = default;
+
+void frmDownloadProg::SetTransferMode(std::int16_t Mode)
+{
+    if (m_activated)
+        return;
+    TransferMode = Mode == 1 ? 1 : 0;
+    setWindowTitle(TransferMode == 0 ? QStringLiteral("Program Download") : QStringLiteral("Program Upload"));
+    fraWaitDisplay->setTitle(TransferMode == 0 ? QStringLiteral("Program Download:")
+                                               : QStringLiteral("Program Upload:"));
+    lblWaitDisplay->setText(QString::fromStdString(kolven::programProgressStartText(TransferMode)));
+    prgWaitDisplay->setAccessibleName(fraWaitDisplay->title());
+    CenterForm(this);
+}
+
+void frmDownloadProg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    CenterForm(this);
+    if (!m_activated) {
+        m_activated = true;
+        Form_Activate();
+    }
+}
+
+void frmDownloadProg::Form_Activate()
+{
+    Timer1->start();
+    if (TransferMode == 0) {
+        m_transfer = std::make_unique<kolven::ProgramDownload>(m_link);
+    } else {
+        m_transfer = std::make_unique<kolven::ProgramUpload>(m_link);
+    }
+    m_stepTimer->start(0);
+}
+
+void frmDownloadProg::runStep()
+{
+    if (m_inStep || !m_transfer)
+        return;
+    m_inStep = true;
+    // The timer waited in real time; a clock that does not move by itself is brought to the turn.
+    m_clock.sleepUntil(m_transfer->nextTurn());
+    const bool more = m_transfer->step();
+    m_inStep = false;
+    if (more) {
+        const auto delay = std::chrono::ceil<std::chrono::milliseconds>(m_clock.eventLoopDelay(m_transfer->nextTurn()));
+        m_stepTimer->start(static_cast<int>(delay.count()));
+        return;
+    }
+    Timer1->stop();
+    Timer1_Timer();
+    TransferMode = 0;
+    accept();
+}
+
+void frmDownloadProg::Timer1_Timer()
+{
+    if (auto text = kolven::programProgressText(m_link, TransferMode))
+        lblWaitDisplay->setText(QString::fromStdString(*text));
+    if (m_transfer && m_transfer->recordsTotal() > 0) {
+        prgWaitDisplay->setRange(0, m_transfer->recordsTotal());
+        prgWaitDisplay->setValue(m_transfer->recordsDone());
+    }
+}
+
+bool frmDownloadProg::running() const
+{
+    return m_activated && (!m_transfer || !m_transfer->finished());
+}
+
+void frmDownloadProg::reject()
+{
+    if (!running())
+        QDialog::reject();
+}
+
+void frmDownloadProg::closeEvent(QCloseEvent* event)
+{
+    if (running()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
