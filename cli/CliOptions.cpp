@@ -20,7 +20,8 @@ std::optional<int> wholeNumber(const std::string& text)
 
 bool knownCommand(const std::string& name)
 {
-    for (const char* c : {"read", "write", "status", "upload", "download", "export", "pls", "report", "watch", "program"})
+    for (const char* c :
+         {"read", "write", "status", "upload", "download", "export", "pls", "report", "watch", "program"})
         if (name == c)
             return true;
     return false;
