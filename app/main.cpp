@@ -7,6 +7,7 @@
 #include "report/QtReportCommands.h"
 #include "shell/frame/ToolbarIconEngine.h"
 #include "shell/frame/frmMDIMain.h"
+#include "targetboard/TargetBoardCommand.h"
 
 #include <QApplication>
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     kolven::report::QtReportCommands report;
     kolven::FrameServices services;
     services.report = &report;
+    services.targetBoard = kolven::targetboard::openTargetBoard;
     frmMDIMain frame(kolvenViews(), std::move(services));
     frame.show();
     return app.exec();

@@ -3,6 +3,9 @@
 #include <QUrl>
 
 #include <functional>
+#include <string>
+
+class QWidget;
 
 namespace kolven {
 class Clock;
@@ -23,6 +26,8 @@ struct FrameServices {
     FrameDialogs* dialogs = nullptr;
     std::function<bool(const QUrl&)> openUrl;
     ReportCommands* report = nullptr;
+    // Opens the Target Board Interface for a valid program file over the frame; returns when it has closed.
+    std::function<void(QWidget* frame, const std::string& programFile, Prompter& prompter)> targetBoard;
 };
 
 } // namespace kolven

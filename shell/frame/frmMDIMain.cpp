@@ -69,6 +69,7 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
 
     createActions();
     connectReportCommands(services.report);
+    connectTargetBoard(std::move(services.targetBoard));
     qApp->installEventFilter(new kolven::MenuShortcutFilter(this));
     createMenus();
     createToolBars();

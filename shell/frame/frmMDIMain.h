@@ -103,6 +103,7 @@ public slots:
     void mnuEditPasscode_Click();
     void mnuViewOnline_Click();
     void mnuViewOffline_Click();
+    void mnuViewTargetBoardStatus_Click();
     void mnuHelpHelpTopics_Click();
     void mnuHelpAbout_Click();
     // The report's commands (frmMDIMainPrint.cpp).
@@ -159,6 +160,7 @@ private:
     void closeCurrentView();
     void releaseLink();
     void connectReportCommands(kolven::ReportCommands* report);
+    void connectTargetBoard(std::function<void(QWidget*, const std::string&, kolven::Prompter&)> open);
 
     // Services.
     std::unique_ptr<kolven::SerialPort> m_systemPort;
@@ -172,6 +174,7 @@ private:
     std::function<bool(const QUrl&)> m_openUrl;
     std::unique_ptr<RSComm> m_link;
     kolven::ReportCommands* m_report = nullptr;
+    std::function<void(QWidget*, const std::string&, kolven::Prompter&)> m_targetBoard;
 
     // Frame state.
     kolven::ViewTable ViewForms;

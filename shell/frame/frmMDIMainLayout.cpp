@@ -52,8 +52,8 @@ std::span<const frmMDIMain::Command> frmMDIMain::commands()
         {"mnuViewOnline", "O&nline Data", "F3", Checkable, &F::mnuViewOnline, &F::mnuViewOnline_Click},
         {"mnuViewOffline", "O&ffline Data", "", Checkable | StartsChecked, &F::mnuViewOffline,
          &F::mnuViewOffline_Click},
-        {"mnuViewTargetBoardStatus", "&Target Board Interface", "F5", StartsDisabled, &F::mnuViewTargetBoardStatus,
-         nullptr, nullptr, "Target Board Interface", Glyph::TargetBoard},
+        {"mnuViewTargetBoardStatus", "&Target Board Interface", "F5", 0, &F::mnuViewTargetBoardStatus,
+         &F::mnuViewTargetBoardStatus_Click, nullptr, "Target Board Interface", Glyph::TargetBoard},
         {"mnuHelpHelpTopics", "&Help Topics", "Ctrl+H", 0, &F::mnuHelpHelpTopics, &F::mnuHelpHelpTopics_Click},
         {"mnuHelpAbout", "&About KOLVEN", "", 0, &F::mnuHelpAbout, &F::mnuHelpAbout_Click},
         // Toolbar only.

@@ -42,6 +42,8 @@ void frmMDIMain::SelectProgramFile(int mode)
         return;
     if (mode == kDownloadProgramMode)
         DownloadProgram(path);
+    else if (m_targetBoard)
+        m_targetBoard(this, gProgramFilePath, *m_prompter);
 }
 
 void frmMDIMain::DownloadProgram(const QString& path)

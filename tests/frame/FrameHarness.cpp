@@ -48,6 +48,9 @@ FrameHarness::FrameHarness(ReportCommands* report)
         openedUrls.push_back(url);
         return true;
     };
+    services.targetBoard = [this](QWidget*, const std::string& programFile, Prompter&) {
+        targetBoardFiles.push_back(programFile);
+    };
     frame = std::make_unique<frmMDIMain>(views.table(), std::move(services));
     timerStartedActive = frame->backgroundTimer()->isActive();
     frame->backgroundTimer()->stop();

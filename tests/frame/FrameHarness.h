@@ -69,6 +69,7 @@ public:
     CountingReportCommands reportCommands;
     FakeViews views;
     std::vector<QUrl> openedUrls;
+    std::vector<std::string> targetBoardFiles; // the program file of each Target Board Interface opened
     std::unique_ptr<frmMDIMain> frame;
     bool timerStartedActive = false;
 };

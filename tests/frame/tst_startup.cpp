@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(entries("mnuEdit"), (QStringList{"Enable &Offline Editing\tF2", "-", "Co&mm Port\tCtrl+M", "-",
                                                   "Set-up Passcode (disabled)"}));
         QCOMPARE(entries("mnuView"),
-                 (QStringList{"O&nline Data\tF3", "O&ffline Data *", "-", "&Target Board Interface\tF5 (disabled)"}));
+                 (QStringList{"O&nline Data\tF3", "O&ffline Data *", "-", "&Target Board Interface\tF5"}));
         QCOMPARE(entries("mnuWindow"),
                  (QStringList{"&1 Main Display *", "&2 Set-up Parameters", "&3 Shift Data", "&4 I/O States"}));
         QCOMPARE(entries("mnuHelp"), (QStringList{"&Help Topics\tCtrl+H", "-", "&About KOLVEN"}));
@@ -169,7 +169,7 @@ private slots:
                                   {"Offline Edit", "Offline Edit", true},
                                   {"Upload", "Upload (save) Settings", true},
                                   {"Download Data", "Download (restore) Settings", true},
-                                  {"Target Board Interface", "Target Board Interface", false}};
+                                  {"Target Board Interface", "Target Board Interface", true}};
         QStringList order;
         for (QAction* a : bar->actions()) {
             if (a->isSeparator()) {

@@ -1,0 +1,304 @@
+#include "TargetBoardMonitor.h"
+
+#include "SetupFields.h"
+#include "TargetBoardDisplay.h"
+
+#include "link/CodeTextFile.h"
+#include "link/NumericText.h"
+#include "link/ProgramFolder.h"
+#include "link/Prompter.h"
+#include "link/RSComm.h"
+#include "shell/core/AppState.h"
+
+namespace kolven::targetboard {
+
+namespace {
+
+constexpr int kIdentAddress = 61424;
+constexpr int kIdentNameBytes = 8;
+constexpr int kIdentBytes = 10; // name, checksum, revision
+constexpr const char* kCoCpuSlotAddress = "B8175";
+constexpr const char* kPassErrorTitle = "TargetBoard FirstPass";
+
+const int kTextSlots[] = {0, 1, kCorrectiveActionSlot, 4, 5};
+
+} // namespace
+
+TargetBoardMonitor::TargetBoardMonitor(RSComm& link, Prompter& prompter, TargetBoardDisplay& display, WallClock clock)
+    : m_link(link), m_prompter(prompter), m_display(display), m_clock(std::move(clock))
+{
+    if (!m_clock)
+        m_clock = localWallTime;
+}
+
+bool TargetBoardMonitor::online() const
+{
+    return m_link.OnlineMode;
+}
+
+bool TargetBoardMonitor::writable() const
+{
+    return m_link.OnlineMode && !m_link.CommError && !m_link.Busy();
+}
+
+TargetBoardMonitor::Next TargetBoardMonitor::step()
+{
+    if (!m_refreshActive)
+        return Next::Finished;
+    if (m_link.Busy())
+        return Next::Wait;
+    switch (m_phase) {
+    case Phase::Start:
+        // One more than the second now, so that the first cycle draws the clock.
+        m_lastSecond = m_clock().second + 1;
+        m_firstPassDone = false;
+        m_offlineShown = false;
+        m_phase = Phase::Cycle;
+        goOnline();
+        return Next::Now;
+    case Phase::Cycle:
+        return beginCycle();
+    case Phase::FaultPass:
+        m_display.setResetEnabled(false);
+        m_display.presentOnline();
+        m_index = 0;
+        m_phase = Phase::FaultSlots;
+        return Next::Now;
+    case Phase::FaultSlots:
+        return readFaultSlot();
+    case Phase::FaultTexts:
+        return finishFaultCodes();
+    case Phase::Ident:
+        return readIdentByte();
+    case Phase::Refresh:
+        return refreshField();
+    }
+    return Next::Now;
+}
+
+TargetBoardMonitor::Next TargetBoardMonitor::beginCycle()
+{
+    if (m_link.OnlineMode && m_link.CommError) {
+        m_link.OnlineMode = false;
+        m_firstPassDone = false;
+        ApplyOnlineMode();
+        if (!m_refreshActive)
+            return Next::Finished;
+    }
+    if (!online()) {
+        if (!m_offlineShown)
+            showOffline();
+        m_firstPassDone = false;
+        m_passErrorShown = false;
+        redrawClockIfDue();
+        return Next::Idle;
+    }
+    if (!m_firstPassDone) {
+        m_phase = Phase::FaultPass;
+        return Next::Now;
+    }
+    m_offlineShown = false;
+    m_phase = Phase::Refresh;
+    m_index = 0;
+    return Next::Now;
+}
+
+void TargetBoardMonitor::showOffline()
+{
+    m_display.setGoOnlineVisible(true);
+    m_display.setResetEnabled(false);
+    for (int slot : kTextSlots)
+        m_display.showFaultText(slot, kCannotCommunicate);
+    m_display.presentOffline();
+    m_offlineShown = true;
+}
+
+TargetBoardMonitor::Next TargetBoardMonitor::readFaultSlot()
+{
+    const int slot = m_index;
+    std::string value;
+    if (!m_link.CommError)
+        value = m_link.RSRead(kFaultSlots[static_cast<std::size_t>(slot)].address);
+    const std::string code = m_link.CommError ? std::string(kLinkErrorCode) : faultCodeText(value);
+    m_codes[static_cast<std::size_t>(slot)] = code;
+    if (slot != kCoCpuSlot && !m_link.CommError && codeValue(code) > 0)
+        m_display.setResetEnabled(true);
+    if (slot == kCoCpuSlot) {
+        if (m_display.coCpuSlotShown())
+            m_display.showFaultCaption(slot, faultCaption(slot, code));
+    } else if (slot != kCorrectiveActionSlot) {
+        m_display.showFaultCaption(slot, faultCaption(slot, code));
+    }
+    if (++m_index == static_cast<int>(kFaultSlots.size()))
+        m_phase = Phase::FaultTexts;
+    return Next::Now;
+}
+
+bool TargetBoardMonitor::showCodeTexts(const std::string& path, int firstSlot)
+{
+    for (int slot : {firstSlot, firstSlot + 1}) {
+        const CodeLookup found = lookupCodeText(path, m_codes[static_cast<std::size_t>(slot)], CodeMatch::Last);
+        if (found.status == CodeLookup::Status::ReadError) {
+            failFaultPass(found.error);
+            return false;
+        }
+        if (found.status == CodeLookup::Status::FileMissing)
+            return true;
+        if (found.status == CodeLookup::Status::Found)
+            m_display.showFaultText(slot, found.description);
+    }
+    return true;
+}
+
+TargetBoardMonitor::Next TargetBoardMonitor::finishFaultCodes()
+{
+    if (!showCodeTexts(supportFile("FaultErrCodes.txt"), 0))
+        return Next::Now;
+    if (m_display.coCpuSlotShown() && !m_link.CommError)
+        m_display.showFaultCaption(kCoCpuSlot, "CO-CPU Slot: " + m_link.RSRead(kCoCpuSlotAddress));
+    m_display.showFaultText(kCorrectiveActionSlot,
+                            correctiveAction(m_codes[static_cast<std::size_t>(kCorrectiveActionSlot)]));
+    if (!showCodeTexts(supportFile("CommErrCodes.txt"), 4))
+        return Next::Now;
+    m_boardName.clear();
+    m_index = 0;
+    m_phase = Phase::Ident;
+    return Next::Now;
+}
+
+TargetBoardMonitor::Next TargetBoardMonitor::readIdentByte()
+{
+    const int i = m_index;
+    if (!m_link.CommError) {
+        const std::string address = "B" + std::to_string(kIdentAddress + i);
+        const std::string value = m_link.RSRead(address);
+        if (i < kIdentNameBytes) {
+            const auto code = roundToInt32(numericValue(value));
+            if (!code || *code < 0 || *code > 255) {
+                failFaultPass({0, "The program name at " + address + " holds " + value + ", which is no character"});
+                return Next::Now;
+            }
+            const char character = static_cast<char>(static_cast<unsigned char>(*code));
+            m_boardName = i == 0 ? std::string(1, character) : m_boardName + character;
+            m_display.showBoardIdent(IdentPart::Name, m_boardName);
+        } else {
+            m_display.showBoardIdent(i == kIdentNameBytes ? IdentPart::Checksum : IdentPart::Revision, value);
+        }
+    }
+    if (++m_index == kIdentBytes)
+        endFaultPass();
+    return Next::Now;
+}
+
+void TargetBoardMonitor::endFaultPass()
+{
+    if (!m_link.CommError)
+        m_display.setGoOnlineVisible(false);
+    m_firstPassDone = true;
+    m_offlineShown = false;
+    m_phase = Phase::Refresh;
+    m_index = 0;
+}
+
+void TargetBoardMonitor::failFaultPass(const FileError& error)
+{
+    // The pass runs again in the next cycle; its box is shown once per on-line
+    // period, so that a file that cannot be read does not bring it up again and again.
+    if (!m_passErrorShown) {
+        m_passErrorShown = true;
+        m_prompter.ask(kPassErrorTitle,
+                       "Error Number = " + std::to_string(error.number) + "\r\n\r\n" + error.description, Buttons::Ok,
+                       Icon::Information);
+    }
+    m_offlineShown = false;
+    m_phase = Phase::Refresh;
+    m_index = 0;
+}
+
+TargetBoardMonitor::Next TargetBoardMonitor::refreshField()
+{
+    if (!online() || m_index >= static_cast<int>(kSetupFields.size())) {
+        endCycle();
+        return Next::Now;
+    }
+    const int field = m_index;
+    const std::string value = m_link.RSRead(kSetupFields[static_cast<std::size_t>(field)].address);
+    if (m_link.CommError) {
+        endCycle();
+        return Next::Now;
+    }
+    m_display.showFieldValue(field, twoDigitText(value));
+    if (++m_index == static_cast<int>(kSetupFields.size()))
+        endCycle();
+    return Next::Now;
+}
+
+void TargetBoardMonitor::endCycle()
+{
+    redrawClockIfDue();
+    m_phase = Phase::Cycle;
+    m_index = 0;
+}
+
+void TargetBoardMonitor::redrawClockIfDue()
+{
+    const WallTime now = m_clock();
+    if (now.second == m_lastSecond)
+        return;
+    m_lastSecond = now.second;
+    m_display.showClock(clockTimeText(now), clockDateText(now));
+}
+
+void TargetBoardMonitor::goOnline()
+{
+    if (m_link.OnlineMode)
+        return;
+    m_link.CommError = false;
+    m_link.OnlineMode = true;
+    ApplyOnlineMode();
+}
+
+void TargetBoardMonitor::resetFaults()
+{
+    if (m_prompter.ask(kResetTitle, kResetQuestion, Buttons::YesNoCancel, Icon::Critical) != Answer::Yes)
+        return;
+    m_display.setResetEnabled(false);
+    if (!m_link.OnlineMode)
+        return;
+    for (const char* address : kResetOrder) {
+        if (!m_link.CommError)
+            m_link.RSWrite(address, "0");
+    }
+    if (!m_link.CommError && m_refreshActive)
+        m_phase = Phase::FaultPass;
+}
+
+void TargetBoardMonitor::write(const std::vector<RegisterWrite>& writes)
+{
+    if (!m_link.OnlineMode)
+        return;
+    for (const RegisterWrite& w : writes) {
+        if (m_link.CommError || m_link.Busy())
+            return;
+        m_link.RSWrite(w.address, w.value);
+    }
+}
+
+void TargetBoardMonitor::setToCurrentTime()
+{
+    write(currentTimeWrites(m_clock()));
+}
+
+void TargetBoardMonitor::setToCurrentDate()
+{
+    write(currentDateWrites(m_clock()));
+}
+
+void TargetBoardMonitor::writeField(int field, std::int32_t value)
+{
+    if (field < 0 || field >= static_cast<int>(kSetupFields.size()) || !writable())
+        return;
+    m_link.RSWrite(kSetupFields[static_cast<std::size_t>(field)].address, std::to_string(value));
+}
+
+} // namespace kolven::targetboard
