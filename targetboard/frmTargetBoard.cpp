@@ -3,6 +3,7 @@
 #include "targetboard/core/FaultCodes.h"
 #include "targetboard/core/SetupFields.h"
 
+#include "link/ProgramFiles.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/frame/FrameSignals.h"
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -54,6 +56,14 @@ QString displayText(const std::string& text)
     return shown;
 }
 
+// A program name as the window shows it: each byte the character of that code,
+// without the NUL characters that pad a name to eight.
+QString identText(const std::string& name)
+{
+    const std::string shown = kolven::identWithoutPadding(name);
+    return QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
+}
+
 QLabel* caption(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -73,7 +83,6 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -102,17 +111,17 @@ frmTargetBoard::frmTargetBoard(RSComm& link, kolven::Prompter& prompter, QWidget
          QStringLiteral("&Set Network Address"), QStringLiteral("S&et Time && Date")},
         QStringLiteral("Target Board Interface tabs"), this);
     tabTargetBoard->setObjectName(QStringLiteral("tabTargetBoard"));
+    // One page at a time, the window as large as the largest: its size stays when the tab changes.
     QFrame* pages = kolven::views::createTabPanel(this);
-    auto* pageLayout = static_cast<QVBoxLayout*>(pages->layout());
+    m_pages = new QStackedWidget(pages);
+    static_cast<QVBoxLayout*>(pages->layout())->addWidget(m_pages);
     fraTargetBoard = {buildFaultTab(), buildIdentTab(), buildNetworkTab(), buildTimeTab()};
     const char* const frameNames[] = {"Fault Codes / Status", "Program Ident/Revision", "Set Network Address",
                                       "Set Time & Date"};
     for (std::size_t k = 0; k < fraTargetBoard.size(); ++k) {
-        fraTargetBoard[k]->setParent(pages);
         fraTargetBoard[k]->setObjectName(QStringLiteral("fraTargetBoard%1").arg(k));
         fraTargetBoard[k]->setAccessibleName(QString::fromLatin1(frameNames[k]));
-        pageLayout->addWidget(fraTargetBoard[k]);
-        fraTargetBoard[k]->setVisible(k == 0);
+        m_pages->addWidget(fraTargetBoard[k]);
     }
 
     cmdGoOnline = button(QStringLiteral("&Go Online"), "cmdGoOnline", this);
@@ -120,6 +129,7 @@ frmTargetBoard::frmTargetBoard(RSComm& link, kolven::Prompter& prompter, QWidget
     for (QPushButton* b : {cmdGoOnline, cmdOk})
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("Go Online")) + 40);
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
     buttons->addStretch();
     buttons->addWidget(cmdGoOnline);
     buttons->addWidget(cmdOk);
@@ -181,6 +191,9 @@ QWidget* frmTargetBoard::buildFaultTab()
     txtCorrectiveAction->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCorrectiveAction->setTabChangesFocus(true);
     txtCorrectiveAction->setFixedHeight(txtCorrectiveAction->fontMetrics().lineSpacing() * 4 + 12);
+    for (std::size_t i : {0u, 1u, 4u, 5u})
+        lblTargetBoard[i]->setBuddy(txtTargetBoard[i]);
+    lblTargetBoard[3]->setBuddy(txtCorrectiveAction);
 
     fraDescription[0] = new QGroupBox(QStringLiteral("Internal Fault Code:"), page);
     auto* faults = new QGridLayout(fraDescription[0]);
@@ -222,8 +235,11 @@ QWidget* frmTargetBoard::buildFaultTab()
 QWidget* frmTargetBoard::buildIdentTab()
 {
     auto* page = new QWidget(this);
-    auto* layout = new QHBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QHBoxLayout;
+    outer->addLayout(layout);
+    outer->addStretch();
 
     const auto makeGroup = [page](const char* title, const std::vector<std::pair<int, const char*>>& rows,
                                   QLabel** values, const char* valueName) {
@@ -243,7 +259,6 @@ QWidget* frmTargetBoard::buildIdentTab()
             grid->addWidget(title, static_cast<int>(r), 0);
             grid->addWidget(value, static_cast<int>(r), 1);
         }
-        grid->setRowStretch(static_cast<int>(rows.size()), 1);
         return group;
     };
     fraDescription[3] = makeGroup("In Target Board:", {{10, "Name:"}, {11, "Revision:"}, {12, "Checksum:"}},
@@ -256,8 +271,8 @@ QWidget* frmTargetBoard::buildIdentTab()
             page->findChild<QLabel*>(QStringLiteral("lblTargetBoard%1").arg(i));
     for (QLabel* value : lblRevIdentInPLC)
         value->setEnabled(false);
-    layout->addWidget(fraDescription[3], 1);
-    layout->addWidget(fraDescription[2], 1);
+    layout->addWidget(fraDescription[3], 1, Qt::AlignTop);
+    layout->addWidget(fraDescription[2], 1, Qt::AlignTop);
     return page;
 }
 
@@ -374,6 +389,7 @@ QWidget* frmTargetBoard::buildTimeTab()
     for (std::size_t k = 0; k < lblTimeDateNote.size(); ++k)
         lblTimeDateNote[k]->setObjectName(QStringLiteral("lblTimeDateNote%1").arg(k));
     auto* note = new QHBoxLayout;
+    note->setSpacing(6);
     note->addWidget(lblTimeDateNote[0], 0, Qt::AlignTop);
     note->addWidget(lblTimeDateNote[1], 1);
     grid->addLayout(note, 8, 0, 1, 6);
@@ -443,7 +459,7 @@ void frmTargetBoard::applyInitialFieldState()
 
 void frmTargetBoard::fillDiskColumn()
 {
-    lblRevIdentOnDisk[0]->setText(QString::fromLatin1(m_disk.name.data(), static_cast<qsizetype>(m_disk.name.size())));
+    lblRevIdentOnDisk[0]->setText(identText(m_disk.name));
     lblRevIdentOnDisk[1]->setText(QString::number(m_disk.revision));
     lblRevIdentOnDisk[2]->setText(QString::number(m_disk.checksum));
     lblRevIdentOnDisk[3]->setText(fromStd(m_link.TargetboardName(m_disk.boardType)));
@@ -474,8 +490,8 @@ void frmTargetBoard::Form_Activate()
 
 void frmTargetBoard::tabTargetBoard_Click(int index)
 {
-    for (std::size_t k = 0; k < fraTargetBoard.size(); ++k)
-        fraTargetBoard[k]->setVisible(static_cast<int>(k) == index);
+    if (index >= 0 && index < static_cast<int>(fraTargetBoard.size()))
+        m_pages->setCurrentIndex(index);
 }
 
 void frmTargetBoard::runMonitorStep()
@@ -671,9 +687,7 @@ void frmTargetBoard::showFaultText(int slot, const std::string& text)
 void frmTargetBoard::showBoardIdent(IdentPart part, const std::string& text)
 {
     QLabel* label = lblRevIdentInPLC[part == IdentPart::Name ? 0 : part == IdentPart::Revision ? 1 : 2];
-    // The name's bytes are character codes 0..255, one character each.
-    label->setText(part == IdentPart::Name ? QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))
-                                           : fromStd(text));
+    label->setText(part == IdentPart::Name ? identText(text) : fromStd(text));
 }
 
 void frmTargetBoard::showFieldValue(int field, const std::string& text)

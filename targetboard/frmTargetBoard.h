@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QStackedWidget;
 class QTabBar;
 class QTimer;
 class RSComm;
@@ -135,6 +136,7 @@ private:
     kolven::targetboard::TargetBoardMonitor::WallClock m_clock;
     kolven::targetboard::DiskIdent m_disk;
     std::unique_ptr<kolven::targetboard::TargetBoardMonitor> m_monitor;
+    QStackedWidget* m_pages = nullptr;
     QTimer* m_timer = nullptr;
     bool m_activated = false;
     bool m_inStep = false;

@@ -367,6 +367,33 @@ private slots:
         QVERIFY(m_dialog->lblRevIdentInPLC[0]->isEnabled());
     }
 
+    // Each tab shows its own frame, chosen by click or access key; the window keeps its size.
+    void tabsShowTheirFramesInAWindowOfOneSize()
+    {
+        open('A');
+        const QSize size = m_dialog->size();
+        const Qt::Key keys[] = {Qt::Key_P, Qt::Key_S, Qt::Key_E, Qt::Key_F};
+        const int tabs[] = {1, 2, 3, 0};
+        for (int k = 0; k < 4; ++k) {
+            QTest::keyClick(m_dialog.get(), keys[k], Qt::AltModifier);
+            QCOMPARE(m_dialog->tabTargetBoard->currentIndex(), tabs[k]);
+            for (int f = 0; f < 4; ++f)
+                QCOMPARE(m_dialog->fraTargetBoard[static_cast<std::size_t>(f)]->isVisible(), f == tabs[k]);
+            QCOMPARE(m_dialog->size(), size);
+        }
+    }
+
+    // A name written by a download is padded with NUL characters; they are not drawn.
+    void namePaddingIsNotShown()
+    {
+        const char name[8] = {'A', 'B', '1', 0, 0, 0, 0, 0};
+        for (std::uint16_t i = 0; i < 8; ++i)
+            m_board->memory.setByte(static_cast<std::uint16_t>(61424 + i), static_cast<std::uint8_t>(name[i]));
+        open('D');
+        QVERIFY(firstPassDone());
+        QCOMPARE(m_dialog->lblRevIdentInPLC[0]->text(), QStringLiteral("AB1"));
+    }
+
     void noImageGivesNoRevDateAndABadRevisionNoWindow()
     {
         open('D');
