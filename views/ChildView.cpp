@@ -298,7 +298,8 @@ void ChildView::onlineStep()
         m_passActive = false;
         return;
     }
-    if (read.show)
+    // The "0" of a read the board refused is no value: the field keeps what it shows.
+    if (read.show && !gRSComm->LastReadRefused())
         read.show(value);
     if (m_next >= m_reads.size())
         m_passActive = false;

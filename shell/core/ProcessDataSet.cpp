@@ -72,6 +72,9 @@ bool ProcessDataSet::transferElement(int index)
         // The "0" of a read the board refused is no value: the element keeps its own.
         if (m_link.LastReadRefused())
             return false;
+        // Nor is the "0" of a read that met a communication fault; the loop stops at it.
+        if (m_link.CommError)
+            return true;
         m_dataSet.Values[index] = roundToInt32(numericValue(text)).value_or(0);
         return true;
     }

@@ -37,7 +37,8 @@ public:
     // transfer shows "Error Processing Request" when a communication fault is present,
     // or when the board refused the element (a read whose address came back as
     // another byte: the element keeps its value; a write refused in both attempts);
-    // the transfer stops at that element. Elements whose address is empty are
+    // the transfer stops at that element. An element whose read met a communication
+    // fault keeps its value too. Elements whose address is empty are
     // passed over without a controller access.
     bool step();
 

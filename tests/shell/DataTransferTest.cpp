@@ -160,7 +160,7 @@ TEST_F(TransferTest, FaultMidTransferEndsWithErrorProcessingRequest)
         ASSERT_LT(++steps, 5);
     EXPECT_EQ(transfer.result(), ProcessDataSet::Result::Failed);
     EXPECT_EQ(transfer.done(), 2);
-    EXPECT_EQ(gDataSet.Values[2], 0);    // the failed read uploads as 0
+    EXPECT_EQ(gDataSet.Values[2], 555);  // a failed read stores no value
     EXPECT_EQ(gDataSet.Values[3], 1234); // the rest is not touched
     EXPECT_EQ(gDataSet.Values[4], 4321);
     ASSERT_FALSE(prompter.prompts.empty());
