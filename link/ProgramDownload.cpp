@@ -353,7 +353,9 @@ void ProgramDownload::writeIdent()
         link.writeWithRepeat(identAddress(8), file.FileChecksum);
     else
         link.writeWithRepeat(identAddress(9), file.FileRevision);
-    if (link.CommError) {
+    // A write the board refused twice leaves no fault behind, but the ident is not in the board.
+    m_identRefused = link.LastWriteFailed();
+    if (link.CommError || m_identRefused) {
         show("Could Not Send Program Ident and Revision to PLC!", Icon::Critical);
         m_stage = Stage::Finish;
         return;
@@ -367,7 +369,7 @@ void ProgramDownload::complete()
     RSComm& link = m_link;
     link.m_program.ValidProgram = false;
     link.m_transfer.WritingIdent = false;
-    if (!link.CommError) {
+    if (!link.CommError && !m_identRefused) {
         show("Program Download Complete!", Icon::Information);
         link.OnlineMode = true;
         end(Outcome::Completed);

@@ -77,6 +77,7 @@ private:
     std::string m_boardChecksum;
     std::string m_boardRevision;
     std::string m_identToWrite;
+    bool m_identRefused = false; // the board refused an ident byte in both attempts of its write
     std::vector<Line> m_lines;
 };
 

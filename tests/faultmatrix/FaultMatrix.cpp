@@ -37,7 +37,7 @@ FaultInjector::FaultInjector(RSComm& link, board::BoardProtocol& board, board::I
         if (direction != '>')
             return;
         ++m_hostBytes;
-        if (m_fault == Fault::None || value != m_after)
+        if (m_fault == Fault::None || (m_after >= 0 && value != m_after) || (m_when && !m_when()))
             return;
         ++m_seen;
         const int last = m_fault == Fault::WrongEchoTwice ? m_occurrence + 1 : m_occurrence;
@@ -52,9 +52,10 @@ FaultInjector::~FaultInjector()
     m_prompter.during = {};
 }
 
-void FaultInjector::arm(Fault fault, int after, int occurrence)
+void FaultInjector::arm(Fault fault, int after, int occurrence, std::function<bool()> when)
 {
     m_fault = fault;
+    m_when = std::move(when);
     m_after = after;
     m_occurrence = occurrence;
     m_seen = 0;
@@ -100,7 +101,7 @@ void FaultInjector::apply(Fault fault)
     }
 }
 
-std::string memoryChanges(const Memory& before, const Memory& after)
+QString memoryChanges(const Memory& before, const Memory& after)
 {
     std::string out;
     for (std::size_t a = 0; a < before.size(); ++a) {
@@ -110,7 +111,7 @@ std::string memoryChanges(const Memory& before, const Memory& after)
         std::snprintf(item, sizeof item, "%s%zu=%02x", out.empty() ? "" : " ", a, after[a]);
         out += item;
     }
-    return out;
+    return QString::fromStdString(out);
 }
 
 void putWord(Memory& memory, int address, int value)

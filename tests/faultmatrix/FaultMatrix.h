@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,7 +45,8 @@ public:
     FaultInjector(const FaultInjector&) = delete;
     FaultInjector& operator=(const FaultInjector&) = delete;
 
-    void arm(Fault fault, int after, int occurrence = 1);
+    // `after` -1 counts every host byte; `when`, if given, must hold for a byte to count.
+    void arm(Fault fault, int after, int occurrence = 1, std::function<bool()> when = {});
     // Sets the fault at once: it hits the next reply.
     void injectNow(Fault fault);
     // How often the fault was set up.
@@ -62,6 +64,7 @@ private:
     Fault m_fault = Fault::None;
     int m_after = -1;
     int m_occurrence = 1;
+    std::function<bool()> m_when;
     int m_seen = 0;
     int m_fired = 0;
     int m_hostBytes = 0;
@@ -70,7 +73,7 @@ private:
 using Memory = std::array<std::uint8_t, 65536>;
 
 // The bytes of `after` that differ from `before`, as "addr=hh" in address order.
-std::string memoryChanges(const Memory& before, const Memory& after);
+QString memoryChanges(const Memory& before, const Memory& after);
 // `before` with the bytes of a W (two bytes) or B value set, as the board stores them.
 void putWord(Memory& memory, int address, int value);
 

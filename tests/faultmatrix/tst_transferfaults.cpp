@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(boxes(h->prompter), expectedBoxes);
         QCOMPARE(gRSComm->CommError, commError);
         QCOMPARE(injector.fired(), fault == Fault::None ? 0 : 1);
-        QCOMPARE(memoryChanges(before, h->memory.bytes()), std::string());
+        QCOMPARE(memoryChanges(before, h->memory.bytes()), QString());
         // Every element holds the board's value or, from the one that failed on, its own: never a guess.
         for (int i = kFirst; i <= kLast; ++i) {
             const bool arrived = i < kFaultElement || complete;
@@ -157,9 +157,9 @@ private slots:
         Memory expected = before;
         for (int i = kFirst; i <= lastWritten; ++i)
             store(expected, i);
-        std::string changes = memoryChanges(before, expected);
+        QString changes = memoryChanges(before, expected);
         if (!partial.isEmpty())
-            changes += (changes.empty() ? "" : " ") + partial.toStdString();
+            changes += (changes.isEmpty() ? QString() : QStringLiteral(" ")) + partial;
         QCOMPARE(memoryChanges(before, h->memory.bytes()), changes);
         QCOMPARE(gDataSet, working);
         QVERIFY(!gRSComm->Busy());

@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(text(), shownAfterFault);
         for (const QString& shown : seen)
             QVERIFY2(shown == "1001" || shown == "2002" || shown == "555", qPrintable(shown));
-        QCOMPARE(memoryChanges(before, h->memory.bytes()), std::string());
+        QCOMPARE(memoryChanges(before, h->memory.bytes()), QString());
         QCOMPARE(gDataSet.Values[kElement], 555);
         if (online) {
             QVERIFY(!gRSComm->CommError);
@@ -146,7 +146,8 @@ private slots:
         QCOMPARE(boxes(h->prompter), expectedBoxes);
         QCOMPARE(gRSComm->OnlineMode, online);
         QCOMPARE(h->modePanel(), online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
-        QCOMPARE(memoryChanges(before, h->memory.bytes()), reachedBoard ? std::string("1094=d2 1095=04") : "");
+        QCOMPARE(memoryChanges(before, h->memory.bytes()),
+                 reachedBoard ? QStringLiteral("1094=d2 1095=04") : QString());
         QCOMPARE(gDataSet.Values[kElement], 1234);
         QVERIFY(gDataSet != gSavedDataSet);
         QCOMPARE(text(), QStringLiteral("1234"));
