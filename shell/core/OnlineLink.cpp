@@ -4,6 +4,8 @@
 #include "link/NumericText.h"
 #include "link/RSComm.h"
 
+#include <string>
+
 namespace kolven {
 
 bool followOnlineMode(RSComm& link, SerialPort& port)
@@ -19,11 +21,14 @@ void readMachineConfigOnce(RSComm& link)
 {
     if (link.OnlineMode && !gMachineConfigRead) {
         if (!link.CommError) {
+            const std::string count = link.RSRead("B52");
+            // The "0" of a refused read is no count: it is read again at the next switch.
             // A count that does not fit 16 bits cannot come from a byte address; keep 0 then.
-            gNumSpindles = roundToInt16(numericValue(link.RSRead("B52"))).value_or(0);
+            if (!link.LastReadRefused() && !link.CommError) {
+                gNumSpindles = roundToInt16(numericValue(count)).value_or(0);
+                gMachineConfigRead = true;
+            }
         }
-        if (!link.CommError)
-            gMachineConfigRead = true;
     }
     if (link.CommError)
         link.OnlineMode = false;

@@ -119,6 +119,13 @@ TargetBoardMonitor::Next TargetBoardMonitor::readFaultSlot()
     std::string value;
     if (!m_link.CommError)
         value = m_link.RSRead(kFaultSlots[static_cast<std::size_t>(slot)].address);
+    // The "0" of a read the board refused is no code: "no fault" must not stand in
+    // for a fault the board has. The slot keeps what it shows.
+    if (!m_link.CommError && m_link.LastReadRefused()) {
+        if (++m_index == static_cast<int>(kFaultSlots.size()))
+            m_phase = Phase::FaultTexts;
+        return Next::Now;
+    }
     const std::string code = m_link.CommError ? std::string(kLinkErrorCode) : faultCodeText(value);
     m_codes[static_cast<std::size_t>(slot)] = code;
     if (slot != kCoCpuSlot && !m_link.CommError && codeValue(code) > 0)
@@ -227,7 +234,9 @@ TargetBoardMonitor::Next TargetBoardMonitor::refreshField()
         endCycle();
         return Next::Now;
     }
-    m_display.showFieldValue(field, twoDigitText(value));
+    // A refused read gives no value: the field keeps what it shows.
+    if (!m_link.LastReadRefused())
+        m_display.showFieldValue(field, twoDigitText(value));
     if (++m_index == static_cast<int>(kSetupFields.size()))
         endCycle();
     return Next::Now;
