@@ -7,6 +7,7 @@
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -163,6 +164,62 @@ private slots:
         QCOMPARE(memoryChanges(before, h->memory.bytes()), changes);
         QCOMPARE(gDataSet, working);
         QVERIFY(!gRSComm->Busy());
+    }
+
+    void fileAfterUpload_data()
+    {
+        QTest::addColumn<bool>("save"); // Save, or Export Shift Data
+        QTest::addColumn<Fault>("fault");
+        for (bool save : {true, false}) {
+            for (Fault fault : {Fault::None, Fault::Silent, Fault::WrongEchoOnce, Fault::HangUp}) {
+                const QString name = (save ? QStringLiteral("save, ") : QStringLiteral("export, ")) + faultName(fault);
+                QTest::newRow(qPrintable(name)) << save << fault;
+            }
+        }
+    }
+
+    // Saving and exporting offer to upload first; a file is written only when
+    // that upload went through, so it never holds a value the board did not give.
+    void fileAfterUpload()
+    {
+        QFETCH(bool, save);
+        QFETCH(Fault, fault);
+        const QString path = h->path(save ? QStringLiteral("A.sdt") : QStringLiteral("shift.txt"));
+        if (save) {
+            h->dialogs.saveAnswers.push_back(path);
+            h->frame->mnuFileSaveAs_Click(); // off line: no upload
+        } else {
+            h->writeFile(QStringLiteral("shift.txt"), "old\r\n");
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        for (int i = kFirst; i <= kLast; ++i) {
+            gDataSet.Values[static_cast<std::size_t>(i)] = boardValue(i);
+            store(h->memory.bytes(), i);
+            gDataSet.Values[static_cast<std::size_t>(i)] = 0;
+        }
+        h->goOnline();
+        FaultInjector injector(*gRSComm, h->protocol, *h->port, h->prompter);
+        injector.arm(fault, kTrigger);
+        h->prompter.answer("KOLVEN", Answer::Yes);
+        if (save) {
+            h->frame->mnuFileSave_Click();
+        } else {
+            h->dialogs.saveAnswers.push_back(path);
+            h->frame->mnuFileExport_Click();
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        if (fault == Fault::None) {
+            QVERIFY(after != before);
+            QVERIFY(after.contains(QByteArray::number(boardValue(kFaultElement))));
+        } else {
+            QCOMPARE(after, before);
+            QCOMPARE(boxes(h->prompter).last(), QString::fromLatin1(kErrorBox));
+        }
     }
 
 private:

@@ -67,6 +67,7 @@ private slots:
         QTest::newRow("silent") << Fault::Silent << QStringList{kCommBox} << false << "555";
         QTest::newRow("pulled and put back") << Fault::PulledAndBack << QStringList{kCommBox} << true << "2002";
         QTest::newRow("wrong echo once") << Fault::WrongEchoOnce << QStringList{} << true << "2002";
+        QTest::newRow("wrong echo twice") << Fault::WrongEchoTwice << QStringList{} << true << "1001";
         QTest::newRow("held 0.9 s") << Fault::Hold900 << QStringList{} << true << "2002";
         QTest::newRow("held 1.1 s") << Fault::Hold1100 << QStringList{} << true << "2002";
         QTest::newRow("hang-up") << Fault::HangUp << QStringList{} << false << "555";
@@ -91,7 +92,7 @@ private slots:
             if (!seen.contains(text()))
                 seen << text();
         }
-        QCOMPARE(injector.fired(), fault == Fault::None ? 0 : 1);
+        QCOMPARE(injector.fired(), fault == Fault::None ? 0 : fault == Fault::WrongEchoTwice ? 2 : 1);
         QCOMPARE(boxes(h->prompter), expectedBoxes);
         QCOMPARE(gRSComm->OnlineMode, online);
         QCOMPARE(h->modePanel(), online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
