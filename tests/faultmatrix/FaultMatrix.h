@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -81,6 +82,10 @@ void putWord(Memory& memory, int address, int value);
 QStringList boxes(const ScriptedPrompter& prompter);
 
 inline constexpr const char* kCommTitle = "WARNING - Communication Error!";
+
+// The longest a job may hold the window on the fake clock: the 5 s to the link's
+// box, and after Retry the wait for the replies a board that came back still owes.
+inline constexpr std::chrono::milliseconds kLongestJob{12500};
 
 } // namespace kolven::test
 

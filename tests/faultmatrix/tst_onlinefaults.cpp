@@ -83,8 +83,10 @@ private slots:
             injector.arm(fault, 0xFF);
             break;
         }
+        const auto startedAt = h->clock.now();
         h->frame->mnuViewOnline_Click();
 
+        QVERIFY(h->clock.now() - startedAt <= kLongestJob);
         QCOMPARE(boxes(h->prompter), expectedBoxes);
         QCOMPARE(gRSComm->OnlineMode, online);
         QCOMPARE(gRSComm->CommError, !online);

@@ -128,7 +128,9 @@ private slots:
             h->protocol.faults().wrongChecksumRecord = kFaultRecord + 1;
             break;
         }
+        const auto startedAt = h->clock.now();
         h->frame->mnuFileDownloadProgram_Click();
+        QVERIFY(h->clock.now() - startedAt <= kLongestJob);
 
         QStringList all = boxes(h->prompter);
         QVERIFY(all.size() >= 1);
@@ -207,7 +209,9 @@ private slots:
         {
             frmDownloadProg window(*gRSComm, h->clock, h->frame.get());
             window.SetTransferMode(1);
+            const auto startedAt = h->clock.now();
             window.exec();
+            QVERIFY(h->clock.now() - startedAt <= kLongestJob);
         }
         QCOMPARE(boxes(h->prompter), expectedBoxes);
         QCOMPARE(gRSComm->OnlineMode, written);

@@ -96,7 +96,9 @@ private slots:
         FaultInjector injector(*gRSComm, h->protocol, *h->port, h->prompter);
         injector.arm(fault, kTrigger);
         h->prompter.answer("Data Upload", Answer::Yes);
+        const auto startedAt = h->clock.now();
         h->frame->mnuFileUploadData_Click(kolven::kSelectShift);
+        QVERIFY(h->clock.now() - startedAt <= kLongestJob);
 
         QCOMPARE(boxes(h->prompter), expectedBoxes);
         QCOMPARE(gRSComm->CommError, commError);
@@ -151,7 +153,9 @@ private slots:
         FaultInjector injector(*gRSComm, h->protocol, *h->port, h->prompter);
         injector.arm(fault, kTrigger);
         h->prompter.answer("Data Download", Answer::Yes);
+        const auto startedAt = h->clock.now();
         h->frame->mnuFileDownloadData_Click(kolven::kSelectShift);
+        QVERIFY(h->clock.now() - startedAt <= kLongestJob);
 
         QCOMPARE(boxes(h->prompter), expectedBoxes);
         QCOMPARE(gRSComm->CommError, commError);
