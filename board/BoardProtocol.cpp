@@ -55,6 +55,8 @@ std::optional<std::uint8_t> BoardProtocol::receive(std::uint8_t hostByte)
     ++m_stats.bytesIn;
     m_lastHostSensitive = false;
     m_lastReplySensitive = false;
+    if (m_faults.silentFrom > 0 && --m_faults.silentFrom == 0)
+        m_faults.silent = true;
     if (m_faults.silent) {
         ++m_stats.faultsInjected;
         return std::nullopt;

@@ -14,6 +14,7 @@ namespace kolven::board {
 // Fault switches of the simulated board, set by tests and the control channel.
 struct BoardFaults {
     bool silent = false;         // no reply to anything; input is ignored
+    int silentFrom = 0;          // silent from host byte K from now on (1-based, counts down); 0 = not armed
     int wrongEchoes = 0;         // the next N replies are corrupted (counts down)
     int wrongEchoesFrom = 0;     // ... beginning with reply K from now (0 or 1: the next; counts down)
     int wrongChecksumRecord = 0; // download record K (1-based) gets a wrong checksum; 0 = never

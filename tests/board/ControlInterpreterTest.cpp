@@ -3,6 +3,9 @@
 #include "board/BoardProtocol.h"
 #include "board/MachineModel.h"
 #include "board/Registers.h"
+#include "tests/support/TempFolder.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,10 @@ TEST_F(Control, CommandsAndTheirAnswers)
         {"fault", "ok silent=0 echo=1 checksum=0 delay=0 echo_from=4 hold=1100 hold_at=3"},
         {"fault delay 1100 0", "error only fault echo and fault delay take a reply number (1-1000000): 0"},
         {"fault checksum 1 2", "error only fault echo and fault delay take a reply number (1-1000000): 2"},
+        {"fault silent 5", "ok"},
+        {"fault", "ok silent=0 echo=0 checksum=0 delay=0 silent_from=5"},
+        {"fault silent 0", "error fault silent takes a host byte number (1-1000000): 0"},
+        {"fault silent 2 3", "error only fault echo and fault delay take a reply number (1-1000000): 3"},
         {"fault none", "ok"},
         {"fault loud 1", "error unknown fault: loud"},
         {"stats", "ok bytes_in=0 bytes_out=0 exchanges=0 faults=0 plugged=1 paused=1"},
@@ -135,6 +142,34 @@ TEST_F(Control, FaultsReachTheProtocolAndStatsCountThem)
     run("fault checksum 2");
     EXPECT_EQ(protocol.faults().wrongChecksumRecord, 2);
     EXPECT_EQ(run("stats"), "ok bytes_in=2 bytes_out=2 exchanges=2 faults=1 plugged=1 paused=1");
+}
+
+TEST_F(Control, SilentFromAHostByteIgnoresThatByteAndAllAfter)
+{
+    run("fault silent 3");
+    EXPECT_EQ(protocol.receive(0xFF), 0x55);
+    EXPECT_EQ(protocol.receive(0x02), 0x55);
+    EXPECT_EQ(protocol.receive(0x00), std::nullopt);
+    EXPECT_EQ(protocol.receive(0xFF), std::nullopt);
+    EXPECT_TRUE(protocol.faults().silent);
+}
+
+TEST_F(Control, DumpWritesTheWholeMemoryForTheOwnerOnly)
+{
+    kolven::test::TempFolder folder;
+    memory.setByte(0, 7);
+    memory.setByte(65535, 9);
+    const std::string path = folder.file("memory.bin");
+    EXPECT_EQ(run("dump " + path), "ok");
+    const std::string content = folder.read("memory.bin");
+    ASSERT_EQ(content.size(), 65536u);
+    EXPECT_EQ(content.front(), 7);
+    EXPECT_EQ(content.back(), 9);
+    EXPECT_EQ(content[1092], static_cast<char>(memory.byte(1092)));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(run("dump " + folder.file("none/memory.bin")).rfind("error cannot write ", 0), 0u);
 }
 
 TEST_F(Control, ReplugThatFailsSaysWhy)
