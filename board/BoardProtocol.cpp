@@ -119,8 +119,13 @@ std::optional<std::uint8_t> BoardProtocol::handle(std::uint8_t b)
     case State::WriteData: {
         auto address = static_cast<std::uint16_t>(m_high * 256 + m_low);
         m_lastHostSensitive = m_lastReplySensitive = sensitive(address);
-        m_memory.hostWrite(address, b);
         m_state = State::WriteHigh;
+        if (m_faults.refusals > 0 && address == m_faults.refusedAddress) {
+            --m_faults.refusals;
+            ++m_stats.faultsInjected;
+            return static_cast<std::uint8_t>(b ^ 0x5A);
+        }
+        m_memory.hostWrite(address, b);
         return b;
     }
 

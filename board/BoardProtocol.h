@@ -21,6 +21,8 @@ struct BoardFaults {
     int replyDelayMs = 0;        // extra delay before each reply; applied by the transport
     int holdReplyAt = 0;         // reply K from now (1-based) alone is held holdReplyMs longer; 0 = none (counts down)
     int holdReplyMs = 0;
+    int refusedAddress = 0; // the next `refusals` data bytes written to this byte are not stored; their echo is wrong
+    int refusals = 0;
 };
 
 struct BoardStats {

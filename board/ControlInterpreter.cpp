@@ -71,6 +71,7 @@ const char* ControlInterpreter::commandList()
            "fault echo N [K]      the next N replies (from reply K on) are corrupted\n"
            "fault checksum K      download record K gets a wrong checksum\n"
            "fault delay MS [K]    every reply (or reply K alone) is held MS milliseconds longer\n"
+           "fault refuse B N      the next N writes to byte B are not stored and echoed wrong\n"
            "fault none            clears all faults\n"
            "fault                 shows the fault switches\n"
            "unplug                the line goes dead (the host sees a hang-up)\n"
@@ -204,6 +205,8 @@ std::string ControlInterpreter::fault(const std::string& kind, const std::string
             << " delay=" << f.replyDelayMs;
         if (f.wrongEchoesFrom > 1)
             out << " echo_from=" << f.wrongEchoesFrom;
+        if (f.refusals > 0)
+            out << " refuse=B" << f.refusedAddress << "x" << f.refusals;
         if (f.silentFrom > 0)
             out << " silent_from=" << f.silentFrom;
         if (f.holdReplyAt > 0)
@@ -215,6 +218,18 @@ std::string ControlInterpreter::fault(const std::string& kind, const std::string
             f.silent = true;
         else
             f = BoardFaults{};
+        return "ok";
+    }
+    if (kind == "refuse") {
+        std::string error;
+        auto address = parseAddress(argument, error);
+        auto n = number(at);
+        if (!address || address->isBit || address->kind != 'B')
+            return "error fault refuse needs a byte address (B1092): " + argument;
+        if (!n || *n > 1000000)
+            return "error fault refuse needs a number of writes (0-1000000): " + at;
+        f.refusedAddress = address->byte;
+        f.refusals = static_cast<int>(*n);
         return "ok";
     }
     if (kind == "silent" && at.empty()) {

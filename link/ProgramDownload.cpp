@@ -308,6 +308,9 @@ void ProgramDownload::sendRecord()
             if (reply)
                 link.traceByte('<', *reply);
         }
+        // A pulled cable is a lost line, not a board that disagrees about the sum.
+        if (!reply && (!link.CommObj || !link.CommObj->isOpen()))
+            link.lineLost();
         if (!reply || *reply != record.streamSum()) {
             show("Checksum Error, Program Download Halted!", Icon::Exclamation);
             link.OnlineMode = false;
@@ -353,7 +356,10 @@ void ProgramDownload::writeIdent()
         link.writeWithRepeat(identAddress(8), file.FileChecksum);
     else
         link.writeWithRepeat(identAddress(9), file.FileRevision);
-    if (link.CommError) {
+    // A byte the board refused in both attempts leaves another ident in it than the
+    // one on disk: that download is not complete either.
+    m_identRefused = link.LastWriteFailed();
+    if (link.CommError || m_identRefused) {
         show("Could Not Send Program Ident and Revision to PLC!", Icon::Critical);
         m_stage = Stage::Finish;
         return;
@@ -367,7 +373,7 @@ void ProgramDownload::complete()
     RSComm& link = m_link;
     link.m_program.ValidProgram = false;
     link.m_transfer.WritingIdent = false;
-    if (!link.CommError) {
+    if (!link.CommError && !m_identRefused) {
         show("Program Download Complete!", Icon::Information);
         link.OnlineMode = true;
         end(Outcome::Completed);

@@ -77,6 +77,7 @@ private:
     std::string m_boardChecksum;
     std::string m_boardRevision;
     std::string m_identToWrite;
+    bool m_identRefused = false;
     std::vector<Line> m_lines;
 };
 

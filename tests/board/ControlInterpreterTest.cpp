@@ -96,6 +96,12 @@ TEST_F(Control, CommandsAndTheirAnswers)
         {"fault", "ok silent=0 echo=1 checksum=0 delay=0 echo_from=4 hold=1100 hold_at=3"},
         {"fault delay 1100 0", "error only fault echo and fault delay take a reply number (1-1000000): 0"},
         {"fault checksum 1 2", "error only fault echo and fault delay take a reply number (1-1000000): 2"},
+        {"fault none", "ok"},
+        {"fault refuse B1092 2", "ok"},
+        {"fault", "ok silent=0 echo=0 checksum=0 delay=0 refuse=B1092x2"},
+        {"fault refuse W1092 2", "error fault refuse needs a byte address (B1092): W1092"},
+        {"fault refuse B1092", "error fault refuse needs a number of writes (0-1000000): "},
+        {"fault none", "ok"},
         {"fault silent 5", "ok"},
         {"fault", "ok silent=0 echo=0 checksum=0 delay=0 silent_from=5"},
         {"fault silent 0", "error fault silent takes a host byte number (1-1000000): 0"},
@@ -152,6 +158,22 @@ TEST_F(Control, SilentFromAHostByteIgnoresThatByteAndAllAfter)
     EXPECT_EQ(protocol.receive(0x00), std::nullopt);
     EXPECT_EQ(protocol.receive(0xFF), std::nullopt);
     EXPECT_TRUE(protocol.faults().silent);
+}
+
+TEST_F(Control, RefusedWritesAreNotStoredAndEchoedWrong)
+{
+    memory.setByte(1092, 7);
+    run("fault refuse B1092 1");
+    // Write mode, then byte 1092 twice: the first write is refused, the second stored.
+    for (int b : {0xFF, 0x02})
+        protocol.receive(static_cast<std::uint8_t>(b));
+    EXPECT_EQ(protocol.receive(0x04), 0x04);
+    EXPECT_EQ(protocol.receive(0x44), 0x44);
+    EXPECT_EQ(protocol.receive(0x20), 0x20 ^ 0x5A);
+    EXPECT_EQ(memory.byte(1092), 7);
+    for (int b : {0x04, 0x44, 0x20})
+        EXPECT_EQ(protocol.receive(static_cast<std::uint8_t>(b)), b);
+    EXPECT_EQ(memory.byte(1092), 0x20);
 }
 
 TEST_F(Control, DumpWritesTheWholeMemoryForTheOwnerOnly)
