@@ -238,19 +238,24 @@ TEST_P(FaultMatrix, EndsAsTheRowSays)
     const auto before = board.memory();
     ASSERT_EQ(before.size(), 65536u);
     ASSERT_EQ(differences(before, reference.memory()), "") << "the two boards start alike";
-    // Only the rows that compare with it run the job without the fault.
+    // Only the rows that compare with it run the job without the fault, beside the faulted run.
+    const bool compared = row.memory != Memory::Unchanged || row.output == Output::AsWithoutFault;
+    JobRun complete;
+    std::thread withoutFault;
+    if (compared)
+        withoutFault = std::thread([&] { complete = runJob(reference, row.job, referenceFolder, 10); });
+
+    for (const auto& fault : row.faults)
+        EXPECT_EQ(board.process.control(fault), "ok") << fault;
+    const auto run = runJob(board, row.job, folder, row.seconds, row.midJob);
+    const RunResult& r = run.result;
+    RecordProperty("kolvenctl_ms", static_cast<int>(run.took.count()));
     std::vector<std::uint8_t> expected = before;
-    if (row.memory != Memory::Unchanged || row.output == Output::AsWithoutFault) {
-        const auto complete = runJob(reference, row.job, referenceFolder, 10);
+    if (compared) {
+        withoutFault.join();
         ASSERT_EQ(complete.result.status, 0) << complete.result.err;
         expected = reference.memory();
     }
-
-    for (const auto& fault : row.faults)
-        ASSERT_EQ(board.process.control(fault), "ok") << fault;
-    const auto run = runJob(board, row.job, folder, row.seconds, row.midJob);
-    const RunResult& r = run.result;
-    std::cout << "=== " << row.name << " status " << r.status << " took " << run.took.count() << "\n" << r.err;
     SCOPED_TRACE(r.err);
 
     EXPECT_EQ(r.status, row.status);
