@@ -428,7 +428,7 @@ const MatrixRow kRows[] = {
     row("ProgramUploadEchoWrongTwice", Job::ProgramUpload, {"fault echo 2 8000"}, {}, 1, {kUploadFailed, kReadRefused},
         Memory::Unchanged, Output::Kept),
     row("ProgramUploadReplyHeld900ms", Job::ProgramUpload, {"fault delay 900 8001"}, {}, 0, {}, Memory::Unchanged,
-        Output::AsWithoutFault),
+        Output::AsWithoutFault, "", "", 8),
     row("ProgramUploadReplyHeld1100ms", Job::ProgramUpload, {"fault delay 1100 8001"}, {}, 0, {}, Memory::Unchanged,
         Output::AsWithoutFault, "", "", 8),
     row("ProgramUploadUnplugReplug", Job::ProgramUpload, {"fault silent 8001"}, kReplug, 1, {kLost, kUploadFailed},
