@@ -55,6 +55,8 @@ std::optional<std::uint8_t> BoardProtocol::receive(std::uint8_t hostByte)
     ++m_stats.bytesIn;
     m_lastHostSensitive = false;
     m_lastReplySensitive = false;
+    if (m_faults.silentFrom > 0 && --m_faults.silentFrom == 0)
+        m_faults.silent = true;
     if (m_faults.silent) {
         ++m_stats.faultsInjected;
         return std::nullopt;
@@ -117,8 +119,13 @@ std::optional<std::uint8_t> BoardProtocol::handle(std::uint8_t b)
     case State::WriteData: {
         auto address = static_cast<std::uint16_t>(m_high * 256 + m_low);
         m_lastHostSensitive = m_lastReplySensitive = sensitive(address);
-        m_memory.hostWrite(address, b);
         m_state = State::WriteHigh;
+        if (m_faults.refusals > 0 && address == m_faults.refusedAddress) {
+            --m_faults.refusals;
+            ++m_stats.faultsInjected;
+            return static_cast<std::uint8_t>(b ^ 0x5A);
+        }
+        m_memory.hostWrite(address, b);
         return b;
     }
 

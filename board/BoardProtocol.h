@@ -14,12 +14,15 @@ namespace kolven::board {
 // Fault switches of the simulated board, set by tests and the control channel.
 struct BoardFaults {
     bool silent = false;         // no reply to anything; input is ignored
+    int silentFrom = 0;          // silent from host byte K from now on (1-based, counts down); 0 = not armed
     int wrongEchoes = 0;         // the next N replies are corrupted (counts down)
     int wrongEchoesFrom = 0;     // ... beginning with reply K from now (0 or 1: the next; counts down)
     int wrongChecksumRecord = 0; // download record K (1-based) gets a wrong checksum; 0 = never
     int replyDelayMs = 0;        // extra delay before each reply; applied by the transport
     int holdReplyAt = 0;         // reply K from now (1-based) alone is held holdReplyMs longer; 0 = none (counts down)
     int holdReplyMs = 0;
+    int refusedAddress = 0; // the next `refusals` data bytes written to this byte are not stored; their echo is wrong
+    int refusals = 0;
 };
 
 struct BoardStats {

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <unistd.h>
 #include <vector>
 
 namespace kolven::board {
@@ -63,16 +67,18 @@ const char* ControlInterpreter::commandList()
 {
     return "get ADDR              value at an address (B1011, W98, D1100, B120.3, F825, 1F00H)\n"
            "set ADDR VALUE        writes as the host would; the machine reacts\n"
-           "fault silent          the board answers nothing\n"
+           "fault silent [K]      the board answers nothing (from host byte K on)\n"
            "fault echo N [K]      the next N replies (from reply K on) are corrupted\n"
            "fault checksum K      download record K gets a wrong checksum\n"
            "fault delay MS [K]    every reply (or reply K alone) is held MS milliseconds longer\n"
+           "fault refuse B N      the next N writes to byte B are not stored and echoed wrong\n"
            "fault none            clears all faults\n"
            "fault                 shows the fault switches\n"
            "unplug                the line goes dead (the host sees a hang-up)\n"
            "replug                a new line; answers its device path\n"
            "path                  the device path of the line\n"
            "stats                 bytes, exchanges and faults injected\n"
+           "dump FILE             writes the 64 KiB of memory to FILE\n"
            "pause | run           the machine stands still or runs\n"
            "speed CPM             the speed the machine ramps to (0 stops it)\n"
            "help                  this list\n";
@@ -95,6 +101,8 @@ std::string ControlInterpreter::execute(const std::string& line)
         return fault(arg(1), arg(2), arg(3));
     if (cmd == "stats" && argc == 0)
         return stats();
+    if (cmd == "dump" && argc == 1)
+        return dump(w[1]);
     if (cmd == "pause" && argc == 0) {
         m_machine.setPaused(true);
         return "ok";
@@ -124,7 +132,7 @@ std::string ControlInterpreter::execute(const std::string& line)
         return m_line->plugged() ? "ok " + m_line->devicePath() : "error unplugged";
     }
     if (cmd == "help" && argc == 0)
-        return "ok get set fault unplug replug path stats pause run speed help";
+        return "ok get set fault unplug replug path stats dump pause run speed help";
     return "error unknown command: " + line;
 }
 
@@ -197,6 +205,10 @@ std::string ControlInterpreter::fault(const std::string& kind, const std::string
             << " delay=" << f.replyDelayMs;
         if (f.wrongEchoesFrom > 1)
             out << " echo_from=" << f.wrongEchoesFrom;
+        if (f.refusals > 0)
+            out << " refuse=B" << f.refusedAddress << "x" << f.refusals;
+        if (f.silentFrom > 0)
+            out << " silent_from=" << f.silentFrom;
         if (f.holdReplyAt > 0)
             out << " hold=" << f.holdReplyMs << " hold_at=" << f.holdReplyAt;
         return out.str();
@@ -206,6 +218,25 @@ std::string ControlInterpreter::fault(const std::string& kind, const std::string
             f.silent = true;
         else
             f = BoardFaults{};
+        return "ok";
+    }
+    if (kind == "refuse") {
+        std::string error;
+        auto address = parseAddress(argument, error);
+        auto n = number(at);
+        if (!address || address->isBit || address->kind != 'B')
+            return "error fault refuse needs a byte address (B1092): " + argument;
+        if (!n || *n > 1000000)
+            return "error fault refuse needs a number of writes (0-1000000): " + at;
+        f.refusedAddress = address->byte;
+        f.refusals = static_cast<int>(*n);
+        return "ok";
+    }
+    if (kind == "silent" && at.empty()) {
+        auto k = number(argument);
+        if (!k || *k < 1 || *k > 1000000)
+            return "error fault silent takes a host byte number (1-1000000): " + argument;
+        f.silentFrom = static_cast<int>(*k);
         return "ok";
     }
     auto n = number(argument);
@@ -233,6 +264,30 @@ std::string ControlInterpreter::fault(const std::string& kind, const std::string
     } else {
         return "error unknown fault: " + kind;
     }
+    return "ok";
+}
+
+std::string ControlInterpreter::dump(const std::string& path) const
+{
+    // Owner only, and never through a link someone else left in its place: the memory holds the passcode.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return "error cannot write " + path + ": " + std::strerror(errno);
+    const auto& bytes = m_memory.bytes();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            std::string reason = std::strerror(errno);
+            ::close(fd);
+            return "error cannot write " + path + ": " + reason;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0)
+        return "error cannot write " + path + ": " + std::strerror(errno);
     return "ok";
 }
 

@@ -41,6 +41,8 @@ private:
     std::string set(const std::string& address, const std::string& value);
     std::string fault(const std::string& kind, const std::string& argument, const std::string& at);
     std::string stats() const;
+    // Writes the 64 KiB as they stand into `path` (replaced, owner only).
+    std::string dump(const std::string& path) const;
 
     BoardMemory& m_memory;
     BoardProtocol& m_protocol;

@@ -111,6 +111,7 @@ int download(CliSession& session, const std::string& path, Clock& clock)
     case Outcome::Failed:
         break;
     }
+    session.noteAccess("program download", AccessKind::Write, false);
     return kCommFault;
 }
 
@@ -142,6 +143,7 @@ int upload(CliSession& session, const std::string& path, Clock& clock)
     case Outcome::Failed:
         break;
     }
+    session.noteAccess("program upload", AccessKind::Read, false);
     return kCommFault;
 }
 

@@ -308,6 +308,9 @@ void ProgramDownload::sendRecord()
             if (reply)
                 link.traceByte('<', *reply);
         }
+        // A pulled cable is a lost line, not a board that disagrees about the sum.
+        if (!reply && (!link.CommObj || !link.CommObj->isOpen()))
+            link.lineLost();
         if (!reply || *reply != record.streamSum()) {
             show("Checksum Error, Program Download Halted!", Icon::Exclamation);
             link.OnlineMode = false;
@@ -353,7 +356,8 @@ void ProgramDownload::writeIdent()
         link.writeWithRepeat(identAddress(8), file.FileChecksum);
     else
         link.writeWithRepeat(identAddress(9), file.FileRevision);
-    // A write the board refused twice leaves no fault behind, but the ident is not in the board.
+    // A byte the board refused in both attempts leaves another ident in it than the
+    // one on disk: that download is not complete either.
     m_identRefused = link.LastWriteFailed();
     if (link.CommError || m_identRefused) {
         show("Could Not Send Program Ident and Revision to PLC!", Icon::Critical);

@@ -3,6 +3,9 @@
 #include "board/BoardProtocol.h"
 #include "board/MachineModel.h"
 #include "board/Registers.h"
+#include "tests/support/TempFolder.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +97,16 @@ TEST_F(Control, CommandsAndTheirAnswers)
         {"fault delay 1100 0", "error only fault echo and fault delay take a reply number (1-1000000): 0"},
         {"fault checksum 1 2", "error only fault echo and fault delay take a reply number (1-1000000): 2"},
         {"fault none", "ok"},
+        {"fault refuse B1092 2", "ok"},
+        {"fault", "ok silent=0 echo=0 checksum=0 delay=0 refuse=B1092x2"},
+        {"fault refuse W1092 2", "error fault refuse needs a byte address (B1092): W1092"},
+        {"fault refuse B1092", "error fault refuse needs a number of writes (0-1000000): "},
+        {"fault none", "ok"},
+        {"fault silent 5", "ok"},
+        {"fault", "ok silent=0 echo=0 checksum=0 delay=0 silent_from=5"},
+        {"fault silent 0", "error fault silent takes a host byte number (1-1000000): 0"},
+        {"fault silent 2 3", "error only fault echo and fault delay take a reply number (1-1000000): 3"},
+        {"fault none", "ok"},
         {"fault loud 1", "error unknown fault: loud"},
         {"stats", "ok bytes_in=0 bytes_out=0 exchanges=0 faults=0 plugged=1 paused=1"},
         {"run", "ok"},
@@ -135,6 +148,50 @@ TEST_F(Control, FaultsReachTheProtocolAndStatsCountThem)
     run("fault checksum 2");
     EXPECT_EQ(protocol.faults().wrongChecksumRecord, 2);
     EXPECT_EQ(run("stats"), "ok bytes_in=2 bytes_out=2 exchanges=2 faults=1 plugged=1 paused=1");
+}
+
+TEST_F(Control, SilentFromAHostByteIgnoresThatByteAndAllAfter)
+{
+    run("fault silent 3");
+    EXPECT_EQ(protocol.receive(0xFF), 0x55);
+    EXPECT_EQ(protocol.receive(0x02), 0x55);
+    EXPECT_EQ(protocol.receive(0x00), std::nullopt);
+    EXPECT_EQ(protocol.receive(0xFF), std::nullopt);
+    EXPECT_TRUE(protocol.faults().silent);
+}
+
+TEST_F(Control, RefusedWritesAreNotStoredAndEchoedWrong)
+{
+    memory.setByte(1092, 7);
+    run("fault refuse B1092 1");
+    // Write mode, then byte 1092 twice: the first write is refused, the second stored.
+    for (int b : {0xFF, 0x02})
+        protocol.receive(static_cast<std::uint8_t>(b));
+    EXPECT_EQ(protocol.receive(0x04), 0x04);
+    EXPECT_EQ(protocol.receive(0x44), 0x44);
+    EXPECT_EQ(protocol.receive(0x20), 0x20 ^ 0x5A);
+    EXPECT_EQ(memory.byte(1092), 7);
+    for (int b : {0x04, 0x44, 0x20})
+        EXPECT_EQ(protocol.receive(static_cast<std::uint8_t>(b)), b);
+    EXPECT_EQ(memory.byte(1092), 0x20);
+}
+
+TEST_F(Control, DumpWritesTheWholeMemoryForTheOwnerOnly)
+{
+    kolven::test::TempFolder folder;
+    memory.setByte(0, 7);
+    memory.setByte(65535, 9);
+    const std::string path = folder.file("memory.bin");
+    EXPECT_EQ(run("dump " + path), "ok");
+    const std::string content = folder.read("memory.bin");
+    ASSERT_EQ(content.size(), 65536u);
+    EXPECT_EQ(content.front(), 7);
+    EXPECT_EQ(content.back(), 9);
+    EXPECT_EQ(content[1092], static_cast<char>(memory.byte(1092)));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(run("dump " + folder.file("none/memory.bin")).rfind("error cannot write ", 0), 0u);
 }
 
 TEST_F(Control, ReplugThatFailsSaysWhy)

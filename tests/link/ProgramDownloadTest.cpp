@@ -206,6 +206,23 @@ TEST_F(Download, SilentBoardDuringARecordIsAChecksumErrorAfterOneSecond)
     EXPECT_EQ(rig.port.log().back().value, imageRecordBytes(0).back());
 }
 
+TEST_F(Download, IdentByteRefusedInBothAttemptsIsNotComplete)
+{
+    choose(withImage(hexImage(0x4000, 2)));
+    rig.protocol.faults().refusedAddress = 61425;
+    rig.protocol.faults().refusals = 2;
+    rig.prompter.answerNext(Answer::Yes);
+    EXPECT_EQ(run(), Outcome::Failed);
+    const auto& prompts = rig.prompter.prompts;
+    ASSERT_GE(prompts.size(), 2u);
+    EXPECT_EQ(prompts[prompts.size() - 2].text, "Could Not Send Program Ident and Revision to PLC!");
+    EXPECT_EQ(prompts.back().text, "Program Download Not Complete!");
+    EXPECT_EQ(rig.memory.byte(61424), 'A');
+    EXPECT_EQ(rig.memory.byte(61425), 'L'); // the old ident's second letter
+    EXPECT_EQ(rig.memory.byte(61426), 'D'); // nothing written after the refusal
+    EXPECT_FALSE(rig.link.OnlineMode);
+}
+
 TEST_F(Download, MalformedLinesAreRefusedBeforeProgramMode)
 {
     for (const char* bad : {":0240000001\r\n", ":02400000XX01\r\n", "02400000AABB\r\n", ":0G400000\r\n"}) {
