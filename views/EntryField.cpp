@@ -204,12 +204,8 @@ bool EntryField::handleKey(int key, const QString& text)
 {
     // The first key in a field that has had the focus since before its view was
     // shown starts the edit from the text the refresh has shown meanwhile.
-    if (!m_suspended && std::exchange(m_focusWithoutEntry, false)) {
-        setEditing(true);
-        m_escapePending = false;
-        m_checkedBeforeLeaving = false;
-        takeSnapshot();
-    }
+    if (!m_suspended && m_focusWithoutEntry)
+        enter();
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
