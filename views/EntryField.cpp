@@ -119,6 +119,7 @@ void EntryField::setSuspended(bool suspended)
 {
     m_suspended = suspended;
     if (suspended) {
+        m_focusWithoutEntry = true;
         m_escapePending = false;
         m_checkedBeforeLeaving = false;
         setEditing(false);
@@ -127,7 +128,7 @@ void EntryField::setSuspended(bool suspended)
 
 bool EntryField::checkBeforeLeaving()
 {
-    if (m_suspended)
+    if (m_suspended || (m_focusWithoutEntry && ownsFocus()))
         return true;
     const bool accepted = runCheck();
     if (accepted)
@@ -187,8 +188,11 @@ void EntryField::takeSnapshot()
 
 void EntryField::enter()
 {
-    if (m_suspended)
+    if (m_suspended) {
+        m_focusWithoutEntry = true;
         return;
+    }
+    m_focusWithoutEntry = false;
     setEditing(true);
     m_escapePending = false;
     m_checkedBeforeLeaving = false;
@@ -198,6 +202,10 @@ void EntryField::enter()
 
 bool EntryField::handleKey(int key, const QString& text)
 {
+    // The first key in a field that has had the focus since before its view was
+    // shown starts the edit from the text the refresh has shown meanwhile.
+    if (!m_suspended && m_focusWithoutEntry)
+        enter();
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -232,7 +240,7 @@ bool EntryField::leaveByTab()
 
 bool EntryField::focusLost(Qt::FocusReason)
 {
-    if (m_suspended || m_quietLeave || !m_leaveChecks) {
+    if (m_suspended || m_quietLeave || !m_leaveChecks || std::exchange(m_focusWithoutEntry, false)) {
         m_checkedBeforeLeaving = false;
         m_escapePending = false;
         setEditing(false);

@@ -45,6 +45,10 @@ struct EntryFieldRules {
 //   moves; a refusal keeps the click or the key from acting.
 // - An arrow steps from the number in the field, clamped to Min..Max, moves the
 //   focus to the sink and commits the new value at once; the edit ends.
+// - Focus that reaches the field while it is suspended (a view being shown
+//   gives it to its first field) is no entry: the refresh goes on showing the
+//   controller's value, and leaving commits nothing, until a click enters the
+//   field or a key starts the edit.
 // - Focus that a view's presentation takes out of the field (by disabling it)
 //   ends the edit without a check or a commit, so the refresh shows the field
 //   again. The Up and Down keys do nothing special: typing is the keyboard's
@@ -141,6 +145,10 @@ private:
     bool m_quietLeave = false;
     bool m_checking = false;
     bool m_suspended = false;
+    // The focus came while the field was suspended (a view being created or
+    // shown moves it into its first field): no entry until a click or a key, so
+    // leaving the field checks and commits nothing.
+    bool m_focusWithoutEntry = false;
     bool m_leaveChecks = true;
 };
 

@@ -396,6 +396,35 @@ private slots:
         QVERIFY(m_prompter->prompts.empty());
         QVERIFY(h.commits.empty());
     }
+
+    // A view being shown moves the focus into its first field while the field is
+    // suspended: no entry, so the refresh goes on and leaving commits nothing;
+    // the first key starts the edit from the text shown then.
+    void focusArrivingWhileSuspendedIsNoEntry()
+    {
+        FieldHost& h = host();
+        h.sink->setFocus(Qt::OtherFocusReason);
+        h.commits.clear();
+        for (const bool typed : {false, true}) {
+            h.field->setSuspended(true);
+            h.text()->setFocus(Qt::TabFocusReason);
+            h.field->setSuspended(false);
+            QVERIFY(!h.field->Editing());
+            QVERIFY(h.field->refreshText(QStringLiteral("30")));
+            if (typed) {
+                type(h.text(), "12");
+                QVERIFY(h.field->Editing());
+                QCOMPARE(h.field->SavedValue(), 30);
+                QCOMPARE(h.text()->text(), QStringLiteral("12"));
+            }
+            h.next->setFocus(Qt::OtherFocusReason);
+            QVERIFY(h.next->hasFocus());
+        }
+        // Checked on losing the focus and, by the Set-Up rules, once more after it.
+        const Commit c{12, EntryField::Commit::Leave};
+        QCOMPARE(h.commits, (std::vector<Commit>{c, c}));
+        QVERIFY(m_prompter->prompts.empty());
+    }
 };
 
 KOLVEN_QTEST_MAIN(TestEntryField)

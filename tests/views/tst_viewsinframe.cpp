@@ -1,5 +1,7 @@
 #include "QtTestMain.h"
 
+#include "link/RSComm.h"
+#include "shell/core/AppState.h"
 #include "shell/frame/frmMDIMain.h"
 #include "tests/support/LinkRig.h"
 #include "tests/support/ModuleState.h"
@@ -70,6 +72,23 @@ private slots:
                 QVERIFY(window->isMaximized());
             }
         }
+    }
+
+    // On line in the active frame, choosing views writes nothing: showing a view
+    // moves the focus into its first entry field before the field shows the
+    // controller's value, and leaving that field must not write its design text.
+    void switchingViewsOnLineWritesNothing()
+    {
+        m_rig->memory.setWord(1092, 600);
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        m_frame->mnuViewOnline_Click();
+        QVERIFY(gRSComm && gRSComm->OnlineMode);
+        const std::size_t from = m_rig->mark();
+        for (int index : {1, 2, 1, 0, 1, 3, 1, 2})
+            m_frame->ShowView(index);
+        QCOMPARE(m_rig->writesSince(from), std::vector<int>{});
+        QCOMPARE(m_rig->memory.word(1092), std::uint16_t(600));
     }
 
     // The Set-Up and Shift Data tab pages have one look: the same background
