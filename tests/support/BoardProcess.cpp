@@ -43,11 +43,12 @@ BoardProcess::BoardProcess(std::vector<std::string> arguments)
         return;
     }
     int error = 0;
-    m_pid = child::spawn(KOLVEN_BOARD_PROGRAM, all, outPipe[1], -1, m_errorFile, error);
+    const std::string program = programPath("KOLVEN_BOARD_PROGRAM", KOLVEN_BOARD_PROGRAM);
+    m_pid = child::spawn(program, all, outPipe[1], -1, m_errorFile, error);
     ::close(outPipe[1]);
     m_stdout = outPipe[0];
     if (m_pid < 0) {
-        m_problem = std::string("cannot start " KOLVEN_BOARD_PROGRAM ": ") + std::strerror(error);
+        m_problem = "cannot start " + program + ": " + std::strerror(error);
         return;
     }
 
@@ -141,7 +142,7 @@ long BoardProcess::cpuMilliseconds() const
 
 RunResult runBoard(const std::vector<std::string>& arguments)
 {
-    return runProgram(KOLVEN_BOARD_PROGRAM, arguments, kWait);
+    return runProgram(programPath("KOLVEN_BOARD_PROGRAM", KOLVEN_BOARD_PROGRAM), arguments, kWait);
 }
 
 } // namespace kolven::test

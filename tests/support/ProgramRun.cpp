@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,6 +12,12 @@
 #include <unistd.h>
 
 namespace kolven::test {
+
+std::string programPath(const char* variable, const std::string& built)
+{
+    const char* value = std::getenv(variable);
+    return value && *value ? std::string(value) : built;
+}
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args, std::chrono::seconds limit,
                      const std::function<void(pid_t)>& started)

@@ -1,0 +1,22 @@
+#include "tests/support/FuzzChecks.h"
+#include "tests/support/TextFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace kolven::test {
+namespace {
+
+// The seeds of the control-channel fuzzer and every input it ever failed on.
+TEST(ControlFuzzInputs, GetOneAnswerLineEach)
+{
+    const auto inputs = fuzzInputFiles(KOLVEN_CONTROL_FUZZ_INPUTS);
+    EXPECT_FALSE(inputs.empty());
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.string());
+        std::string why;
+        EXPECT_TRUE(checkBoardControlInput(readBytes(input.string()), why)) << why;
+    }
+}
+
+} // namespace
+} // namespace kolven::test
