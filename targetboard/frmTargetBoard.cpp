@@ -278,13 +278,13 @@ QWidget* frmTargetBoard::buildIdentTab()
 
 void frmTargetBoard::createField(int index, QWidget* parent)
 {
-    const auto& spec = kSetupFields[static_cast<std::size_t>(index)];
+    const auto& entry = kSetupFields[static_cast<std::size_t>(index)];
     kolven::views::EntryFieldRules rules;
     rules.title = kolven::targetboard::refusalTitle(index);
     auto* field = new EntryField(rules, parent);
-    field->setRange(spec.min, spec.max);
+    field->setRange(entry.min, entry.max);
     field->setFocusSink(cmdDefault);
-    field->setCaption(QString::fromLatin1(spec.caption));
+    field->setCaption(QString::fromLatin1(entry.caption));
     field->textField()->setObjectName(QStringLiteral("txtSetup%1").arg(index));
     field->upDown()->setObjectName(QStringLiteral("updSetup%1").arg(index));
     field->textField()->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 14);
@@ -295,7 +295,7 @@ void frmTargetBoard::createField(int index, QWidget* parent)
     setupFields[static_cast<std::size_t>(index)] = field;
     txtSetup[static_cast<std::size_t>(index)] = field->textField();
     updSetup[static_cast<std::size_t>(index)] = field->upDown();
-    auto* title = caption(QString::fromLatin1(spec.caption), parent);
+    auto* title = caption(QString::fromLatin1(entry.caption), parent);
     title->setObjectName(QStringLiteral("lblSetupDesc%1").arg(index));
     title->setBuddy(field->textField());
     lblSetupDesc[static_cast<std::size_t>(index)] = title;

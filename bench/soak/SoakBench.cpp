@@ -122,7 +122,7 @@ void seedProgramFolder(const kolven::test::TempFolder& folder, const std::string
             fs::copy(bin / sub, fs::path(folder.path()) / sub, fs::copy_options::recursive);
     }
     folder.write("Support/PortMap.cfg", "1," + line + "\r\n");
-    kolven::test::ProgramSpec program;
+    kolven::test::ProgramFileSet program;
     program.qpx = "6,blow-off controller\r\n";
     program.rev = std::string("BLOWOFF5>03\r\n");
     kolven::test::writeProgram(folder, "BLOWOFF", program);

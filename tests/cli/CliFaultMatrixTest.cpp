@@ -128,9 +128,9 @@ void prepareFiles(Job job, const TempFolder& folder, const std::string& setupFil
     if (job == Job::Download)
         writeFile(folder.file("in.sdt"), setupFile);
     if (job == Job::ProgramDownload) {
-        ProgramSpec spec;
-        spec.hex = hexImage(0x4000, 24);
-        writeProgram(folder, "JOB7", spec);
+        ProgramFileSet wanted;
+        wanted.hex = hexImage(0x4000, 24);
+        writeProgram(folder, "JOB7", wanted);
     }
     if (job == Job::ProgramUpload) {
         folder.write("SPARE.qpx", "4,spare\r\n"); // R7752: 0x2000..0x3FFF

@@ -36,11 +36,11 @@ protected:
         result.err = err.str();
         return result;
     }
-    std::string program(ProgramSpec spec = {})
+    std::string program(ProgramFileSet wanted = {})
     {
-        if (!spec.hex)
-            spec.hex = hexImage(0x4000, 8);
-        return writeProgram(rig.folder, "JOB7", spec);
+        if (!wanted.hex)
+            wanted.hex = hexImage(0x4000, 8);
+        return writeProgram(rig.folder, "JOB7", wanted);
     }
 
     LinkRig rig;
@@ -95,9 +95,9 @@ TEST_F(CliProgram, DownloadWithoutYesPrintsTheQuestionAndSendsNothing)
 
 TEST_F(CliProgram, ProgramTheBoardCannotTakeIsAFileError)
 {
-    ProgramSpec spec;
-    spec.rev.reset();
-    auto r = kolvenctl({"--yes", "program", "download", program(spec)});
+    ProgramFileSet wanted;
+    wanted.rev.reset();
+    auto r = kolvenctl({"--yes", "program", "download", program(wanted)});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("Revision File is Not Valid"), std::string::npos) << r.err;
     EXPECT_EQ(rig.log(), "");
@@ -106,9 +106,9 @@ TEST_F(CliProgram, ProgramTheBoardCannotTakeIsAFileError)
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, "kolvenctl: " + rig.folder.file("NONE.qpx") + ": no such file\n");
 
-    spec = {};
-    spec.hex = hexImage(0x4000, 2) + ":10400000ZZ\r\n";
-    auto malformed = kolvenctl({"--yes", "program", "download", program(spec)});
+    wanted = {};
+    wanted.hex = hexImage(0x4000, 2) + ":10400000ZZ\r\n";
+    auto malformed = kolvenctl({"--yes", "program", "download", program(wanted)});
     EXPECT_EQ(malformed.status, 2);
     EXPECT_NE(malformed.err.find("Program Dump: Currently Selected Program is Invalid."), std::string::npos);
     EXPECT_TRUE(rig.writesSince(0).empty());
@@ -157,9 +157,9 @@ TEST(CliProgramOverPty, CtrlCWhileRecordsStreamIsIgnored)
     BoardProcess board{{"--baud", "19200", "--trace"}};
     ASSERT_TRUE(board.started()) << board.errors();
     ASSERT_EQ(board.control("pause"), "ok");
-    ProgramSpec spec;
-    spec.hex = hexImage(0x4000, 120);
-    const std::string qpx = writeProgram(folder, "JOB7", spec);
+    ProgramFileSet wanted;
+    wanted.hex = hexImage(0x4000, 120);
+    const std::string qpx = writeProgram(folder, "JOB7", wanted);
     std::thread interrupter;
     auto r = runProgram(KOLVENCTL_PROGRAM,
                         {"--folder", folder.path(), "--device", board.device(), "--yes", "program", "download", qpx},

@@ -41,11 +41,11 @@ private slots:
         h->writeFile(QStringLiteral("Support/CommErrCodes.txt"), "00,No Error\r\n");
         h->memory.setByte(8180, 5);
         h->goOnline();
-        ProgramSpec spec;
-        spec.qpx = "2,test program\r\n";
-        spec.rev = "PRESS13:07\r\n";
+        ProgramFileSet wanted;
+        wanted.qpx = "2,test program\r\n";
+        wanted.rev = "PRESS13:07\r\n";
         dialog = std::make_unique<frmTargetBoard>(*gRSComm, h->prompter, h->frame.get());
-        QVERIFY(dialog->prepare(writeProgram(h->folder, "PRESS", spec)));
+        QVERIFY(dialog->prepare(writeProgram(h->folder, "PRESS", wanted)));
         dialog->show();
         dialog->monitorTimer()->stop();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
@@ -121,9 +121,9 @@ private slots:
         h->memory.setByte(8176, 0x45);
         dialog->cmdOk->click();
         dialog = std::make_unique<frmTargetBoard>(*gRSComm, h->prompter, h->frame.get());
-        ProgramSpec spec;
-        spec.qpx = "2,test program\r\n";
-        QVERIFY(dialog->prepare(writeProgram(h->folder, "PRESS2", spec)));
+        ProgramFileSet wanted;
+        wanted.qpx = "2,test program\r\n";
+        QVERIFY(dialog->prepare(writeProgram(h->folder, "PRESS2", wanted)));
         dialog->show();
         dialog->monitorTimer()->stop();
         QVERIFY(stepUntil([this] { return dialog->monitor()->FirstPassDone(); }));

@@ -103,9 +103,9 @@ private slots:
             h->memory.setByte(static_cast<std::uint16_t>(kIdent + i), 0xEE);
         h->memory.setByte(8176, 7);
         h->goOnline();
-        ProgramSpec spec;
-        spec.hex = hexImage(0x4000, kRecords);
-        h->dialogs.openAnswers.push_back(QString::fromStdString(writeProgram(h->folder, "JOB7", spec)));
+        ProgramFileSet wanted;
+        wanted.hex = hexImage(0x4000, kRecords);
+        h->dialogs.openAnswers.push_back(QString::fromStdString(writeProgram(h->folder, "JOB7", wanted)));
         h->prompter.answer("Program Download", Answer::Yes);
         h->prompter.answer("Program Download - [AB1]", Answer::Yes);
         const Memory before = h->memory.bytes();
@@ -196,10 +196,10 @@ private slots:
         for (int a = 0x2000; a < 0x4000; ++a)
             h->memory.setByte(static_cast<std::uint16_t>(a), static_cast<std::uint8_t>(a * 7 + 3));
         h->goOnline();
-        ProgramSpec spec;
-        spec.qpx = "4\r\n"; // uploads 0x2000..0x3FFF
-        spec.hex = "old\r\n";
-        const std::string qpx = writeProgram(h->folder, "JOB", spec);
+        ProgramFileSet wanted;
+        wanted.qpx = "4\r\n"; // uploads 0x2000..0x3FFF
+        wanted.hex = "old\r\n";
+        const std::string qpx = writeProgram(h->folder, "JOB", wanted);
         gRSComm->UploadFile(qpx);
         gRSComm->InUploadMode = true;
         const Memory before = h->memory.bytes();

@@ -40,9 +40,9 @@ private slots:
     void invalidProgramEndsWithoutAQuestion()
     {
         h->goOnline();
-        ProgramSpec spec;
-        spec.rev.reset();
-        h->dialogs.openAnswers.push_back(QString::fromStdString(writeProgram(h->folder, "JOB7", spec)));
+        ProgramFileSet wanted;
+        wanted.rev.reset();
+        h->dialogs.openAnswers.push_back(QString::fromStdString(writeProgram(h->folder, "JOB7", wanted)));
         h->frame->mnuFileDownloadProgram_Click();
         QCOMPARE(h->dialogs.calls.size(), std::size_t(1));
         QCOMPARE(h->dialogs.calls[0].filter, QStringLiteral("Vantor Files(*.qpx)|*.qpx|"));
@@ -55,9 +55,9 @@ private slots:
     {
         h->goOnline();
         h->frame->backgroundTimer()->start();
-        ProgramSpec spec;
-        spec.hex = hexImage(0x4000, 20);
-        const QString qpx = QString::fromStdString(writeProgram(h->folder, "JOB7", spec));
+        ProgramFileSet wanted;
+        wanted.hex = hexImage(0x4000, 20);
+        const QString qpx = QString::fromStdString(writeProgram(h->folder, "JOB7", wanted));
         h->dialogs.openAnswers.push_back(qpx);
         h->prompter.answer("Program Download", Answer::Yes);
         h->prompter.answer("Program Download - [AB1]", Answer::Yes);
@@ -92,9 +92,9 @@ private slots:
     void failedDownloadLeavesTheFrameOffline()
     {
         h->goOnline();
-        ProgramSpec spec;
-        spec.hex = hexImage(0x4000, 4);
-        h->dialogs.openAnswers.push_back(QString::fromStdString(writeProgram(h->folder, "JOB7", spec)));
+        ProgramFileSet wanted;
+        wanted.hex = hexImage(0x4000, 4);
+        h->dialogs.openAnswers.push_back(QString::fromStdString(writeProgram(h->folder, "JOB7", wanted)));
         h->prompter.whenUnscripted(kolven::Buttons::YesNo, Answer::Yes);
         h->prompter.whenUnscripted(kolven::Buttons::YesNoCancel, Answer::Yes);
         h->protocol.faults().wrongChecksumRecord = 2;
@@ -123,10 +123,10 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QStringList, expected);
         h->goOnline();
-        ProgramSpec spec;
-        spec.qpx = "4\r\n"; // R7752: uploads 0x2000..0x3FFF
-        spec.hex = hexImage(0x1F00, 2);
-        const std::string qpx = writeProgram(h->folder, "JOB", spec);
+        ProgramFileSet wanted;
+        wanted.qpx = "4\r\n"; // R7752: uploads 0x2000..0x3FFF
+        wanted.hex = hexImage(0x1F00, 2);
+        const std::string qpx = writeProgram(h->folder, "JOB", wanted);
         if (mode == 0)
             gRSComm->DownloadFile(qpx);
         else

@@ -33,7 +33,7 @@ private slots:
     // No on-line question: the window itself offers to go on line.
     void opensOfflineWithoutAQuestion()
     {
-        const std::string qpx = writeProgram(h->folder, "PRESS", ProgramSpec{});
+        const std::string qpx = writeProgram(h->folder, "PRESS", ProgramFileSet{});
         h->dialogs.openAnswers.push_back(QString::fromStdString(qpx));
         h->action("mnuViewTargetBoardStatus")->trigger();
         QVERIFY(h->prompter.prompts.empty());
@@ -50,7 +50,7 @@ private slots:
         h->action("mnuViewTargetBoardStatus")->trigger();
         QVERIFY(h->targetBoardFiles.empty());
 
-        ProgramSpec limitSwitch;
+        ProgramFileSet limitSwitch;
         limitSwitch.qpx = "E,limit switch\r\n";
         h->dialogs.openAnswers.push_back(QString::fromStdString(writeProgram(h->folder, "PLS", limitSwitch)));
         h->action("mnuViewTargetBoardStatus")->trigger();

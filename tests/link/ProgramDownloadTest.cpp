@@ -48,9 +48,9 @@ protected:
         rig.memory.setByte(61433, 2);
         ASSERT_TRUE(rig.goOnline());
     }
-    void choose(const ProgramSpec& spec)
+    void choose(const ProgramFileSet& wanted)
     {
-        rig.link.DownloadFile(writeProgram(rig.folder, "JOB7", spec));
+        rig.link.DownloadFile(writeProgram(rig.folder, "JOB7", wanted));
         ASSERT_TRUE(rig.link.ValidProgram());
     }
     Outcome run()
@@ -61,11 +61,11 @@ protected:
         EXPECT_FALSE(rig.link.Busy());
         return download.outcome();
     }
-    static ProgramSpec withImage(const std::string& hex)
+    static ProgramFileSet withImage(const std::string& hex)
     {
-        ProgramSpec spec;
-        spec.hex = hex;
-        return spec;
+        ProgramFileSet wanted;
+        wanted.hex = hex;
+        return wanted;
     }
 
     LinkRig rig;
@@ -268,8 +268,8 @@ TEST_F(Download, MissingOrEmptyImageStopsBeforeTheBoardIsTouched)
 TEST_F(Download, ConfigurationDigitsTwoSevenOneWriteFiveSevenFive)
 {
     const std::string lcf = "F" + std::string(34, '0') + "2" + "00" + "7" + "1" + "000%\r\n";
-    ProgramSpec spec{"8\r\n", std::string("AB13<05\r\n"), kTwoRecords, lcf};
-    choose(spec);
+    ProgramFileSet wanted{"8\r\n", std::string("AB13<05\r\n"), kTwoRecords, lcf};
+    choose(wanted);
     rig.prompter.answerNext(Answer::Yes);
     const auto mark = rig.mark();
     EXPECT_EQ(run(), Outcome::Completed);

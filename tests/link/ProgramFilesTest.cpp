@@ -12,7 +12,10 @@ namespace {
 
 class ProgramSelection : public ::testing::Test {
 protected:
-    std::string write(const std::string& name, const ProgramSpec& spec) { return writeProgram(rig.folder, name, spec); }
+    std::string write(const std::string& name, const ProgramFileSet& wanted)
+    {
+        return writeProgram(rig.folder, name, wanted);
+    }
     LinkRig rig;
 };
 
@@ -50,7 +53,7 @@ TEST_F(ProgramSelection, SiblingsKeepTheLetterCaseTheyHaveOnDisk)
 
 struct Refusal {
     const char* name;
-    ProgramSpec spec;
+    ProgramFileSet wanted;
     const char* title;
     const char* text; // "$" stands for the program folder
     Icon icon;
@@ -61,7 +64,7 @@ class SelectionRefusals : public ProgramSelection, public ::testing::WithParamIn
 TEST_P(SelectionRefusals, ShowTheirMessageAndLeaveTheProgramInvalid)
 {
     const auto& c = GetParam();
-    rig.link.DownloadFile(write("JOB", c.spec));
+    rig.link.DownloadFile(write("JOB", c.wanted));
     EXPECT_FALSE(rig.link.ValidProgram());
     ASSERT_FALSE(rig.prompter.prompts.empty());
     const auto& box = rig.prompter.prompts.back();

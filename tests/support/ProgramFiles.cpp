@@ -6,15 +6,15 @@
 
 namespace kolven::test {
 
-std::string writeProgram(const TempFolder& folder, const std::string& name, const ProgramSpec& spec)
+std::string writeProgram(const TempFolder& folder, const std::string& name, const ProgramFileSet& wanted)
 {
-    folder.write(name + ".qpx", spec.qpx);
-    if (spec.rev)
-        folder.write(name + ".rev", *spec.rev);
-    if (spec.hex)
-        folder.write(name + ".hex", *spec.hex);
-    if (spec.lcf)
-        folder.write(name + ".lcf", *spec.lcf);
+    folder.write(name + ".qpx", wanted.qpx);
+    if (wanted.rev)
+        folder.write(name + ".rev", *wanted.rev);
+    if (wanted.hex)
+        folder.write(name + ".hex", *wanted.hex);
+    if (wanted.lcf)
+        folder.write(name + ".lcf", *wanted.lcf);
     return folder.file(name + ".qpx");
 }
 

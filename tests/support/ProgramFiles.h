@@ -11,15 +11,15 @@ namespace kolven::test {
 
 // A controller program's files as the development tool leaves them: the qpx file
 // (its first character is the board type), and the siblings that are given.
-struct ProgramSpec {
+struct ProgramFileSet {
     std::string qpx = "D,test program\r\n";
     std::optional<std::string> rev = std::string("AB13<05\r\n"); // ident AB1, checksum 0x3C, revision 5
     std::optional<std::string> hex;
     std::optional<std::string> lcf;
 };
 
-// Writes `name`.qpx and the siblings the spec holds into `folder`; returns the qpx file's path.
-std::string writeProgram(const TempFolder& folder, const std::string& name, const ProgramSpec& spec);
+// Writes `name`.qpx and the siblings the wanted holds into `folder`; returns the qpx file's path.
+std::string writeProgram(const TempFolder& folder, const std::string& name, const ProgramFileSet& wanted);
 
 // The data bytes of record `index` of a test image.
 std::vector<std::uint8_t> imageRecordBytes(int index);

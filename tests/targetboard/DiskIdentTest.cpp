@@ -13,7 +13,7 @@
 
 using kolven::targetboard::DiskIdentRead;
 using kolven::targetboard::readDiskIdent;
-using kolven::test::ProgramSpec;
+using kolven::test::ProgramFileSet;
 using kolven::test::TempFolder;
 
 namespace {
@@ -35,10 +35,10 @@ TEST_P(DiskIdentCases, FromTheRevisionFile)
 {
     const IdentCase& c = GetParam();
     TempFolder folder;
-    ProgramSpec spec;
-    spec.qpx = c.qpx;
-    spec.rev = c.rev;
-    const DiskIdentRead read = readDiskIdent(writeProgram(folder, "PRESS", spec));
+    ProgramFileSet wanted;
+    wanted.qpx = c.qpx;
+    wanted.rev = c.rev;
+    const DiskIdentRead read = readDiskIdent(writeProgram(folder, "PRESS", wanted));
     EXPECT_EQ(read.error.has_value(), c.error);
     if (c.error) {
         EXPECT_NE(read.error->description.find("PRESS.rev"), std::string::npos) << read.error->description;
@@ -77,9 +77,9 @@ TEST(DiskIdent, NothingForAMissingProgramFile)
 TEST(DiskIdent, RevDateIsTheImagesModificationTime)
 {
     TempFolder folder;
-    ProgramSpec spec;
-    spec.hex = ":00000001FF\r\n";
-    const auto read = readDiskIdent(writeProgram(folder, "JOB", spec));
+    ProgramFileSet wanted;
+    wanted.hex = ":00000001FF\r\n";
+    const auto read = readDiskIdent(writeProgram(folder, "JOB", wanted));
     ASSERT_EQ(read.ident.imagePath, folder.file("JOB.hex"));
     const std::time_t when = 1049712330; // 7 April 2003
     std::filesystem::last_write_time(read.ident.imagePath,

@@ -50,12 +50,12 @@ struct Board : ViewsTestBoard {
     // A program file for the board type `type` and the revision file PRESS13:07.
     std::string program(char type, bool withImage = false)
     {
-        kolven::test::ProgramSpec spec;
-        spec.qpx = std::string(1, type) + ",test program\r\n";
-        spec.rev = "PRESS13:07\r\n";
+        kolven::test::ProgramFileSet wanted;
+        wanted.qpx = std::string(1, type) + ",test program\r\n";
+        wanted.rev = "PRESS13:07\r\n";
         if (withImage)
-            spec.hex = ":00000001FF\r\n";
-        return writeProgram(folder, "PRESS", spec);
+            wanted.hex = ":00000001FF\r\n";
+        return writeProgram(folder, "PRESS", wanted);
     }
 };
 
@@ -399,10 +399,10 @@ private slots:
         open('D');
         QCOMPARE(m_dialog->lblRevIdentOnDisk[4]->text(), QStringLiteral("-"));
 
-        kolven::test::ProgramSpec spec;
-        spec.rev = "PRESS1XY07\r\n";
+        kolven::test::ProgramFileSet wanted;
+        wanted.rev = "PRESS1XY07\r\n";
         frmTargetBoard dialog(m_board->link, m_board->prompter);
-        QVERIFY(!dialog.prepare(writeProgram(m_board->folder, "BAD", spec)));
+        QVERIFY(!dialog.prepare(writeProgram(m_board->folder, "BAD", wanted)));
         QCOMPARE(m_board->prompter.titles().back(), std::string("InitializeForm"));
         QCOMPARE(m_board->prompter.prompts.back().icon, kolven::Icon::Information);
     }

@@ -53,7 +53,7 @@ private slots:
         });
         watcher.start();
         QTimer::singleShot(5000, &dialog, &QDialog::reject);
-        dialog.InitializeForm(writeProgram(h.folder, "PRESS", ProgramSpec{}));
+        dialog.InitializeForm(writeProgram(h.folder, "PRESS", ProgramFileSet{}));
 
         QVERIFY(timerTicked);
         QCOMPARE(page, QStringLiteral("target-board.html"));
