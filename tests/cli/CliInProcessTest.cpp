@@ -102,28 +102,18 @@ TEST_F(CliInProcess, StatusWithARefusedReadIsAFault)
 }
 
 // Pulls the cable once the host has written `bytes` bytes.
-class UnplugAfter final : public SerialPort {
+class UnplugAfter final : public kolven::test::PortInFront {
 public:
-    UnplugAfter(board::InProcessPort& inner, int bytes) : m_inner(inner), m_left(bytes) {}
-    void setPortNumber(int number) override { m_inner.setPortNumber(number); }
-    int portNumber() const override { return m_inner.portNumber(); }
-    void setSettings(const std::string& settings) override { m_inner.setSettings(settings); }
-    std::string settings() const override { return m_inner.settings(); }
-    std::optional<PortError> open() override { return m_inner.open(); }
-    void close() override { m_inner.close(); }
-    bool isOpen() const override { return m_inner.isOpen(); }
-    void flushInput() override { m_inner.flushInput(); }
-    int bytesWaiting() override { return m_inner.bytesWaiting(); }
+    UnplugAfter(board::InProcessPort& inner, int bytes) : PortInFront(inner), m_board(inner), m_left(bytes) {}
     bool writeByte(std::uint8_t value) override
     {
         if (m_left-- == 0)
-            m_inner.unplug();
+            m_board.unplug();
         return m_inner.writeByte(value);
     }
-    std::optional<std::uint8_t> readByte(const Deadline& deadline) override { return m_inner.readByte(deadline); }
 
 private:
-    board::InProcessPort& m_inner;
+    board::InProcessPort& m_board;
     int m_left;
 };
 

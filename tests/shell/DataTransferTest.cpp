@@ -3,6 +3,7 @@
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
 #include "shell/core/ProcessDataSet.h"
+#include "tests/support/TestPorts.h"
 
 #include <algorithm>
 
@@ -203,18 +204,9 @@ TEST_F(TransferTest, StepsWaitWhileTheLinkIsBusy)
 
 // A board that refuses every access to the addresses 0x0400..0x04FF: the echo of
 // the high address byte 0x04 comes back as another byte, every time.
-class RefusingHighByte final : public SerialPort {
+class RefusingHighByte final : public kolven::test::PortInFront {
 public:
-    explicit RefusingHighByte(SerialPort& inner) : m_inner(inner) {}
-    void setPortNumber(int number) override { m_inner.setPortNumber(number); }
-    int portNumber() const override { return m_inner.portNumber(); }
-    void setSettings(const std::string& settings) override { m_inner.setSettings(settings); }
-    std::string settings() const override { return m_inner.settings(); }
-    std::optional<PortError> open() override { return m_inner.open(); }
-    void close() override { m_inner.close(); }
-    bool isOpen() const override { return m_inner.isOpen(); }
-    void flushInput() override { m_inner.flushInput(); }
-    int bytesWaiting() override { return m_inner.bytesWaiting(); }
+    explicit RefusingHighByte(SerialPort& inner) : PortInFront(inner) {}
     bool writeByte(std::uint8_t value) override
     {
         m_sent = value;
@@ -229,7 +221,6 @@ public:
     }
 
 private:
-    SerialPort& m_inner;
     std::uint8_t m_sent = 0;
 };
 

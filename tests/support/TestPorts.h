@@ -12,17 +12,11 @@
 
 namespace kolven::test {
 
-// A port in front of another that spoils chosen replies on their way to the
-// host: reply number n (1-based, counted from the last reset) is XORed with 0xA5.
-class TamperPort final : public SerialPort {
+// A port in front of another that passes everything through; a test port
+// overrides only the bytes it changes.
+class PortInFront : public SerialPort {
 public:
-    explicit TamperPort(SerialPort& inner) : m_inner(inner) {}
-    void spoilReplies(std::vector<int> numbers)
-    {
-        m_spoil = std::move(numbers);
-        m_count = 0;
-    }
-
+    explicit PortInFront(SerialPort& inner) : m_inner(inner) {}
     void setPortNumber(int number) override { m_inner.setPortNumber(number); }
     int portNumber() const override { return m_inner.portNumber(); }
     void setSettings(const std::string& settings) override { m_inner.setSettings(settings); }
@@ -33,10 +27,26 @@ public:
     void flushInput() override { m_inner.flushInput(); }
     int bytesWaiting() override { return m_inner.bytesWaiting(); }
     bool writeByte(std::uint8_t value) override { return m_inner.writeByte(value); }
+    std::optional<std::uint8_t> readByte(const Deadline& deadline) override { return m_inner.readByte(deadline); }
+
+protected:
+    SerialPort& m_inner;
+};
+
+// A port in front of another that spoils chosen replies on their way to the
+// host: reply number n (1-based, counted from the last reset) is XORed with 0xA5.
+class TamperPort final : public PortInFront {
+public:
+    explicit TamperPort(SerialPort& inner) : PortInFront(inner) {}
+    void spoilReplies(std::vector<int> numbers)
+    {
+        m_spoil = std::move(numbers);
+        m_count = 0;
+    }
+
     std::optional<std::uint8_t> readByte(const Deadline& deadline) override;
 
 private:
-    SerialPort& m_inner;
     std::vector<int> m_spoil;
     int m_count = 0;
 };
