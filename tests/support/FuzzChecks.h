@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FuzzInputs.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -32,8 +34,5 @@ bool checkCliArguments(std::span<const std::uint8_t> bytes, std::string& why);
 // milliseconds of the machine: every command gets one answer line, "ok..." or
 // "error ...".
 bool checkBoardControlInput(std::span<const std::uint8_t> bytes, std::string& why);
-
-// The files of a fuzz target's seeds/ and regressions/ folders below `root` (notes in .md left out).
-std::vector<std::filesystem::path> fuzzInputFiles(const std::filesystem::path& root);
 
 } // namespace kolven::test

@@ -1,4 +1,4 @@
-#include "FuzzChecks.h"
+#include "FuzzInputs.h"
 
 #include <algorithm>
 #include <stdexcept>
