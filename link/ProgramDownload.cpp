@@ -43,14 +43,14 @@ ProgramDownload::ProgramDownload(RSComm& link) : ProgramTransfer(link) {}
 ProgramDownload::~ProgramDownload()
 {
     if (!finished()) {
-        m_link.m_transfer.InProgramMode = false;
-        m_link.m_transfer.WritingIdent = false;
+        m_link.transferState().InProgramMode = false;
+        m_link.transferState().WritingIdent = false;
     }
 }
 
 void ProgramDownload::show(const std::string& text, Icon icon, const char* title)
 {
-    m_link.m_prompter.ask(title ? title : kTitle, text, Buttons::Ok, icon);
+    m_link.engine().prompter().ask(title ? title : kTitle, text, Buttons::Ok, icon);
 }
 
 void ProgramDownload::end(Outcome outcome)
@@ -58,17 +58,17 @@ void ProgramDownload::end(Outcome outcome)
     m_outcome = outcome;
     // Once the board has been touched the program must be chosen again, whatever the end.
     if (m_committed)
-        m_link.m_program.ValidProgram = false;
-    m_link.m_transfer.InProgramMode = false;
+        m_link.invalidateProgram();
+    m_link.transferState().InProgramMode = false;
     finish();
 }
 
 void ProgramDownload::failed(const char* what)
 {
     m_link.OnlineMode = false;
-    m_link.m_program.ValidProgram = false;
-    m_link.m_transfer.InProgramMode = false;
-    m_link.m_transfer.WritingIdent = false;
+    m_link.invalidateProgram();
+    m_link.transferState().InProgramMode = false;
+    m_link.transferState().WritingIdent = false;
     m_outcome = m_committed ? Outcome::Failed : Outcome::ImageRefused;
     show(std::string("Error Number = 0\r\n\r\n") + what, Icon::Information, "RSComm DumpProgram");
 }
@@ -92,12 +92,12 @@ void ProgramDownload::runStep()
     case Stage::WriteMarker:
         m_committed = true;
         if (!link.CommError)
-            link.writeWithRepeat("B8181", "86");
+            link.writeHeld("B8181", "86");
         m_stage = Stage::ClearFault;
         return;
     case Stage::ClearFault:
         if (!link.CommError) {
-            link.writeWithRepeat("B8176", "0");
+            link.writeHeld("B8176", "0");
             if (!link.CommError)
                 waitFor(kPreparationWait);
         }
@@ -105,10 +105,10 @@ void ProgramDownload::runStep()
         return;
     case Stage::Attention:
         if (!link.CommError)
-            link.ExchangeByte(protocol::kAttention, false, false);
-        link.LinkMode = LinkMode::None;
+            link.engine().exchange(protocol::kAttention, false, false);
+        link.engine().forgetMode();
         m_index = 0;
-        m_stage = needsConfiguration(link.m_program.FileBoardType) ? Stage::Configure : Stage::EnterProgramMode;
+        m_stage = needsConfiguration(link.programFiles().FileBoardType) ? Stage::Configure : Stage::EnterProgramMode;
         return;
     case Stage::Configure:
         configure();
@@ -139,15 +139,15 @@ void ProgramDownload::runStep()
 void ProgramDownload::start()
 {
     RSComm& link = m_link;
-    link.m_transfer.InProgramMode = true;
-    link.m_transfer.WritingIdent = false;
-    link.m_transfer.CurrentProgramAdd = " ";
+    link.transferState().InProgramMode = true;
+    link.transferState().WritingIdent = false;
+    link.transferState().CurrentProgramAdd = " ";
     if (!link.OnlineMode) {
         show("Program is Currently OFFLINE.\r\n\r\nSwitch to ONLINE MODE to Continue.", Icon::Information);
         end(Outcome::Offline);
         return;
     }
-    if (!link.m_program.ValidProgram) {
+    if (!link.programFiles().ValidProgram) {
         show("Currently Selected Program is Invalid.\r\n\r\nProgram Download Halted!", Icon::Exclamation);
         end(Outcome::ProgramInvalid);
         return;
@@ -160,7 +160,7 @@ void ProgramDownload::readIdent()
 {
     RSComm& link = m_link;
     if (!link.CommError) {
-        const std::string text = link.ReadRegister(identAddress(m_index));
+        const std::string text = link.readHeld(identAddress(m_index));
         if (m_index < 8) {
             const double value = numericValue(text);
             if (value > 31 && value < 256)
@@ -182,7 +182,7 @@ void ProgramDownload::readIdent()
 void ProgramDownload::confirm()
 {
     RSComm& link = m_link;
-    const ProgramFiles& file = link.m_program;
+    const ProgramFiles& file = link.programFiles();
     const std::string text = "Program to be loaded into module (on disk):\r\n"
                              "  Program Ident: \t\t" +
                              file.FileIdent + "\r\n  Program Revision: \t\t" + file.FileRevision +
@@ -197,8 +197,8 @@ void ProgramDownload::confirm()
                              "Entire program file will be dumped to the PLC.\r\n"
                              "All outputs are off while program dump occurrs.\r\n\r\n"
                              "Do You Wish to Continue?\r\n";
-    const Answer answer = link.m_prompter.ask(std::string(kTitle) + " - [" + file.FileIdent + "]", text,
-                                              Buttons::YesNoCancel, Icon::Question);
+    const Answer answer = link.engine().prompter().ask(std::string(kTitle) + " - [" + file.FileIdent + "]", text,
+                                                       Buttons::YesNoCancel, Icon::Question);
     if (answer != Answer::Yes) {
         end(Outcome::Declined);
         return;
@@ -210,7 +210,7 @@ void ProgramDownload::confirm()
 void ProgramDownload::loadImage()
 {
     RSComm& link = m_link;
-    const std::string& path = link.m_program.HexFile;
+    const std::string& path = link.programFiles().HexFile;
     if (!fileExists(path)) {
         show(path + " File Does Not Exist.\r\n\r\nProgram Downloaded Halted", Icon::Information);
         link.OnlineMode = true;
@@ -220,7 +220,7 @@ void ProgramDownload::loadImage()
     std::string content;
     if (auto error = readTextFile(path, content)) {
         link.OnlineMode = false;
-        link.m_program.ValidProgram = false;
+        link.invalidateProgram();
         show("Error Number = " + std::to_string(error->number) + "\r\n\r\n" + error->description, Icon::Information,
              "RSComm DumpProgram");
         end(Outcome::ImageRefused);
@@ -239,7 +239,7 @@ void ProgramDownload::loadImage()
         if (!record) {
             show("Currently Selected Program is Invalid.\r\n\r\nProgram Download Halted!", Icon::Exclamation,
                  "Program Dump");
-            link.m_program.ValidProgram = false;
+            link.invalidateProgram();
             link.OnlineMode = true;
             end(Outcome::ImageRefused);
             return;
@@ -253,14 +253,14 @@ void ProgramDownload::loadImage()
 void ProgramDownload::configure()
 {
     RSComm& link = m_link;
-    const ProgramFiles& file = link.m_program;
+    const ProgramFiles& file = link.programFiles();
     if (!link.CommError) {
         if (m_index == 0)
-            link.writeWithRepeat("B8188", std::to_string(b8188Value(file.CfgB8188)));
+            link.writeHeld("B8188", std::to_string(b8188Value(file.CfgB8188)));
         else if (m_index == 1)
-            link.writeWithRepeat("B8189", std::to_string(file.CfgB8189));
+            link.writeHeld("B8189", std::to_string(file.CfgB8189));
         else
-            link.writeWithRepeat("B8190", std::to_string(b8190Value(file.CfgB8190)));
+            link.writeHeld("B8190", std::to_string(b8190Value(file.CfgB8190)));
     }
     if (++m_index < 3)
         return;
@@ -273,10 +273,10 @@ void ProgramDownload::enterProgramMode()
 {
     RSComm& link = m_link;
     if (!link.CommError)
-        link.ExchangeByte(protocol::kAttention, false, false);
-    link.LinkMode = LinkMode::None;
+        link.engine().exchange(protocol::kAttention, false, false);
+    link.engine().forgetMode();
     if (!link.CommError)
-        link.ExchangeByte(kProgramCommand, false, false);
+        link.engine().exchange(kProgramCommand, false, false);
     m_index = 0;
     m_stage = m_lines.empty() ? Stage::LeaveProgramMode : Stage::Records;
 }
@@ -291,26 +291,10 @@ void ProgramDownload::sendRecord()
     const Line& line = m_lines[static_cast<std::size_t>(m_index)];
     const HexRecord& record = line.record;
     if (record.count != 0) {
-        link.m_transfer.CurrentProgramAdd = line.addressText;
-        auto send = [&link](std::uint8_t b) {
-            if (!link.CommError)
-                link.ExchangeByte(b, true, false);
-        };
-        send(record.count);
-        send(record.high);
-        send(record.low);
-        for (auto b : record.data)
-            send(b);
-
-        std::optional<std::uint8_t> reply;
-        if (link.CommObj && link.CommObj->isOpen()) {
-            reply = link.CommObj->readByte(Deadline(link.m_clock, kChecksumWait));
-            if (reply)
-                link.traceByte('<', *reply);
-        }
-        // A pulled cable is a lost line, not a board that disagrees about the sum.
-        if (!reply && (!link.CommObj || !link.CommObj->isOpen()))
-            link.lineLost();
+        link.transferState().CurrentProgramAdd = line.addressText;
+        std::vector<std::uint8_t> bytes{record.count, record.high, record.low};
+        bytes.insert(bytes.end(), record.data.begin(), record.data.end());
+        const auto reply = link.engine().streamAndAwait(bytes, kChecksumWait);
         if (!reply || *reply != record.streamSum()) {
             show("Checksum Error, Program Download Halted!", Icon::Exclamation);
             link.OnlineMode = false;
@@ -327,7 +311,7 @@ void ProgramDownload::leaveProgramMode()
 {
     RSComm& link = m_link;
     if (!link.CommError) {
-        if (link.ExchangeByte(protocol::kAttention, false, false) != protocol::kAck) {
+        if (link.engine().exchange(protocol::kAttention, false, false) != protocol::kAck) {
             show("PLC did not Exit Program Mode!", Icon::Critical);
             link.OnlineMode = false;
             end(Outcome::Failed);
@@ -344,18 +328,18 @@ void ProgramDownload::writeIdent()
         m_stage = Stage::Finish;
         return;
     }
-    const ProgramFiles& file = link.m_program;
+    const ProgramFiles& file = link.programFiles();
     if (m_index == 0) {
-        link.m_transfer.WritingIdent = true;
+        link.transferState().WritingIdent = true;
         m_identToWrite = withoutBlanks(file.FileIdent) + std::string(8, '\0');
     }
     if (m_index < 8)
-        link.writeWithRepeat(identAddress(m_index), std::to_string(static_cast<unsigned char>(
-                                                        m_identToWrite[static_cast<std::size_t>(m_index)])));
+        link.writeHeld(identAddress(m_index),
+                       std::to_string(static_cast<unsigned char>(m_identToWrite[static_cast<std::size_t>(m_index)])));
     else if (m_index == 8)
-        link.writeWithRepeat(identAddress(8), file.FileChecksum);
+        link.writeHeld(identAddress(8), file.FileChecksum);
     else
-        link.writeWithRepeat(identAddress(9), file.FileRevision);
+        link.writeHeld(identAddress(9), file.FileRevision);
     // A byte the board refused in both attempts leaves another ident in it than the
     // one on disk: that download is not complete either.
     m_identRefused = link.LastWriteFailed();
@@ -371,8 +355,8 @@ void ProgramDownload::writeIdent()
 void ProgramDownload::complete()
 {
     RSComm& link = m_link;
-    link.m_program.ValidProgram = false;
-    link.m_transfer.WritingIdent = false;
+    link.invalidateProgram();
+    link.transferState().WritingIdent = false;
     if (!link.CommError && !m_identRefused) {
         show("Program Download Complete!", Icon::Information);
         link.OnlineMode = true;
