@@ -23,10 +23,8 @@ LinkEngine::LinkEngine(Prompter& prompter, Clock& clock) : m_prompter(prompter),
 
 bool LinkEngine::hold()
 {
-    if (m_busy)
-        return false;
-    m_busy = true;
-    return true;
+    bool expected = false;
+    return m_busy.compare_exchange_strong(expected, true);
 }
 
 void LinkEngine::attach(SerialPort& port, int number, const std::string& settings)

@@ -6,6 +6,7 @@
 #include "Prompter.h"
 #include "SerialPort.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,11 +25,12 @@ enum class AccessFault {
 };
 
 // What the link tells everybody: on line, in a communication fault, and whether
-// the fault came from a time-out that is still being answered.
+// the fault came from a time-out that is still being answered. Atomic, because a
+// window reads them while a job runs on the link's own thread.
 struct LinkFlags {
-    bool OnlineMode = false;
-    bool CommError = false;
-    bool CommErrorAlert = false;
+    std::atomic<bool> OnlineMode = false;
+    std::atomic<bool> CommError = false;
+    std::atomic<bool> CommErrorAlert = false;
 };
 
 // A value as the board stores it, lowest byte first.
@@ -69,11 +71,11 @@ public:
 
     // The link is held: by a public call in progress (its boxes included) or by a
     // program transfer from its first step to its end.
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_busy.load(); }
     // Takes the link; false (and nothing changes) when it is held already.
     bool hold();
     // Lets the link go again after hold().
-    void release() { m_busy = false; }
+    void release() { m_busy.store(false); }
     // Holds the link for the length of a scope; `acquired()` is false when the
     // link was held already, and then nothing is released at the end.
     class Guard {
@@ -163,7 +165,7 @@ private:
     LinkFlags m_flags;
     LinkTrace m_trace;
     SerialPort* m_port = nullptr;
-    bool m_busy = false;
+    std::atomic<bool> m_busy = false;
     bool m_secret = false;   // a secret write is in progress
     bool m_hideSent = false; // the byte of the current exchange is secret
     bool m_hideReply = false;

@@ -28,9 +28,9 @@ public:
     RSComm& operator=(const RSComm&) = delete;
 
     // Public state, kept by the engine.
-    bool& OnlineMode;
-    bool& CommError;
-    bool& CommErrorAlert;
+    std::atomic<bool>& OnlineMode;
+    std::atomic<bool>& CommError;
+    std::atomic<bool>& CommErrorAlert;
     std::int16_t TargetboardType = 0;
 
     // Full path of the port settings file: program folder + Support/RSPort.cfg.
