@@ -1,0 +1,18 @@
+#pragma once
+
+#include "link/LinkRunner.h"
+
+namespace kolven {
+
+// The runner the window's steps post their link accesses to (the window installs
+// its own; nullptr takes it away again). The runner must be destroyed after it is
+// taken away, and only jobs posted through it may touch gRSComm while it is set.
+void setLinkRunner(LinkRunner* runner);
+LinkRunner* linkRunner();
+
+// Runs `job` against gRSComm through the installed runner, `done` on the caller's
+// thread afterwards. Without a runner both run at once, one after the other, as a
+// direct call does (kolvenctl, the tests). Without gRSComm only `done` runs.
+void postLinkJob(LinkRunner::Job job, LinkRunner::Completion done);
+
+} // namespace kolven
