@@ -62,7 +62,7 @@ private slots:
             kolven::setLinkRunner(nullptr);
             QTRY_VERIFY_WITH_TIMEOUT(!runner.pending(), 10000);
         }
-        const std::vector<int> firstPass{34, 34,   162, 163, 164, 165, 166, 167, 180, 181, 112, 113, 184,
+        const std::vector<int> firstPass{34,  34,  162, 163, 164, 165, 166, 167, 180, 181, 112, 113, 184,
                                          185, 186, 187, 188, 189, 170, 171, 100, 101, 110, 111, 120, 121};
         const auto read = board.bytesRead();
         QVERIFY(read.size() >= firstPass.size());
