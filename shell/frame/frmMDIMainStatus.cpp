@@ -154,6 +154,9 @@ void frmMDIMain::tmrBackgroungUpdate_Timer()
 {
     if (!gRSComm)
         return;
-    if (m_statusPoll.tick(*gRSComm, *m_prompter))
-        sbrMain[0]->setText(QString::fromStdString(m_statusPoll.panelText()));
+    QPointer<frmMDIMain> self(this);
+    m_statusPoll.tickThroughLink(*m_prompter, [self](bool ran) {
+        if (self && ran)
+            self->sbrMain[0]->setText(QString::fromStdString(self->m_statusPoll.panelText()));
+    });
 }
