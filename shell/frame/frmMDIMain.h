@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -128,6 +129,7 @@ private:
     void Form_Load();
 
     void ApplyOnlineModeHandler();
+    void onlineModeFollowed(bool online, std::optional<std::int16_t> spindles);
     void sbrMain_PanelClick(int index);
     void OfflineEditingSwitch(bool on);
     void updateDateTime();

@@ -2,6 +2,7 @@
 
 #include "FrameSignals.h"
 #include "StatusPanel.h"
+#include "shell/core/LinkJobs.h"
 #include "shell/core/OnlineLink.h"
 
 #include "link/RSComm.h"
@@ -102,12 +103,33 @@ void frmMDIMain::ApplyOnlineModeHandler()
     }
     m_applyRetry->stop();
     m_applyingMode = true;
-    const bool online = kolven::followOnlineMode(*gRSComm, *gCommObj);
+    struct Followed {
+        bool online = false;
+        std::optional<std::int16_t> spindles;
+    };
+    auto followed = std::make_shared<Followed>();
+    const bool configWanted = !gMachineConfigRead;
+    QPointer<frmMDIMain> self(this);
+    kolven::postLinkJob(
+        [followed, configWanted, port = gCommObj](RSComm& link) {
+            followed->online = kolven::followOnlineMode(link, *port);
+            if (configWanted)
+                followed->spindles = kolven::readSpindleCount(link);
+        },
+        [self, followed] {
+            if (self)
+                self->onlineModeFollowed(followed->online, followed->spindles);
+        });
+}
+
+void frmMDIMain::onlineModeFollowed(bool online, std::optional<std::int16_t> spindles)
+{
     sbrMain[1]->setText(QString::fromLatin1(online ? kOnline : kOffline));
     mnuViewOnline->setChecked(online);
     mnuViewOffline->setChecked(!online);
     mnuEditPasscode->setEnabled(online);
-    kolven::readMachineConfigOnce(*gRSComm);
+    if (gRSComm)
+        kolven::applySpindleCount(*gRSComm, spindles);
     m_applyingMode = false;
     emit kolven::FrameSignals::instance().onlineModeApplied();
 }
