@@ -5,14 +5,18 @@
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
+#include "shell/core/LinkJobs.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 constexpr int kBusyRetryInterval = 50;
@@ -87,13 +91,27 @@ void frmProcessing::ProcessDataSet()
     }
     m_stepTimer.setInterval(0);
     m_inStep = true;
-    const bool more = !m_transfer.finished() && m_transfer.step();
+    // No step is due while this one is out: its completion starts the timer again.
+    m_stepTimer.stop();
+    auto more = std::make_shared<bool>(false);
+    QPointer<frmProcessing> self(this);
+    // The dialog does not close before the transfer has finished, so the transfer outlives its step.
+    kolven::postLinkJob([transfer = &m_transfer, more](RSComm&) { *more = !transfer->finished() && transfer->step(); },
+                        [self, more] {
+                            if (self)
+                                self->stepDone(*more);
+                        });
+}
+
+void frmProcessing::stepDone(bool more)
+{
     prgProcessing->setValue(qMin(m_transfer.done(), prgProcessing->maximum()));
     m_inStep = false;
     if (!more) {
-        m_stepTimer.stop();
         accept();
+        return;
     }
+    m_stepTimer.start();
 }
 
 void frmProcessing::cmdCancel_Click()
