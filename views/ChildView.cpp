@@ -303,6 +303,7 @@ void ChildView::onlineStep()
     m_resumeTimer = m_timer->isActive();
     m_timer->stop();
     postLinkJob(
+        *gRSComm,
         [read, wanted, result](RSComm& link) {
             if (wanted)
                 result->value = read.read ? read.read(link) : link.RSRead(read.address);

@@ -37,7 +37,7 @@ bool linkTakesAccess()
 
 void postWrite(const std::string& address, const std::string& value)
 {
-    kolven::postLinkJob([address, value](RSComm& link) { link.RSWrite(address, value); }, {});
+    kolven::postLinkJob(*gRSComm, [address, value](RSComm& link) { link.RSWrite(address, value); }, {});
 }
 } // namespace
 

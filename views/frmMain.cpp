@@ -247,18 +247,19 @@ void frmMain::applyOnlinePresentation()
     } else {
         auto read = std::make_shared<std::string>();
         QPointer<kolven::views::EntryField> field(spindleNumber);
-        kolven::postLinkJob([read](RSComm& link) { *read = link.RSRead("B2088"); },
-                            [read, field] {
-                                if (!field)
-                                    return;
-                                const double value = kolven::numericValue(*read);
-                                if (value > field->maximum())
-                                    field->setText(QString::number(field->maximum()));
-                                else if (value == 0)
-                                    field->setText(QStringLiteral("1"));
-                                else
-                                    field->setText(QString::fromStdString(*read));
-                            });
+        kolven::postLinkJob(
+            *gRSComm, [read](RSComm& link) { *read = link.RSRead("B2088"); },
+            [read, field] {
+                if (!field)
+                    return;
+                const double value = kolven::numericValue(*read);
+                if (value > field->maximum())
+                    field->setText(QString::number(field->maximum()));
+                else if (value == 0)
+                    field->setText(QStringLiteral("1"));
+                else
+                    field->setText(QString::fromStdString(*read));
+            });
     }
     cmdSingleBlowoff->setFocus(Qt::OtherFocusReason);
 }

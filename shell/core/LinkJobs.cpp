@@ -1,7 +1,5 @@
 #include "LinkJobs.h"
 
-#include "AppState.h"
-
 namespace kolven {
 
 namespace {
@@ -18,14 +16,14 @@ LinkRunner* linkRunner()
     return gRunner;
 }
 
-void postLinkJob(LinkRunner::Job job, LinkRunner::Completion done)
+void postLinkJob(RSComm& link, LinkRunner::Job job, LinkRunner::Completion done)
 {
     if (gRunner) {
         gRunner->post(std::move(job), std::move(done));
         return;
     }
-    if (gRSComm && job)
-        job(*gRSComm);
+    if (job)
+        job(link);
     if (done)
         done();
 }

@@ -10,9 +10,9 @@ namespace kolven {
 void setLinkRunner(LinkRunner* runner);
 LinkRunner* linkRunner();
 
-// Runs `job` against gRSComm through the installed runner, `done` on the caller's
-// thread afterwards. Without a runner both run at once, one after the other, as a
-// direct call does (kolvenctl, the tests). Without gRSComm only `done` runs.
-void postLinkJob(LinkRunner::Job job, LinkRunner::Completion done);
+// Runs `job` against `link` through the installed runner (whose link it must be),
+// `done` on the caller's thread afterwards. Without a runner both run at once, one
+// after the other, as a direct call does (kolvenctl, the tests).
+void postLinkJob(RSComm& link, LinkRunner::Job job, LinkRunner::Completion done);
 
 } // namespace kolven

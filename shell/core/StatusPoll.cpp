@@ -69,11 +69,12 @@ bool StatusPoll::tick(RSComm& link, Prompter& prompter)
     return ran;
 }
 
-void StatusPoll::tickThroughLink(Prompter& prompter, std::function<void(bool ran)> done)
+void StatusPoll::tickThroughLink(RSComm& link, Prompter& prompter, std::function<void(bool ran)> done)
 {
-    run([](LinkRunner::Job job,
-           LinkRunner::Completion completion) { postLinkJob(std::move(job), std::move(completion)); },
-        prompter, std::move(done));
+    const Post posted = [&link](LinkRunner::Job job, LinkRunner::Completion completion) {
+        postLinkJob(link, std::move(job), std::move(completion));
+    };
+    run(posted, prompter, std::move(done));
 }
 
 void StatusPoll::run(const Post& post, Prompter& prompter, std::function<void(bool)> done)

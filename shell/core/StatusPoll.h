@@ -29,7 +29,7 @@ public:
     // The same tick with its accesses posted as link jobs (kolven::postLinkJob) and
     // its box and texts on the caller's thread; `done` gets what tick() returns,
     // once the tick has ended.
-    void tickThroughLink(Prompter& prompter, std::function<void(bool ran)> done);
+    void tickThroughLink(RSComm& link, Prompter& prompter, std::function<void(bool ran)> done);
 
     // Text of status panel 1 as the last completed tick left it.
     const std::string& panelText() const { return m_panelText; }

@@ -106,6 +106,7 @@ void frmDownloadProg::runStep()
     QPointer<frmDownloadProg> self(this);
     // The dialog cannot close while the transfer runs, so the transfer outlives its step.
     kolven::postLinkJob(
+        m_link,
         [transfer = m_transfer.get(), clock = &m_clock, more](RSComm&) {
             // The timer waited in real time; a clock that does not move by itself is brought to the turn.
             clock->sleepUntil(transfer->nextTurn());

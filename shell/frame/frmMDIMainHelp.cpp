@@ -7,6 +7,7 @@
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/LinkJobs.h"
 #include "shell/core/ProgramFile.h"
 
 #include <QFileInfo>
@@ -32,7 +33,8 @@ void frmMDIMain::mnuEditPasscode_Click()
         return;
     }
     if (!gRSComm->CommError)
-        gRSComm->RSWriteSecret("W1298", answer->toStdString());
+        kolven::postLinkJob(
+            *gRSComm, [passcode = answer->toStdString()](RSComm& link) { link.RSWriteSecret("W1298", passcode); }, {});
 }
 
 void frmMDIMain::mnuHelpHelpTopics_Click()

@@ -111,6 +111,7 @@ void frmMDIMain::ApplyOnlineModeHandler()
     const bool configWanted = !gMachineConfigRead;
     QPointer<frmMDIMain> self(this);
     kolven::postLinkJob(
+        *gRSComm,
         [followed, configWanted, port = gCommObj](RSComm& link) {
             followed->online = kolven::followOnlineMode(link, *port);
             if (configWanted)
@@ -177,7 +178,7 @@ void frmMDIMain::tmrBackgroungUpdate_Timer()
     if (!gRSComm)
         return;
     QPointer<frmMDIMain> self(this);
-    m_statusPoll.tickThroughLink(*m_prompter, [self](bool ran) {
+    m_statusPoll.tickThroughLink(*gRSComm, *m_prompter, [self](bool ran) {
         if (self && ran)
             self->sbrMain[0]->setText(QString::fromStdString(self->m_statusPoll.panelText()));
     });

@@ -96,11 +96,12 @@ void frmProcessing::ProcessDataSet()
     auto more = std::make_shared<bool>(false);
     QPointer<frmProcessing> self(this);
     // The dialog does not close before the transfer has finished, so the transfer outlives its step.
-    kolven::postLinkJob([transfer = &m_transfer, more](RSComm&) { *more = !transfer->finished() && transfer->step(); },
-                        [self, more] {
-                            if (self)
-                                self->stepDone(*more);
-                        });
+    kolven::postLinkJob(
+        m_link, [transfer = &m_transfer, more](RSComm&) { *more = !transfer->finished() && transfer->step(); },
+        [self, more] {
+            if (self)
+                self->stepDone(*more);
+        });
 }
 
 void frmProcessing::stepDone(bool more)

@@ -6,6 +6,7 @@
 #include "link/ProgramFolder.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
+#include "shell/core/LinkJobs.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -368,10 +370,21 @@ void frmSetupComm::showSetupCommError(const char* title, const kolven::FileError
 
 void frmSetupComm::cmdSave_Click()
 {
-    if (!txtCommPort_Validate(true))
+    if (!txtCommPort_Validate(true) || m_saving)
         return;
-    m_link.CloseRSComm();
+    m_saving = true;
+    QPointer<frmSetupComm> self(this);
+    kolven::postLinkJob(
+        m_link, [](RSComm& link) { link.CloseRSComm(); },
+        [self] {
+            if (self)
+                self->saveWithLinkClosed();
+        });
+}
 
+void frmSetupComm::saveWithLinkClosed()
+{
+    m_saving = false;
     PortNumber = kolven::portNumberFromText(txtCommPort->text().toStdString());
     PortSpeed = optPortSpeed[1]->isChecked() ? 19200 : 9600;
     if (auto error = kolven::saveCommPortSettings(m_link.CommSettingsFile(), m_toolFolders, {PortNumber, PortSpeed})) {
@@ -389,7 +402,19 @@ void frmSetupComm::cmdSave_Click()
         accept();
         return;
     }
-    m_link.OpenRSComm(m_commObj);
+    m_saving = true;
+    QPointer<frmSetupComm> self(this);
+    kolven::postLinkJob(
+        m_link, [port = &m_commObj](RSComm& link) { link.OpenRSComm(*port); },
+        [self] {
+            if (self)
+                self->reopened();
+        });
+}
+
+void frmSetupComm::reopened()
+{
+    m_saving = false;
     if (m_link.OnlineMode) {
         accept();
         return;
