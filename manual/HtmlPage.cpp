@@ -123,7 +123,8 @@ std::string htmlPage(const ManualPage& page)
         if (!section.entries.empty()) {
             out += "<dl>\n";
             for (const auto& entry : section.entries)
-                out += "<dt><code>" + escaped(entry.term) + "</code></dt>\n<dd>" + blocks(entry.text) + "</dd>\n";
+                out +=
+                    "<dt><b><code>" + escaped(entry.term) + "</code></b></dt>\n<dd>" + blocks(entry.text) + "</dd>\n";
             out += "</dl>\n";
         }
         out += blocks(section.after);

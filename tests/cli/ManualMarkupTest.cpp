@@ -65,7 +65,7 @@ TEST(ManualText, PlainTextIsFilledWithoutMarks)
 TEST(ManualText, HtmlIsEscaped)
 {
     const std::string html = htmlPage(pageWith("a <b> & `\"c\"`\n```\nx < y\n```"));
-    EXPECT_NE(html.find("<dt><code>--level N</code></dt>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<dt><b><code>--level N</code></b></dt>"), std::string::npos) << html;
     EXPECT_NE(html.find("<p>a &lt;b&gt; &amp; <code>&quot;c&quot;</code></p>"), std::string::npos) << html;
     EXPECT_NE(html.find("<pre>x &lt; y</pre>"), std::string::npos) << html;
     EXPECT_NE(html.find("<h2 id=\"options\">Options</h2>"), std::string::npos) << html;

@@ -14,9 +14,13 @@ for page in "$folder"/kolvenctl.1 "$folder"/kolven-board.1 "$folder"/kolven.1; d
     [ -s "$page" ] || { say "$page is missing"; continue; }
     out=$(groff -ww -man -z "$page" 2>&1) && [ -z "$out" ] || say "groff on $page: $out"
     out=$(mandoc -Tlint -W style "$page" 2>&1) && [ -z "$out" ] || say "mandoc on $page: $out"
-    # A long literal (a JSON line) cannot be justified at 80 columns; lintian lets that pass too.
-    out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null | grep -v 'cannot adjust line')
+    # As lintian renders a page (at 120 columns), and at 80, where a long literal (a JSON line)
+    # cannot be justified: the only warning let pass.
+    out=$(env -i PATH="$PATH" LC_ALL=C.UTF-8 MANROFFSEQ= MANWIDTH=120 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
     [ -z "$out" ] || say "man on $page: $out"
+    out=$(env -i PATH="$PATH" LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null | grep -v 'cannot adjust line')
+    [ -z "$out" ] || say "man at 80 columns on $page: $out"
+    cmp -s <(gzip -dc "$page.gz") "$page" || say "$page.gz is not $page compressed"
 done
 
 completion="$folder/kolvenctl.bash-completion"
