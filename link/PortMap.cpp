@@ -1,9 +1,9 @@
 #include "PortMap.h"
 
-#include "FieldReader.h"
-#include "NumericText.h"
-#include "ProgramFolder.h"
-#include "TextFile.h"
+#include "base/FieldReader.h"
+#include "base/NumericText.h"
+#include "base/ProgramFolder.h"
+#include "base/TextFile.h"
 
 namespace kolven {
 

@@ -1,7 +1,7 @@
 #include "PosixSerialPort.h"
 
-#include "NumericText.h"
 #include "PortMap.h"
+#include "base/NumericText.h"
 
 #include <cerrno>
 #include <chrono>

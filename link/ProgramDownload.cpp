@@ -1,10 +1,10 @@
 #include "ProgramDownload.h"
 
 #include "LinkProtocol.h"
-#include "NumericText.h"
 #include "ProgramFiles.h"
 #include "RSComm.h"
-#include "TextFile.h"
+#include "base/NumericText.h"
+#include "base/TextFile.h"
 
 #include <chrono>
 

@@ -1,9 +1,9 @@
 #include "ProgramFiles.h"
 
-#include "FieldReader.h"
 #include "MarkHex.h"
-#include "NumericText.h"
-#include "TextCompare.h"
+#include "base/FieldReader.h"
+#include "base/NumericText.h"
+#include "base/TextCompare.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,10 +2,10 @@
 
 #include "HexRecord.h"
 #include "MarkHex.h"
-#include "NumericText.h"
 #include "ProgramFiles.h"
 #include "RSComm.h"
-#include "SafeFileWrite.h"
+#include "base/NumericText.h"
+#include "base/SafeFileWrite.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
 #include "RSComm.h"
 
-#include "FieldReader.h"
-#include "NumericText.h"
-#include "ProgramFolder.h"
-#include "TextCompare.h"
-#include "TextFile.h"
+#include "base/FieldReader.h"
+#include "base/NumericText.h"
+#include "base/ProgramFolder.h"
+#include "base/TextCompare.h"
+#include "base/TextFile.h"
 
 #include <chrono>
 #include <filesystem>

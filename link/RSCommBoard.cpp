@@ -1,8 +1,8 @@
 #include "RSComm.h"
 
-#include "CodeTextFile.h"
-#include "NumericText.h"
-#include "ProgramFolder.h"
+#include "base/CodeTextFile.h"
+#include "base/NumericText.h"
+#include "base/ProgramFolder.h"
 
 #include <iterator>
 

@@ -3,12 +3,12 @@
 // bare reference loop; CPU share while reading and while a silent board times
 // out; the time-out's firing time; per-exchange overhead without line timing.
 
+#include "base/ProgramFolder.h"
 #include "bench/common/ServerProcess.h"
 #include "board/BoardMemory.h"
 #include "board/BoardProtocol.h"
 #include "link/Clock.h"
 #include "link/PosixSerialPort.h"
-#include "link/ProgramFolder.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "link/TextFile.h"
+#include "base/TextFile.h"
 
 #include <string>
 
 namespace kolven {
 
-// File errors of the core are the program's one FileError (link/TextFile.h): the
+// File errors of the core are the program's one FileError (base/TextFile.h): the
 // operating-system error number (0 when the content is at fault) and a description
 // that gives the reason and then the file in parentheses.
 

@@ -3,7 +3,7 @@
 #include "SerialDeviceList.h"
 #include "modUtility.h"
 
-#include "link/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 

@@ -3,9 +3,9 @@
 #include "SetupFields.h"
 #include "TargetBoardDisplay.h"
 
-#include "link/CodeTextFile.h"
-#include "link/NumericText.h"
-#include "link/ProgramFolder.h"
+#include "base/CodeTextFile.h"
+#include "base/NumericText.h"
+#include "base/ProgramFolder.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"

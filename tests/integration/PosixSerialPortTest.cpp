@@ -1,9 +1,9 @@
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempFolder.h"
 
+#include "base/ProgramFolder.h"
 #include "link/PortMap.h"
 #include "link/PosixSerialPort.h"
-#include "link/ProgramFolder.h"
 #include "link/RSComm.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
 #include "FuzzChecks.h"
 
+#include "base/CodeTextFile.h"
+#include "base/FieldReader.h"
+#include "base/NumericText.h"
+#include "base/ProgramFolder.h"
+#include "base/TextCompare.h"
 #include "link/Clock.h"
-#include "link/CodeTextFile.h"
-#include "link/FieldReader.h"
-#include "link/NumericText.h"
 #include "link/PortMap.h"
 #include "link/PortMapEdit.h"
-#include "link/ProgramFolder.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "link/SerialPort.h"
-#include "link/TextCompare.h"
 #include "shell/core/CommSettings.h"
 
 #include <filesystem>

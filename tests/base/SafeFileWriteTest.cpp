@@ -1,4 +1,4 @@
-#include "shell/core/SafeFileWrite.h"
+#include "base/SafeFileWrite.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TextFiles.h"
 
