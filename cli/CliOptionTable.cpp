@@ -198,7 +198,7 @@ const std::vector<CliOption>& cliOptions()
          .given = [](const CliOptions& o) { return unlessEmpty(o.format); },
          .kind = ValueKind::Choice,
          .choices = "jsonl csv",
-         .help = "jsonl (watch: csv or jsonl): how the values are written.",
+         .help = "how the values are written: jsonl (watch: csv, the default, or jsonl).",
          .manual = "For `read`, `status` and `watch`: how the values are written, `jsonl` for `read` and `status`,\n"
                    "`csv` (the default) or `jsonl` for `watch`."},
         {.name = "--interval",
