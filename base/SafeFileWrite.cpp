@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 FileError fileError(const std::string& path, const std::string& reason, int number = 0)
 {
-    return {number, reason + " (" + path + ")"};
+    return systemError(number, reason + " (" + path + ")");
 }
 
 #if defined(_WIN32)

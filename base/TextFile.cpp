@@ -15,7 +15,7 @@ FileError errorFor(int number, const std::string& path)
 {
     if (number == 0)
         number = EIO;
-    return {number, std::string(std::strerror(number)) + " (" + path + ")"};
+    return systemError(number, std::string(std::strerror(number)) + " (" + path + ")");
 }
 
 } // namespace
@@ -35,7 +35,7 @@ std::optional<FileError> readTextFile(const std::string& path, std::string& cont
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return FileError{S_ISDIR(info.st_mode) ? EISDIR : EINVAL, "Not a regular file (" + path + ")"};
+        return systemError(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, "Not a regular file (" + path + ")");
     }
     if (info.st_size > static_cast<off_t>(kMaxTextFileSize)) {
         ::close(fd);
@@ -80,7 +80,7 @@ std::optional<FileError> writeTextFile(const std::string& path, const std::strin
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return FileError{EINVAL, "Not a regular file (" + path + ")"};
+        return systemError(EINVAL, "Not a regular file (" + path + ")");
     }
     bool ok = ::ftruncate(fd, 0) == 0;
     int error = ok ? 0 : errno;

@@ -139,8 +139,8 @@ std::optional<PortError> PosixSerialPort::open()
 
     auto speed = speedCode(baudOf(m_settings));
     if (!speed)
-        return PortError{EINVAL, path,
-                         "Cannot open " + path + ": the speed in \"" + m_settings + "\" is not supported."};
+        return systemError(EINVAL, "Cannot open " + path + ": the speed in \"" + m_settings + "\" is not supported.",
+                           path);
 
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -148,7 +148,7 @@ std::optional<PortError> PosixSerialPort::open()
     auto fail = [&](int error, const std::string& why) {
         ::ioctl(fd, TIOCNXCL);
         ::close(fd);
-        return PortError{error, path, "Cannot open " + path + ": " + why};
+        return systemError(error, "Cannot open " + path + ": " + why, path);
     };
     if (!::isatty(fd))
         return fail(ENOTTY, "it is not a serial device.");

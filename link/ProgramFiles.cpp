@@ -20,7 +20,7 @@ FileError readError(int number, const std::string& path)
 {
     if (number == 0)
         number = EIO;
-    return {number, std::string(std::strerror(number)) + " (" + path + ")"};
+    return systemError(number, std::string(std::strerror(number)) + " (" + path + ")");
 }
 
 // Reads `path` line by line until `enough` says the text so far suffices.

@@ -4,7 +4,7 @@ namespace kolven {
 
 FileError fileError(const std::string& path, const std::string& reason, int number)
 {
-    return {number, reason + " (" + path + ")"};
+    return systemError(number, reason + " (" + path + ")");
 }
 
 std::string describeFileError(const FileError& error)

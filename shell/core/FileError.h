@@ -6,7 +6,7 @@
 
 namespace kolven {
 
-// File errors of the core are the program's one FileError (base/TextFile.h): the
+// File errors of the core are the program's one FileError (base/TextFile.h), a SystemError: the
 // operating-system error number (0 when the content is at fault) and a description
 // that gives the reason and then the file in parentheses.
 
