@@ -1,4 +1,5 @@
 #include "SafeFileWrite.h"
+#include "UniqueFd.h"
 
 #include <cerrno>
 #include <cstring>
@@ -101,11 +102,9 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes)
 
 void syncFolder(const fs::path& folder)
 {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd)
+        ::fsync(fd.get());
 }
 
 mode_t modeForNewFile()
@@ -121,12 +120,12 @@ mode_t modeForNewFile()
 std::optional<FileError> writeInPlace(const std::string& path, const fs::path& target,
                                       std::span<const std::uint8_t> bytes)
 {
-    int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    UniqueFd fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd)
         return fileError(path, systemReason(errno), errno);
-    bool ok = ::ftruncate(fd, 0) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = ::ftruncate(fd.get(), 0) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     int error = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
+    if (!fd.close() && ok) {
         ok = false;
         error = errno;
     }
@@ -185,15 +184,14 @@ std::optional<FileError> writeFileSafely(const std::string& path, std::span<cons
     const bool regular = exists && S_ISREG(existing.st_mode);
     if (regular) {
         // The file is replaced only where the user may write it, as a direct write would be.
-        int probe = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (probe < 0)
+        const UniqueFd probe(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (!probe)
             return fileError(path, systemReason(errno), errno);
-        ::close(probe);
     }
 
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
+    UniqueFd fd(::mkstemp(pattern.data()));
+    if (!fd) {
         const int error = errno;
         if (regular && (error == EACCES || error == EPERM))
             return writeInPlace(path, target, bytes);
@@ -201,7 +199,7 @@ std::optional<FileError> writeFileSafely(const std::string& path, std::span<cons
     }
 
     auto discard = [&] {
-        ::close(fd);
+        fd.reset();
         ::unlink(pattern.c_str());
     };
     auto fail = [&](int error) {
@@ -212,21 +210,21 @@ std::optional<FileError> writeFileSafely(const std::string& path, std::span<cons
         // The replacement keeps the owner, group and mode; where the owner cannot be
         // kept, the file is written in place instead.
         struct stat made {};
-        if (::fstat(fd, &made) != 0)
+        if (::fstat(fd.get(), &made) != 0)
             return fail(errno);
         if ((made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) &&
-            ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+            ::fchown(fd.get(), existing.st_uid, existing.st_gid) != 0) {
             discard();
             return writeInPlace(path, target, bytes);
         }
     }
-    if (::fchmod(fd, regular ? existing.st_mode & 07777 : modeForNewFile()) != 0)
+    if (::fchmod(fd.get(), regular ? existing.st_mode & 07777 : modeForNewFile()) != 0)
         return fail(errno);
-    if (!writeAll(fd, bytes))
+    if (!writeAll(fd.get(), bytes))
         return fail(errno);
-    if (::fsync(fd) != 0)
+    if (::fsync(fd.get()) != 0)
         return fail(errno);
-    if (::close(fd) != 0) {
+    if (!fd.close()) {
         int error = errno;
         ::unlink(pattern.c_str());
         return fileError(path, systemReason(error), error);
