@@ -21,6 +21,11 @@ FileError errorFor(int number, const std::string& path)
 
 } // namespace
 
+FileError fileError(const std::string& path, const std::string& reason, int number)
+{
+    return systemError(number, reason + " (" + path + ")");
+}
+
 std::optional<FileError> readTextFile(const std::string& path, std::string& content)
 {
     content.clear();

@@ -12,6 +12,9 @@ namespace kolven {
 // the reason and then the file in parentheses; no source, as the description names the file.
 using FileError = SystemError;
 
+// A FileError for `path`, with `reason` in words.
+FileError fileError(const std::string& path, const std::string& reason, int number = 0);
+
 // The support text files (RSPort.cfg, PortMap.cfg, the fault text files) are
 // small: a file above this size is refused as unreadable.
 constexpr std::size_t kMaxTextFileSize = 1024 * 1024;
