@@ -10,20 +10,16 @@
 
 namespace kolven {
 
-namespace {
-
-FileError errorFor(int number, const std::string& path)
-{
-    if (number == 0)
-        number = EIO;
-    return systemError(number, std::string(std::strerror(number)) + " (" + path + ")");
-}
-
-} // namespace
-
 FileError fileError(const std::string& path, const std::string& reason, int number)
 {
     return systemError(number, reason + " (" + path + ")");
+}
+
+FileError fileErrorOf(int number, const std::string& path)
+{
+    if (number == 0)
+        number = EIO;
+    return fileError(path, std::strerror(number), number);
 }
 
 std::optional<FileError> readTextFile(const std::string& path, std::string& content)
@@ -32,14 +28,14 @@ std::optional<FileError> readTextFile(const std::string& path, std::string& cont
     // Without blocking: a FIFO planted under the name must not hold the program.
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!fd)
-        return errorFor(errno, path);
+        return fileErrorOf(errno, path);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
-        return errorFor(errno, path);
+        return fileErrorOf(errno, path);
     if (!S_ISREG(info.st_mode))
         return systemError(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, "Not a regular file (" + path + ")");
     if (info.st_size > static_cast<off_t>(kMaxTextFileSize))
-        return errorFor(EFBIG, path);
+        return fileErrorOf(EFBIG, path);
     std::string read;
     read.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[4096];
@@ -48,12 +44,12 @@ std::optional<FileError> readTextFile(const std::string& path, std::string& cont
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return errorFor(errno, path);
+            return fileErrorOf(errno, path);
         if (got == 0)
             break;
         // A file that grows while it is read is held to the same limit.
         if (read.size() + static_cast<std::size_t>(got) > kMaxTextFileSize)
-            return errorFor(EFBIG, path);
+            return fileErrorOf(EFBIG, path);
         read.append(buffer, static_cast<std::size_t>(got));
     }
     content = std::move(read);
@@ -64,10 +60,10 @@ std::optional<FileError> writeTextFile(const std::string& path, const std::strin
 {
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
     if (!fd)
-        return errorFor(errno, path);
+        return fileErrorOf(errno, path);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
-        return errorFor(errno, path);
+        return fileErrorOf(errno, path);
     if (!S_ISREG(info.st_mode))
         return systemError(EINVAL, "Not a regular file (" + path + ")");
     bool ok = ::ftruncate(fd.get(), 0) == 0;
@@ -89,7 +85,7 @@ std::optional<FileError> writeTextFile(const std::string& path, const std::strin
         error = errno;
     }
     if (!ok)
-        return errorFor(error, path);
+        return fileErrorOf(error, path);
     return std::nullopt;
 }
 

@@ -15,6 +15,10 @@ using FileError = SystemError;
 // A FileError for `path`, with `reason` in words.
 FileError fileError(const std::string& path, const std::string& reason, int number = 0);
 
+// The FileError for the operating system's error `number` (EIO when 0) at `path`,
+// in the system's words.
+FileError fileErrorOf(int number, const std::string& path);
+
 // The support text files (RSPort.cfg, PortMap.cfg, the fault text files) are
 // small: a file above this size is refused as unreadable.
 constexpr std::size_t kMaxTextFileSize = 1024 * 1024;
