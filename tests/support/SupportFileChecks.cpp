@@ -33,7 +33,7 @@ public:
     int portNumber() const override { return m_number; }
     void setSettings(const std::string& settings) override { m_settings = settings; }
     std::string settings() const override { return m_settings; }
-    std::optional<PortError> open() override { return PortError{19, "probe", "not a port"}; }
+    std::optional<PortError> open() override { return systemError(19, "not a port", "probe"); }
     void close() override {}
     bool isOpen() const override { return false; }
     void flushInput() override {}
