@@ -4,12 +4,15 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 
 namespace kolven {
 
 namespace {
+
+constexpr int kTitleBarButtons = 160; // the window manager's buttons and margins beside a title
 
 QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& startName, const QString& filter)
 {
@@ -46,12 +49,19 @@ QString QtFrameDialogs::saveFileName(QWidget* parent, const QString& startName, 
 std::optional<QString> QtFrameDialogs::inputText(QWidget* parent, const QString& title, const QString& prompt,
                                                  bool secret)
 {
-    bool accepted = false;
-    const QString text = QInputDialog::getText(parent, title, prompt, secret ? QLineEdit::Password : QLineEdit::Normal,
-                                               QString(), &accepted);
-    if (!accepted)
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(secret ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setInputMethodHints(secret ? Qt::ImhHiddenText | Qt::ImhNoPredictiveText : Qt::ImhNone);
+    // Wide enough for the title beside the window manager's buttons, so that it is not cut.
+    QFont titleFont = dialog.font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarButtons;
+    dialog.setMinimumWidth(qMax(titleWidth, dialog.sizeHint().width()));
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 } // namespace kolven

@@ -105,6 +105,16 @@ QString GuiPrompter::columnsHtml(const std::string& text)
 
 Answer GuiPrompter::ask(const std::string& title, const std::string& text, Buttons buttons, Icon icon)
 {
+    return show(title, text, buttons, icon, false);
+}
+
+Answer GuiPrompter::askDefaultNo(const std::string& title, const std::string& text, Buttons buttons, Icon icon)
+{
+    return show(title, text, buttons, icon, true);
+}
+
+Answer GuiPrompter::show(const std::string& title, const std::string& text, Buttons buttons, Icon icon, bool defaultNo)
+{
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent)
         parent = QApplication::activeWindow();
@@ -118,7 +128,8 @@ Answer GuiPrompter::ask(const std::string& title, const std::string& text, Butto
     QMessageBox box(boxIcon(icon), QString::fromStdString(title), columns ? columnsHtml(text) : displayText(text),
                     set.buttons, parent);
     box.setTextFormat(columns ? Qt::RichText : Qt::PlainText);
-    box.setDefaultButton(set.defaultButton);
+    const bool hasNo = set.buttons.testFlag(QMessageBox::No);
+    box.setDefaultButton(defaultNo && hasNo ? QMessageBox::No : set.defaultButton);
     box.exec();
     auto* clicked = box.clickedButton();
     const auto pressed = clicked ? box.standardButton(clicked) : QMessageBox::NoButton;

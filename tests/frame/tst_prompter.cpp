@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +27,7 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     Qt::TextFormat format = Qt::AutoText;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
 // Waits (bounded) for the message box to open, records it and presses `press`.
@@ -44,7 +46,12 @@ void answerBox(SeenBox& seen, QMessageBox::StandardButton press)
             }
             return;
         }
-        seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->textFormat()};
+        seen = {box->windowTitle(),
+                box->text(),
+                box->icon(),
+                box->standardButtons(),
+                box->textFormat(),
+                box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton};
         if (press == QMessageBox::NoButton)
             box->reject();
         else
@@ -108,6 +115,32 @@ private slots:
         QCOMPARE(seen.format, Qt::PlainText);
         QCOMPARE(int(seen.buttons), expectedButtons);
         QCOMPARE(int(seen.icon), expectedIcon);
+    }
+
+    // Enter answers Yes unless the question asks for No as its default.
+    void defaultButton_data()
+    {
+        QTest::addColumn<Buttons>("buttons");
+        QTest::addColumn<bool>("defaultNo");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("yes/no") << Buttons::YesNo << false << int(QMessageBox::Yes);
+        QTest::newRow("yes/no, No default") << Buttons::YesNo << true << int(QMessageBox::No);
+        QTest::newRow("yes/no/cancel, No default") << Buttons::YesNoCancel << true << int(QMessageBox::No);
+        QTest::newRow("ok, No asked for") << Buttons::Ok << true << int(QMessageBox::Ok);
+    }
+    void defaultButton()
+    {
+        QFETCH(Buttons, buttons);
+        QFETCH(bool, defaultNo);
+        QFETCH(int, expected);
+        kolven::GuiPrompter prompter;
+        SeenBox seen;
+        answerBox(seen, QMessageBox::NoButton);
+        if (defaultNo)
+            prompter.askDefaultNo("KOLVEN", "End the current shift now?", buttons, Icon::Question);
+        else
+            prompter.ask("KOLVEN", "End the current shift now?", buttons, Icon::Question);
+        QCOMPARE(int(seen.defaultButton), expected);
     }
 
     void tabbedColumnsAreShownAsATable()
