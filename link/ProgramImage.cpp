@@ -31,12 +31,12 @@ std::string shownLine(const std::string& line)
     return line.substr(0, kShownLineLength) + "...";
 }
 
-// The box for a line the download must not send: what is wrong with it, and that
-// the board has not been touched.
+// The box for a line the download must not send: which line, what is wrong with
+// it (`why` ends the sentence that names the line), and that the board has not been touched.
 ProgramImage lineRefusal(const std::string& path, std::size_t number, const std::string& why)
 {
     return refusal(kLineTitle,
-                   "Currently Selected Program is Invalid.\r\n\r\n" + path + ", line " + std::to_string(number) + ": " +
+                   "Currently Selected Program is Invalid.\r\n\r\n" + path + ", line " + std::to_string(number) + ", " +
                        why + "\r\n\r\nNothing was sent to the board.\r\n\r\nProgram Download Halted!",
                    Icon::Exclamation, true);
 }
@@ -70,18 +70,19 @@ ProgramImage readProgramImage(const ProgramFiles& files)
         ++number;
         auto record = parseHexRecord(line);
         if (!record)
-            return lineRefusal(path, number, "\"" + shownLine(line) + "\" is not a program record.");
+            return lineRefusal(path, number, "is not a program record:\r\n    " + shownLine(line));
         if (record->type != kDataRecord && record->type != kEndRecord)
             return lineRefusal(path, number,
-                               "a record of type " + line.substr(7, 2) +
+                               "is a record of type " + line.substr(7, 2) +
                                    "; only data records (00) and the end record (01) can be downloaded.");
         if (record->count != 0 && area) {
             const std::uint32_t first = record->address();
             const std::uint32_t last = first + record->count - 1;
             if (first < area->start || last > area->start + area->length - 1)
                 return lineRefusal(path, number,
-                                   "the record at " + record->addressText() + " lies outside the program area of the " +
-                                       files.FileBoardName + " (" + areaText(*area) + ").");
+                                   "loads the record at " + record->addressText() +
+                                       ", outside the program area of the " + files.FileBoardName + " (" +
+                                       areaText(*area) + ").");
         }
         image.lines.push_back({std::move(*record), line.substr(3, 4) + "H"});
     }

@@ -1,18 +1,16 @@
 #include "FrameDialogs.h"
 
 #include "FileFilter.h"
+#include "modUtility.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 
 namespace kolven {
 
 namespace {
-
-constexpr int kTitleBarButtons = 160; // the window manager's buttons and margins beside a title
 
 QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& startName, const QString& filter)
 {
@@ -55,10 +53,7 @@ std::optional<QString> QtFrameDialogs::inputText(QWidget* parent, const QString&
     dialog.setTextEchoMode(secret ? QLineEdit::Password : QLineEdit::Normal);
     dialog.setInputMethodHints(secret ? Qt::ImhHiddenText | Qt::ImhNoPredictiveText : Qt::ImhNone);
     // Wide enough for the title beside the window manager's buttons, so that it is not cut.
-    QFont titleFont = dialog.font();
-    titleFont.setBold(true);
-    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarButtons;
-    dialog.setMinimumWidth(qMax(titleWidth, dialog.sizeHint().width()));
+    dialog.setMinimumWidth(qMax(widthForTitle(&dialog, title), dialog.sizeHint().width()));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

@@ -1,9 +1,12 @@
 #include "GuiPrompter.h"
 
+#include "modUtility.h"
+
 #include "link/LineBreaks.h"
 #include "link/TabColumns.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -128,6 +131,11 @@ Answer GuiPrompter::show(const std::string& title, const std::string& text, Butt
     QMessageBox box(boxIcon(icon), QString::fromStdString(title), columns ? columnsHtml(text) : displayText(text),
                     set.buttons, parent);
     box.setTextFormat(columns ? Qt::RichText : Qt::PlainText);
+    // The window manager cuts a title wider than the box ("WARNING - ... Code Reset!"): make room for it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(widthForTitle(&box, box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
     const bool hasNo = set.buttons.testFlag(QMessageBox::No);
     box.setDefaultButton(defaultNo && hasNo ? QMessageBox::No : set.defaultButton);
     box.exec();

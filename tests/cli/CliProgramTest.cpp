@@ -117,8 +117,8 @@ TEST_F(CliProgram, ProgramTheBoardCannotTakeIsAFileError)
     wanted.hex = hexImage(0x4000, 2) + ":020512003412A1\r\n";
     auto outside = kolvenctl({"--yes", "program", "download", program(wanted)});
     EXPECT_EQ(outside.status, 2);
-    EXPECT_NE(outside.err.find("JOB7.hex, line 4: the record at 0512H lies outside the program area of the K6290(PLC) "
-                               "(4000H to BFFFH)."),
+    EXPECT_NE(outside.err.find("JOB7.hex, line 4, loads the record at 0512H, outside the program area of the "
+                               "K6290(PLC) (4000H to BFFFH)."),
               std::string::npos)
         << outside.err;
     EXPECT_NE(outside.err.find("Nothing was sent to the board."), std::string::npos);

@@ -102,9 +102,9 @@ private slots:
         QTest::newRow("no image") << "-"
                                   << "JOB7.hex File Does Not Exist.";
         QTest::newRow("damaged line") << ":10400000ZZ\r\n"
-                                      << "JOB7.hex, line 1: ";
+                                      << "JOB7.hex, line 1, is not a program record:";
         QTest::newRow("outside the area") << ":02C0000011220B\r\n"
-                                          << "JOB7.hex, line 1: the record at C000H";
+                                          << "JOB7.hex, line 1, loads the record at C000H";
     }
     void badImageIsRefusedBeforeAnyQuestion()
     {

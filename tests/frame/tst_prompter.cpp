@@ -1,6 +1,7 @@
 #include "QtTestMain.h"
 
 #include "shell/frame/GuiPrompter.h"
+#include "shell/frame/modUtility.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,6 +29,8 @@ struct SeenBox {
     QMessageBox::StandardButtons buttons;
     Qt::TextFormat format = Qt::AutoText;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    int width = 0;
+    int titleWidth = 0; // what the title needs beside the window manager's buttons
 };
 
 // Waits (bounded) for the message box to open, records it and presses `press`.
@@ -51,7 +54,9 @@ void answerBox(SeenBox& seen, QMessageBox::StandardButton press)
                 box->icon(),
                 box->standardButtons(),
                 box->textFormat(),
-                box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton};
+                box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton,
+                box->width(),
+                widthForTitle(box, box->windowTitle())};
         if (press == QMessageBox::NoButton)
             box->reject();
         else
@@ -141,6 +146,17 @@ private slots:
         else
             prompter.ask("KOLVEN", "End the current shift now?", buttons, Icon::Question);
         QCOMPARE(int(seen.defaultButton), expected);
+    }
+
+    // A short text under a long title: the box is wide enough for the title.
+    void boxIsWideEnoughForItsTitle()
+    {
+        kolven::GuiPrompter prompter;
+        SeenBox seen;
+        answerBox(seen, QMessageBox::No);
+        prompter.askDefaultNo("WARNING - Fault Code Reset!", "Go?", Buttons::YesNoCancel, Icon::Critical);
+        QVERIFY2(seen.width >= seen.titleWidth,
+                 qPrintable(QStringLiteral("%1 < %2").arg(seen.width).arg(seen.titleWidth)));
     }
 
     void tabbedColumnsAreShownAsATable()

@@ -244,7 +244,7 @@ TEST_P(DownloadRefusesLine, BeforeTheQuestionAndWithNothingSent)
     ASSERT_EQ(rig.prompter.prompts.size(), 1u);
     EXPECT_EQ(rig.prompter.prompts[0].title, "Program Dump");
     EXPECT_EQ(rig.prompter.prompts[0].text,
-              "Currently Selected Program is Invalid.\r\n\r\n" + rig.folder.file("JOB7.hex") + ", line 5: " + bad.why +
+              "Currently Selected Program is Invalid.\r\n\r\n" + rig.folder.file("JOB7.hex") + ", line 5, " + bad.why +
                   "\r\n\r\nNothing was sent to the board.\r\n\r\nProgram Download Halted!");
     EXPECT_EQ(rig.prompter.prompts[0].icon, Icon::Exclamation);
     EXPECT_FALSE(rig.link.ValidProgram());
@@ -254,7 +254,7 @@ TEST_P(DownloadRefusesLine, BeforeTheQuestionAndWithNothingSent)
     EXPECT_EQ(rig.memory.word(1298), 4321);
 }
 
-const std::string kOutside = "the record at %s lies outside the program area of the K6290(PLC) (4000H to BFFFH).";
+const std::string kOutside = "loads the record at %s, outside the program area of the K6290(PLC) (4000H to BFFFH).";
 
 std::string outside(const char* address)
 {
@@ -265,18 +265,18 @@ std::string outside(const char* address)
 INSTANTIATE_TEST_SUITE_P(
     Lines, DownloadRefusesLine,
     ::testing::Values(
-        RefusedLine{"data_short", ":0240000001", "\":0240000001\" is not a program record."},
-        RefusedLine{"data_not_hex", ":02400000XX01", "\":02400000XX01\" is not a program record."},
-        RefusedLine{"no_colon", "02400000AABB", "\"02400000AABB\" is not a program record."},
-        RefusedLine{"count_not_hex", ":0G400000", "\":0G400000\" is not a program record."},
+        RefusedLine{"data_short", ":0240000001", "is not a program record:\r\n    :0240000001"},
+        RefusedLine{"data_not_hex", ":02400000XX01", "is not a program record:\r\n    :02400000XX01"},
+        RefusedLine{"no_colon", "02400000AABB", "is not a program record:\r\n    02400000AABB"},
+        RefusedLine{"count_not_hex", ":0G400000", "is not a program record:\r\n    :0G400000"},
         RefusedLine{"below_the_area", ":023FF00011229C", outside("3FF0H")},
         RefusedLine{"above_the_area", ":02C0000011220B", outside("C000H")},
         RefusedLine{"across_the_end", ":04BFFE00AABBCCDD31", outside("BFFEH")},
         RefusedLine{"passcode_word", ":020512003412A1", outside("0512H")},
         RefusedLine{"extended_address", ":020000040000FA",
-                    "a record of type 04; only data records (00) and the end record (01) can be downloaded."},
+                    "is a record of type 04; only data records (00) and the end record (01) can be downloaded."},
         RefusedLine{"segment_address", ":020000021000EC",
-                    "a record of type 02; only data records (00) and the end record (01) can be downloaded."}),
+                    "is a record of type 02; only data records (00) and the end record (01) can be downloaded."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Download, MissingOrEmptyImageStopsBeforeTheQuestion)
