@@ -13,6 +13,8 @@ FrameStatusBar::FrameStatusBar(QWidget* parent)
     m_notice->setTextFormat(Qt::PlainText);
     m_notice->setContentsMargins(6, 0, 6, 0);
     m_notice->setStyleSheet(QStringLiteral("QLabel#lblNotice { color: #0b5d1e; font-weight: bold; }"));
+    // Takes the room the panels leave; a long notice never widens the window.
+    m_notice->setMinimumWidth(1);
     m_notice->hide();
     addWidget(m_notice);
     m_hide->setSingleShot(true);

@@ -424,9 +424,11 @@ void frmSetupComm::sayOpenFailed()
     const std::string port = "port " + std::to_string(PortNumber) + " (" + kolven::deviceForPort(PortNumber) + ")";
     const std::string earlier =
         "port " + std::to_string(m_earlier.PortNumber) + " at " + std::to_string(m_earlier.PortSpeed) + " baud";
-    const std::string text = "The new port settings could not be used: " + port +
-                             " could not be opened or the board did not answer. The link is off line.\r\n\r\n"
-                             "Choose other settings and Save, or Cancel to keep " +
+    // A port that opened but met a silent board stays open until the link closes it.
+    const std::string what =
+        m_commObj.isOpen() ? port + " was opened, but the board did not answer" : port + " could not be opened";
+    const std::string text = "The new port settings could not be used: " + what +
+                             ". The link is off line.\r\n\r\nChoose other settings and Save, or Cancel to keep " +
                              earlier + ".";
     lblOpenFailed->setText(QString::fromStdString(kolven::withLineFeeds(text)));
     lblOpenFailed->show();

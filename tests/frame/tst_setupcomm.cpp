@@ -273,7 +273,8 @@ private slots:
         const auto& box = rig->prompter.prompts.back();
         QCOMPARE(box.icon, kolven::Icon::Exclamation);
         QVERIFY2(box.text.find("port 5 (") != std::string::npos, box.text.c_str());
-        QVERIFY2(box.text.find("could not be opened") != std::string::npos, box.text.c_str());
+        const char* const why = portRefused ? "could not be opened" : "was opened, but the board did not answer";
+        QVERIFY2(box.text.find(why) != std::string::npos, box.text.c_str());
         QVERIFY2(box.text.find("Cancel to keep port 1 at 9600 baud.") != std::string::npos, box.text.c_str());
         QVERIFY(d.child<QLabel>("lblOpenFailed")->isVisible());
 
