@@ -1,10 +1,10 @@
 #include "ProgramDownload.h"
 
 #include "LinkProtocol.h"
-#include "NumericText.h"
 #include "ProgramFiles.h"
 #include "RSComm.h"
-#include "TextFile.h"
+#include "base/NumericText.h"
+#include "base/TextFile.h"
 
 #include <chrono>
 
@@ -70,7 +70,7 @@ void ProgramDownload::failed(const char* what)
     m_link.m_transfer.InProgramMode = false;
     m_link.m_transfer.WritingIdent = false;
     m_outcome = m_committed ? Outcome::Failed : Outcome::ImageRefused;
-    show(std::string("Error Number = 0\r\n\r\n") + what, Icon::Information, "RSComm DumpProgram");
+    show(errorBoxText(systemError(0, what)), Icon::Information, "RSComm DumpProgram");
 }
 
 void ProgramDownload::runStep()

@@ -1,7 +1,8 @@
 #include "ProgramImage.h"
 
 #include "MarkHex.h"
-#include "TextFile.h"
+#include "base/SystemError.h"
+#include "base/TextFile.h"
 
 namespace kolven {
 
@@ -57,9 +58,7 @@ ProgramImage readProgramImage(const ProgramFiles& files)
                        false);
     std::string content;
     if (auto error = readTextFile(path, content))
-        return refusal("RSComm DumpProgram",
-                       "Error Number = " + std::to_string(error->number) + "\r\n\r\n" + error->description,
-                       Icon::Information, true);
+        return refusal("RSComm DumpProgram", errorBoxText(*error), Icon::Information, true);
     if (content.empty())
         return refusal(kTitle, path + " File is Not Valid\r\n\r\nProgram Downloaded Halted", Icon::Exclamation, false);
 

@@ -1,6 +1,6 @@
 #include "CommSettingsBackup.h"
 
-#include "SafeFileWrite.h"
+#include "base/SafeFileWrite.h"
 
 #include <filesystem>
 
@@ -45,7 +45,7 @@ std::optional<FileError> CommSettingsBackup::restore() const
             std::error_code ec;
             fs::remove(file.path, ec);
             if (ec)
-                error = fileError(file.path, ec.message(), ec.value());
+                error = fileErrorOf(ec.value(), file.path);
         }
         if (error && !first)
             first = error;

@@ -2,8 +2,8 @@
 
 #include "modUtility.h"
 
-#include "link/LineBreaks.h"
-#include "link/TabColumns.h"
+#include "base/LineBreaks.h"
+#include "base/TabColumns.h"
 
 #include <QApplication>
 #include <QGridLayout>

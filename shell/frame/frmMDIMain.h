@@ -30,7 +30,8 @@ namespace kolven {
 class FrameDialogs;
 class FrameStatusBar;
 class HelpWindow;
-struct FileError;
+struct SystemError;
+using FileError = SystemError;
 class GuiPrompter;
 class Prompter;
 class ReportCommands;

@@ -1,6 +1,7 @@
 #include "FrameHarness.h"
 #include "QtTestMain.h"
 
+#include "base/SystemError.h"
 #include "link/Clock.h"
 #include "link/PortMap.h"
 #include "link/PosixSerialPort.h"
@@ -261,7 +262,7 @@ private slots:
         d.speed(1)->setChecked(true);
         d.child<QTreeWidget>("lstDevices")->topLevelItem(0)->setSelected(true);
         if (portRefused)
-            rig->port.failNextOpen({2, "open", "Cannot open /dev/ttyS4"});
+            rig->port.failNextOpen(kolven::systemError(2, "Cannot open /dev/ttyS4", "/dev/ttyS4"));
         else
             rig->protocol.faults().silent = true;
         d.save();
