@@ -6,7 +6,7 @@
 
 #include "LinkEngine.h"
 
-#include "NumericText.h"
+#include "base/NumericText.h"
 
 #include <algorithm>
 #include <chrono>

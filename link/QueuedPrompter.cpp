@@ -34,16 +34,30 @@ QueuedPrompter::QueuedPrompter(Prompter& host, CompletionQueue& hostQueue, std::
 
 Answer QueuedPrompter::ask(const std::string& title, const std::string& text, Buttons buttons, Icon icon)
 {
+    return askOnHost(title, text, buttons, icon, false);
+}
+
+Answer QueuedPrompter::askDefaultNo(const std::string& title, const std::string& text, Buttons buttons, Icon icon)
+{
+    return askOnHost(title, text, buttons, icon, true);
+}
+
+Answer QueuedPrompter::askOnHost(const std::string& title, const std::string& text, Buttons buttons, Icon icon,
+                                 bool defaultNo)
+{
+    auto show = [this, defaultNo](const std::string& t, const std::string& x, Buttons b, Icon i) {
+        return defaultNo ? m_host.askDefaultNo(t, x, b, i) : m_host.ask(t, x, b, i);
+    };
     if (m_onHostThread())
-        return m_host.ask(title, text, buttons, icon);
+        return show(title, text, buttons, icon);
     auto answer = std::make_shared<std::optional<Answer>>();
     {
         std::lock_guard lock(m_mutex);
         if (m_shutDown)
             return declined(buttons);
     }
-    m_hostQueue.deliver([this, answer, title, text, buttons, icon] {
-        Answer given = m_host.ask(title, text, buttons, icon);
+    m_hostQueue.deliver([this, show, answer, title, text, buttons, icon] {
+        Answer given = show(title, text, buttons, icon);
         {
             std::lock_guard lock(m_mutex);
             *answer = given;

@@ -17,11 +17,14 @@ class QueuedPrompter final : public Prompter {
 public:
     QueuedPrompter(Prompter& host, CompletionQueue& hostQueue, std::function<bool()> onHostThread);
     Answer ask(const std::string& title, const std::string& text, Buttons buttons, Icon icon) override;
+    Answer askDefaultNo(const std::string& title, const std::string& text, Buttons buttons, Icon icon) override;
     // From now on every box is answered Cancel (No, Ok where there is no Cancel) without being
     // shown, the one waiting included: the host is going away.
     void shutDown();
 
 private:
+    Answer askOnHost(const std::string& title, const std::string& text, Buttons buttons, Icon icon, bool defaultNo);
+
     Prompter& m_host;
     CompletionQueue& m_hostQueue;
     std::function<bool()> m_onHostThread;

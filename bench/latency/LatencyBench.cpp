@@ -17,7 +17,7 @@
 
 #include "bench/common/ServerProcess.h"
 #include "link/PosixSerialPort.h"
-#include "link/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 #include "link/QueuedPrompter.h"
 #include "link/RSComm.h"
 #include "link/ThreadLinkRunner.h"
