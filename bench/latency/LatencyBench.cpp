@@ -15,9 +15,10 @@
 // program did so far); --runner thread: on a ThreadLinkRunner, boxes shown through
 // a QueuedPrompter on the window's thread.
 
+#include "base/ProgramFolder.h"
+#include "base/UniqueFd.h"
 #include "bench/common/ServerProcess.h"
 #include "link/PosixSerialPort.h"
-#include "base/ProgramFolder.h"
 #include "link/QueuedPrompter.h"
 #include "link/RSComm.h"
 #include "link/ThreadLinkRunner.h"
@@ -51,7 +52,8 @@ using kolven::bench::ServerProcess;
 // One line to the board's control socket, its one-line answer back.
 std::string control(const std::string& socketPath, const std::string& command)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const kolven::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM, 0));
+    const int fd = socket.get();
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
@@ -64,7 +66,6 @@ std::string control(const std::string& socketPath, const std::string& command)
                 answer += c;
         }
     }
-    ::close(fd);
     return answer;
 }
 
