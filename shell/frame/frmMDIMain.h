@@ -134,6 +134,7 @@ private:
 
     void ApplyOnlineModeHandler();
     void onlineModeFollowed(bool online, std::optional<std::int16_t> spindles);
+    void programFileChecked(int mode, const QString& path);
     void sbrMain_PanelClick(int index);
     void OfflineEditingSwitch(bool on);
     void updateDateTime();

@@ -9,8 +9,10 @@
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
+#include "shell/core/LinkJobs.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -39,8 +41,18 @@ void frmMDIMain::SelectProgramFile(int mode)
     if (path.isEmpty())
         return;
     gProgramFilePath = path.toStdString();
-    gRSComm->DownloadFile(gProgramFilePath);
-    if (!gRSComm->ValidProgram())
+    QPointer<frmMDIMain> self(this);
+    kolven::postLinkJob(
+        *gRSComm, [file = gProgramFilePath](RSComm& link) { link.DownloadFile(file); },
+        [self, mode, path] {
+            if (self)
+                self->programFileChecked(mode, path);
+        });
+}
+
+void frmMDIMain::programFileChecked(int mode, const QString& path)
+{
+    if (!gRSComm || !gRSComm->ValidProgram())
         return;
     if (mode == kDownloadProgramMode)
         DownloadProgram(path);
