@@ -480,6 +480,10 @@ void frmTargetBoard::Form_Activate()
     tabTargetBoard->setFocus(Qt::OtherFocusReason);
     kolven::targetboard::TargetBoardDisplay& display = *this;
     m_monitor = std::make_unique<TargetBoardMonitor>(m_link, m_prompter, display, m_clock);
+    m_monitor->setResumeHandler([self = QPointer<frmTargetBoard>(this)](TargetBoardMonitor::Next next) {
+        if (self)
+            self->schedule(next);
+    });
     for (EntryField* field : setupFields)
         field->setSuspended(false);
     m_timer->start(0);
@@ -523,6 +527,10 @@ void frmTargetBoard::schedule(TargetBoardMonitor::Next next)
         m_timer->start(kWaitInterval);
         break;
     case TargetBoardMonitor::Next::Finished:
+        m_timer->stop();
+        break;
+    case TargetBoardMonitor::Next::Pending:
+        // The step's read is out on the link: its completion schedules the next step.
         m_timer->stop();
         break;
     }
