@@ -6,6 +6,7 @@
 #include "link/ProgramFiles.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
+#include "shell/core/LinkJobs.h"
 #include "shell/frame/FrameSignals.h"
 #include "shell/frame/modUtility.h"
 #include "views/EntryField.h"
@@ -565,7 +566,7 @@ void frmTargetBoard::cmdOk_Click()
 
 void frmTargetBoard::cmdGoOnline_Click()
 {
-    if (!m_monitor || !m_monitor->RefreshActive() || m_link.Busy())
+    if (!m_monitor || !m_monitor->RefreshActive() || kolven::linkBusyHere(m_link))
         return;
     m_monitor->goOnline();
     wake();

@@ -209,7 +209,7 @@ void ChildView::step()
 {
     if (!m_refreshActive || m_awaitingRead)
         return;
-    if (m_inStep || QApplication::activeModalWidget() || (gRSComm && gRSComm->Busy())) {
+    if (m_inStep || QApplication::activeModalWidget() || (gRSComm && kolven::linkBusyHere(*gRSComm))) {
         m_timer->setInterval(kPausedPaceMs);
         return;
     }

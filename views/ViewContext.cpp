@@ -32,7 +32,7 @@ namespace {
 // a link runner queues the access behind the job in progress instead.
 bool linkTakesAccess()
 {
-    return kolven::linkRunner() || !gRSComm->Busy();
+    return !kolven::linkBusyHere(*gRSComm);
 }
 
 void postWrite(const std::string& address, const std::string& value)

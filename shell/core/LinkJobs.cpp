@@ -1,5 +1,7 @@
 #include "LinkJobs.h"
 
+#include "link/RSComm.h"
+
 namespace kolven {
 
 namespace {
@@ -26,6 +28,11 @@ void postLinkJob(RSComm& link, LinkRunner::Job job, LinkRunner::Completion done)
         job(link);
     if (done)
         done();
+}
+
+bool linkBusyHere(const RSComm& link)
+{
+    return !gRunner && link.Busy();
 }
 
 } // namespace kolven

@@ -15,4 +15,10 @@ LinkRunner* linkRunner();
 // after the other, as a direct call does (kolvenctl, the tests).
 void postLinkJob(RSComm& link, LinkRunner::Job job, LinkRunner::Completion done);
 
+// Whether a caller on this thread must wait for its turn because a link call is
+// in progress (one of its boxes open): link.Busy() without a runner. With a runner
+// never: its jobs queue, and each finds a link held across jobs (a program
+// transfer) busy by itself.
+bool linkBusyHere(const RSComm& link);
+
 } // namespace kolven

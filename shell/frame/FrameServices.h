@@ -28,6 +28,10 @@ struct FrameServices {
     ReportCommands* report = nullptr;
     // Opens the Target Board Interface for a valid program file over the frame; returns when it has closed.
     std::function<void(QWidget* frame, const std::string& programFile, Prompter& prompter)> targetBoard;
+    // The link runs on a thread of its own, so that no wait on the line holds the
+    // window (the program). Off, every link job runs at once on the window's thread
+    // (the tests, on their fake clock).
+    bool linkThread = false;
 };
 
 } // namespace kolven

@@ -103,7 +103,7 @@ void frmMDIMain::ApplyOnlineModeHandler()
     // A link call in progress (or one of its boxes) is never re-entered: apply
     // the mode once it has returned. The retry waits a little each time, so a
     // box left open does not keep the event loop spinning.
-    if (gRSComm->Busy() || m_applyingMode) {
+    if (kolven::linkBusyHere(*gRSComm) || m_applyingMode) {
         if (!m_applyRetry->isActive())
             m_applyRetry->start();
         return;

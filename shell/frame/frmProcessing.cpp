@@ -85,7 +85,7 @@ void frmProcessing::ProcessDataSet()
         return;
     // Another link call is in progress (one of its boxes is open): look again a
     // little later instead of spinning until it returns.
-    if (m_link.Busy()) {
+    if (kolven::linkBusyHere(m_link)) {
         m_stepTimer.setInterval(kBusyRetryInterval);
         return;
     }

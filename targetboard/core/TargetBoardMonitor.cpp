@@ -48,7 +48,7 @@ bool TargetBoardMonitor::online() const
 bool TargetBoardMonitor::writable() const
 {
     // With a link runner a write waits its turn behind the job in progress.
-    return m_link.OnlineMode && !m_link.CommError && (linkRunner() || !m_link.Busy());
+    return m_link.OnlineMode && !m_link.CommError && !linkBusyHere(m_link);
 }
 
 TargetBoardMonitor::~TargetBoardMonitor()
@@ -90,7 +90,7 @@ TargetBoardMonitor::Next TargetBoardMonitor::step()
         return Next::Finished;
     if (m_readOut)
         return Next::Pending;
-    if (m_link.Busy())
+    if (linkBusyHere(m_link))
         return Next::Wait;
     switch (m_phase) {
     case Phase::Start:
@@ -390,7 +390,7 @@ void TargetBoardMonitor::write(const std::vector<RegisterWrite>& writes)
 {
     if (!m_link.OnlineMode)
         return;
-    if (!linkRunner() && m_link.Busy())
+    if (linkBusyHere(m_link))
         return;
     postLinkJob(m_link,
                 [writes](RSComm& link) {
