@@ -29,8 +29,8 @@ bool LinkEngine::hold()
 
 void LinkEngine::attach(SerialPort& port, int number, const std::string& settings)
 {
-    if (m_port && m_port != &port && m_port->isOpen())
-        m_port->close();
+    if (m_port && m_port.load() != &port && m_port.load()->isOpen())
+        m_port.load()->close();
     if (port.isOpen())
         port.close();
     port.setPortNumber(number);
@@ -47,15 +47,35 @@ void LinkEngine::abandon(SerialPort& port)
 std::optional<PortError> LinkEngine::open()
 {
     if (!m_port)
-        return PortError{0, {}, "No port is set up."};
-    auto error = m_port->open();
+        return systemError(0, "No port is set up.");
+    auto error = m_port.load()->open();
     if (!error)
-        m_port->flushInput();
+        m_port.load()->flushInput();
     return error;
+}
+
+void LinkEngine::cancelWait()
+{
+    m_cancelled = true;
+    if (SerialPort* port = m_port.load())
+        port->interrupt();
+}
+
+bool LinkEngine::cancelled()
+{
+    if (!m_cancelled)
+        return false;
+    m_mode = LinkMode::None;
+    m_flags.CommError = true;
+    m_stage.forget();
+    m_outOfStep = false;
+    return true;
 }
 
 void LinkEngine::probe()
 {
+    m_cancelled = false;
+    m_port.load()->clearInterrupt();
     m_mode = LinkMode::None;
     m_flags.CommError = false;
     m_stage.forget();
@@ -88,13 +108,13 @@ std::int16_t LinkEngine::exchange(std::uint8_t Value, bool NoReply, bool Flush)
 {
     if (m_flags.CommError)
         return kNoReply;
-    if (Flush && m_port && m_port->isOpen())
-        m_port->flushInput();
+    if (Flush && m_port && m_port.load()->isOpen())
+        m_port.load()->flushInput();
 
-    if (!m_port || !m_port->isOpen())
+    if (!m_port || !m_port.load()->isOpen())
         return lineLost();
     const auto before = m_stage.stage();
-    if (!m_port->writeByte(Value))
+    if (!m_port.load()->writeByte(Value))
         return lineLost();
     const auto expected = m_stage.take(Value);
     traceByte('>', Value);
@@ -109,7 +129,7 @@ std::int16_t LinkEngine::exchange(std::uint8_t Value, bool NoReply, bool Flush)
     // What the board answers to each resent attention byte, in order.
     std::vector<BoardStage::Reply> resent;
     for (;;) {
-        if (auto reply = m_port->readByte(deadline)) {
+        if (auto reply = m_port.load()->readByte(deadline)) {
             traceByte('<', *reply);
             m_flags.CommErrorAlert = false;
             if (timedOut) {
@@ -123,8 +143,10 @@ std::int16_t LinkEngine::exchange(std::uint8_t Value, bool NoReply, bool Flush)
             }
             return *reply;
         }
-        if (!m_port->isOpen())
+        if (!m_port.load()->isOpen())
             return lineLost();
+        if (cancelled())
+            return kNoReply;
         if (!deadline.passed())
             continue;
 
@@ -153,10 +175,10 @@ std::int16_t LinkEngine::exchange(std::uint8_t Value, bool NoReply, bool Flush)
         m_flags.CommError = false;
         // A reply that slipped in since the wait ended is thrown away with the rest: the
         // stage model can no longer tell which byte the next reply answers.
-        if (m_port->bytesWaiting() > 0)
+        if (m_port.load()->bytesWaiting() > 0)
             m_lateForeseen = false;
-        m_port->flushInput();
-        if (!m_port->writeByte(kAttention))
+        m_port.load()->flushInput();
+        if (!m_port.load()->writeByte(kAttention))
             return lineLost();
         resent.push_back(m_stage.take(kAttention));
         bool hidden = m_hideSent;
@@ -173,13 +195,15 @@ std::optional<std::uint8_t> LinkEngine::streamAndAwait(std::span<const std::uint
             exchange(b, true, false);
 
     std::optional<std::uint8_t> reply;
-    if (m_port && m_port->isOpen()) {
-        reply = m_port->readByte(Deadline(m_clock, wait));
+    if (m_port && m_port.load()->isOpen()) {
+        reply = m_port.load()->readByte(Deadline(m_clock, wait));
         if (reply)
             traceByte('<', *reply);
+        else if (cancelled())
+            return reply;
     }
     // A pulled cable is a lost line, not a board that disagrees about the sum.
-    if (!reply && (!m_port || !m_port->isOpen()))
+    if (!reply && (!m_port || !m_port.load()->isOpen()))
         lineLost();
     return reply;
 }
@@ -244,13 +268,13 @@ void LinkEngine::closeLink()
 {
     // Closing goes on whatever happens on the way.
     try {
-        if (m_port && m_port->isOpen() && !m_flags.CommError)
+        if (m_port && m_port.load()->isOpen() && !m_flags.CommError)
             exchange(kAttention, false, false);
     } catch (...) {
     }
     try {
-        if (m_port && m_port->isOpen())
-            m_port->close();
+        if (m_port && m_port.load()->isOpen())
+            m_port.load()->close();
     } catch (...) {
     }
     m_mode = LinkMode::None;

@@ -149,11 +149,18 @@ public:
         m_hideReply = reply;
     }
 
+    // Safe from any thread: the wait on the line in progress (and every one after
+    // it, until the next probe) ends at once as a fault, as Cancel at the
+    // communication box would end it; CommError is set.
+    void cancelWait();
+
     AccessFault accessFault() const { return m_accessFault; }
     void setAccessFault(AccessFault fault) { m_accessFault = fault; }
 
 private:
     std::int16_t lineLost();
+    // A wait ended by cancelWait(): CommError set, the stage unknown.
+    bool cancelled();
     void traceByte(char direction, std::uint8_t value);
     void drainLateReplies();
     bool lineStaysQuiet();
@@ -164,7 +171,8 @@ private:
     Clock& m_clock;
     LinkFlags m_flags;
     LinkTrace m_trace;
-    SerialPort* m_port = nullptr;
+    std::atomic<SerialPort*> m_port = nullptr;
+    std::atomic<bool> m_cancelled = false;
     std::atomic<bool> m_busy = false;
     bool m_secret = false;   // a secret write is in progress
     bool m_hideSent = false; // the byte of the current exchange is secret

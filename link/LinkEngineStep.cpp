@@ -34,7 +34,7 @@ kolven::Duration LinkEngine::quietTime() const
 {
     long baud = 9600;
     if (m_port) {
-        const std::string settings = m_port->settings();
+        const std::string settings = m_port.load()->settings();
         auto value = kolven::roundToInt32(kolven::numericValue(settings.substr(0, settings.find(','))));
         if (value && *value > 0)
             baud = *value;
@@ -49,22 +49,25 @@ bool LinkEngine::lineStaysQuiet()
     bool quiet = true;
     const kolven::Deadline limit(m_clock, kOwedWait);
     m_hideReply = m_secret;
-    while (m_port && m_port->isOpen()) {
-        auto stray = m_port->readByte(kolven::Deadline(m_clock, quietTime()));
-        if (!stray)
+    while (m_port && m_port.load()->isOpen()) {
+        auto stray = m_port.load()->readByte(kolven::Deadline(m_clock, quietTime()));
+        if (!stray) {
+            if (cancelled())
+                return false;
             break;
+        }
         traceByte('<', *stray);
         quiet = false;
         if (limit.passed())
             break;
     }
     m_hideReply = false;
-    if (!m_port || !m_port->isOpen()) {
+    if (!m_port || !m_port.load()->isOpen()) {
         lineLost();
         return false;
     }
     if (!quiet) {
-        m_port->flushInput();
+        m_port.load()->flushInput();
         m_stage.forget();
     }
     return quiet;
@@ -73,7 +76,7 @@ bool LinkEngine::lineStaysQuiet()
 void LinkEngine::drainLateReplies()
 {
     m_outOfStep = false;
-    if (!m_port || !m_port->isOpen()) {
+    if (!m_port || !m_port.load()->isOpen()) {
         lineLost();
         return;
     }
@@ -82,13 +85,13 @@ void LinkEngine::drainLateReplies()
     std::size_t next = 0;
     m_hideReply = m_secret;
     while (next < m_lateExpected.size()) {
-        if (auto reply = m_port->readByte(owed)) {
+        if (auto reply = m_port.load()->readByte(owed)) {
             traceByte('<', *reply);
             foreseen = foreseen && m_lateExpected[next].matches(*reply);
             ++next;
             continue;
         }
-        if (!m_port->isOpen())
+        if (!m_port.load()->isOpen() || m_cancelled)
             break;
         if (owed.passed()) {
             foreseen = false; // a reply the board owes never came: it may still come
@@ -97,15 +100,17 @@ void LinkEngine::drainLateReplies()
     }
     m_hideReply = false;
     m_lateExpected.clear();
-    if (!m_port->isOpen()) {
+    if (!m_port.load()->isOpen()) {
         lineLost();
         return;
     }
+    if (cancelled())
+        return;
     if (!lineStaysQuiet())
         foreseen = false;
     if (m_flags.CommError)
         return;
-    m_port->flushInput();
+    m_port.load()->flushInput();
     if (!foreseen)
         m_stage.forget();
 }

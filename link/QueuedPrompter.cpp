@@ -48,14 +48,14 @@ Answer QueuedPrompter::askOnHost(const std::string& title, const std::string& te
     auto show = [this, defaultNo](const std::string& t, const std::string& x, Buttons b, Icon i) {
         return defaultNo ? m_host.askDefaultNo(t, x, b, i) : m_host.ask(t, x, b, i);
     };
-    if (m_onHostThread())
-        return show(title, text, buttons, icon);
-    auto answer = std::make_shared<std::optional<Answer>>();
     {
         std::lock_guard lock(m_mutex);
         if (m_shutDown)
             return declined(buttons);
     }
+    if (m_onHostThread())
+        return show(title, text, buttons, icon);
+    auto answer = std::make_shared<std::optional<Answer>>();
     m_hostQueue.deliver([this, show, answer, title, text, buttons, icon] {
         Answer given = show(title, text, buttons, icon);
         {

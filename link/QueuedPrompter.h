@@ -18,8 +18,9 @@ public:
     QueuedPrompter(Prompter& host, CompletionQueue& hostQueue, std::function<bool()> onHostThread);
     Answer ask(const std::string& title, const std::string& text, Buttons buttons, Icon icon) override;
     Answer askDefaultNo(const std::string& title, const std::string& text, Buttons buttons, Icon icon) override;
-    // From now on every box is answered Cancel (No, Ok where there is no Cancel) without being
-    // shown, the one waiting included: the host is going away.
+    // From now on every box, on any thread, is answered Cancel (No, Ok, Abort where
+    // there is no Cancel) without being shown, the one waiting included: the host is
+    // going away.
     void shutDown();
 
 private:

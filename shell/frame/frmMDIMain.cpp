@@ -241,6 +241,8 @@ void frmMDIMain::stopLinkThread()
         return;
     if (kolven::linkRunner() == m_runner.get())
         kolven::setLinkRunner(nullptr);
+    // A wait on a silent board ends now instead of running out its time-outs.
+    m_link->engine().cancelWait();
     m_linkPrompter->shutDown();
     m_runner.reset();
 }

@@ -173,6 +173,7 @@ private:
     // Takes the link thread down (a box it waits for is answered Cancel) and runs
     // every link job on the window's thread from then on.
     void stopLinkThread();
+    void cancelSilentWait();
     void connectReportCommands(kolven::ReportCommands* report);
     void connectTargetBoard(std::function<void(QWidget*, const std::string&, kolven::Prompter&)> open);
 

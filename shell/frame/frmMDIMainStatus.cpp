@@ -142,6 +142,14 @@ void frmMDIMain::onlineModeFollowed(bool online, std::optional<std::int16_t> spi
     emit kolven::FrameSignals::instance().onlineModeApplied();
 }
 
+void frmMDIMain::cancelSilentWait()
+{
+    // Going off line while the link thread waits on a board that went silent ends
+    // that wait at once, as Cancel at its box would, instead of after its time-outs.
+    if (kolven::linkRunner() && gRSComm->CommErrorAlert)
+        gRSComm->engine().cancelWait();
+}
+
 void frmMDIMain::mnuViewOnline_Click()
 {
     if (!gRSComm)
@@ -154,6 +162,7 @@ void frmMDIMain::mnuViewOffline_Click()
 {
     if (!gRSComm)
         return;
+    cancelSilentWait();
     gRSComm->OnlineMode = false;
     ApplyOnlineMode();
 }
@@ -162,6 +171,8 @@ void frmMDIMain::sbrMain_PanelClick(int index)
 {
     if (index != 2 || !gRSComm)
         return;
+    if (gRSComm->OnlineMode)
+        cancelSilentWait();
     gRSComm->OnlineMode = !gRSComm->OnlineMode;
     ApplyOnlineMode();
 }
