@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
@@ -123,6 +124,11 @@ std::optional<std::string> PtyServer::openPty()
         ::tcsetattr(slave, TCSANOW, &t);
     }
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    if (auto error = m_openers.watch(name); !error.empty()) {
+        ::close(slave);
+        ::close(master);
+        return error;
+    }
     m_master = master;
     m_slaveHold = slave;
     m_devicePath = name;
@@ -136,6 +142,7 @@ void PtyServer::closePty()
     if (m_slaveHold >= 0)
         ::close(m_slaveHold);
     m_master = m_slaveHold = -1;
+    m_openers.forget();
     m_replies.clear();
     m_blocked = false;
     armReplyTimer();
@@ -201,6 +208,15 @@ std::optional<std::string> PtyServer::replug()
     return std::nullopt;
 }
 
+void PtyServer::lineReleased()
+{
+    // Exclusive mode ends with the last close of a serial port; the board's own end
+    // of the slave stays open, so a host killed while it held the line would
+    // otherwise leave it busy for every later program but root's.
+    if (m_slaveHold >= 0)
+        ::ioctl(m_slaveHold, TIOCNXCL);
+}
+
 void PtyServer::run()
 {
     std::vector<pollfd> fds;
@@ -213,6 +229,10 @@ void PtyServer::run()
         int master = m_master;
         if (master >= 0)
             fds.push_back({master, static_cast<short>(POLLIN | (m_blocked ? POLLOUT : 0)), 0});
+        const int openers = m_openers.fd();
+        const std::size_t openersAt = fds.size();
+        if (openers >= 0)
+            fds.push_back({openers, POLLIN, 0});
         std::size_t controlFrom = fds.size();
         m_control.addPollFds(fds);
 
@@ -248,6 +268,8 @@ void PtyServer::run()
                 unplug();
             }
         }
+        if (openers >= 0 && openers == m_openers.fd() && fds[openersAt].revents && m_openers.lastClosed())
+            lineReleased();
         if (fds.size() > controlFrom)
             m_control.service(std::vector<pollfd>(fds.begin() + static_cast<long>(controlFrom), fds.end()), handler);
     }

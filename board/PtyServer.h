@@ -3,6 +3,7 @@
 #include "BoardProtocol.h"
 #include "ControlInterpreter.h"
 #include "ControlSocket.h"
+#include "LineOpeners.h"
 #include "LineTiming.h"
 #include "MachineModel.h"
 
@@ -55,6 +56,8 @@ private:
     };
 
     std::optional<std::string> openPty();
+    // The host's program closed the line: what a real port's last close resets, reset here.
+    void lineReleased();
     void closePty();
     std::optional<std::string> pointLink();
     void announce() const;
@@ -77,6 +80,7 @@ private:
     int m_master = -1;
     int m_slaveHold = -1; // keeps the slave side open so the master never reports a hang-up
     std::string m_devicePath;
+    LineOpeners m_openers; // the host's opens and closes of the slave
     int m_signals = -1;
     int m_tickTimer = -1;
     int m_replyTimer = -1;
