@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "ExitStatus.h"
 #include "OutputFormat.h"
+#include "StopSignals.h"
 
 #include "link/Address.h"
 #include "link/LineBreaks.h"
@@ -35,6 +36,8 @@ int runRead(CliSession& session, const CliOptions& options, std::ostream& out)
     const bool json = options.format == "jsonl";
     std::vector<std::optional<std::string>> values;
     for (const auto& address : options.args) {
+        if (stopSignal())
+            break;
         const bool faultBefore = session.link().CommError;
         const std::string value = session.link().RSRead(address);
         const bool failed = session.noteAccess("read " + address, AccessKind::Read, faultBefore);

@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "ExitStatus.h"
 #include "PlsCommands.h"
+#include "StopSignals.h"
 #include "WatchCommand.h"
 
 #include "shell/core/AppState.h"
@@ -10,19 +11,11 @@
 #include "shell/core/SetupFileCommands.h"
 #include "shell/core/ShiftExport.h"
 
-#include <csignal>
 #include <ostream>
 
 namespace kolven::cli {
 
 namespace {
-
-volatile std::sig_atomic_t gInterrupted = 0;
-
-extern "C" void onInterrupt(int)
-{
-    gInterrupted = 1;
-}
 
 int selectionOf(const std::string& group)
 {
@@ -55,21 +48,19 @@ int openFile(CliSession& session, const std::string& path)
 namespace {
 
 // Runs a transfer of `kind` on gDataSet to its end, with progress on a terminal.
-// Ctrl+C cancels it after the element in progress.
+// A stop signal cancels it after the element in progress.
 ProcessDataSet::Result transfer(CliSession& session, int kind)
 {
     gTransferMode = static_cast<std::int16_t>(kind);
     ProcessDataSet process(session.link(), session.prompter(), gDataSet);
     process.start(kind, gMaxDataIndex);
 
-    gInterrupted = 0;
-    auto previous = std::signal(SIGINT, onInterrupt);
     const std::string status = transferStatusText(kind);
     const AccessKind access =
         kind == kUploadSetup || kind == kUploadShift || kind == kUploadAll ? AccessKind::Read : AccessKind::Write;
     bool failed = false;
     for (;;) {
-        if (gInterrupted)
+        if (stopSignal())
             process.cancel();
         const bool faultBefore = session.link().CommError;
         bool more = process.step();
@@ -89,7 +80,6 @@ ProcessDataSet::Result transfer(CliSession& session, int kind)
         session.err() << std::endl;
         session.prompter().setProgressLineOpen(false);
     }
-    std::signal(SIGINT, previous);
     return process.result();
 }
 

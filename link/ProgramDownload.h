@@ -25,12 +25,18 @@ public:
         ImageRefused,     // the image is missing, empty or malformed; the board untouched
         IdentInterrupted, // a communication fault during the ident reads
         Failed,           // the board was being programmed when something went wrong
+        Halted,           // stopped on request after a record; the board's ident says its program is incomplete
         Completed,
     };
 
     explicit ProgramDownload(RSComm& link);
     ~ProgramDownload() override;
     Outcome outcome() const { return m_outcome; }
+    // Asks the download to stop once the record under way is through: the board is
+    // taken out of program mode and its ident, cleared before the image, stays so
+    // ("Program Download Not Complete!"). Before the records stream, the
+    // preparation goes on to them first; after them it changes nothing.
+    void haltAfterRecord() { m_haltRequested = true; }
 
 private:
     enum class Stage {
@@ -38,6 +44,7 @@ private:
         ReadIdent,
         Confirm,
         LoadImage,
+        ClearIdent,
         WriteMarker,
         ClearFault,
         Attention,
@@ -61,6 +68,7 @@ private:
     void readIdent();
     void confirm();
     void loadImage();
+    void clearIdent();
     void configure();
     void enterProgramMode();
     void sendRecord();
@@ -74,10 +82,12 @@ private:
     Outcome m_outcome = Outcome::Running;
     int m_index = 0; // of the ident byte read or written, the configuration register, the record
     std::string m_boardIdent;
+    bool m_boardIncomplete = false; // the board's ident says its program is incomplete
     std::string m_boardChecksum;
     std::string m_boardRevision;
     std::string m_identToWrite;
     bool m_identRefused = false; // the board refused an ident byte in both attempts of its write
+    bool m_haltRequested = false;
     std::vector<Line> m_lines;
 };
 

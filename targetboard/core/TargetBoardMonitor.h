@@ -96,6 +96,7 @@ private:
     int m_lastSecond = -1;
     std::array<std::string, 6> m_codes;
     std::string m_boardName;
+    bool m_boardIncomplete = false; // the first ident byte holds no character
 };
 
 } // namespace kolven::targetboard
