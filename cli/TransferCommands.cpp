@@ -114,7 +114,8 @@ int runUpload(CliSession& session, const CliOptions& options)
     gUploadNOW = CliSession::nowText();
     auto result = transfer(session, selectionOf(options.args[0]));
     session.close();
-    if (result == ProcessDataSet::Result::Cancelled) {
+    // A run asked to stop writes no file, also when the last element was already under way.
+    if (result == ProcessDataSet::Result::Cancelled || stopSignal()) {
         session.err() << "kolvenctl: upload cancelled; " << options.outFile << " not written" << std::endl;
         return kCommFault;
     }
