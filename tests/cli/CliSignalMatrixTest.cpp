@@ -77,7 +77,7 @@ constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 // The start values the jobs read and write, and the set-up the download writes.
 const std::map<std::string, std::string> kStart = {{"W1092", "600"}, {"B1011", "5"}, {"D1100", "123456"}};
 const std::map<std::string, std::string> kSetupDownloaded = {
-    {"W1092", "1000"}, {"W1094", "1100"}, {"W1096", "390"}, {"W1004", "33"}, {"B1003", "2"}, {"B1000", "13"},
+    {"W1092", "1000"}, {"W1094", "1100"}, {"W1096", "390"}, {"W1004", "33"}, {"B1003", "2"},  {"B1000", "13"},
     {"B1001", "3"},    {"B1002", "4"},    {"B1010", "5"},   {"B1006", "16"}, {"B1007", "29"}, {"B1008", "17"},
     {"B1009", "30"},   {"W830", "181"},   {"W832", "186"},  {"W834", "7"}};
 const std::string kOldFile = "the file that was there\r\n";
@@ -254,7 +254,8 @@ TEST_P(SignalMatrix, FinishesTheElementLeavesTheLinkInStepAndEndsWith128PlusTheS
     EXPECT_EQ(r.err.find("Communication Error"), std::string::npos) << "the exchange in flight was finished";
 
     const auto after = board.memory();
-    const bool halted = row.job == Job::ProgramDownload && r.err.find("Program Download Not Complete!") != std::string::npos;
+    const bool halted =
+        row.job == Job::ProgramDownload && r.err.find("Program Download Not Complete!") != std::string::npos;
     switch (row.job) {
     case Job::Write:
         EXPECT_EQ(differences(expected, after), "") << "the write is done whole";
