@@ -80,6 +80,7 @@ ProcessDataSet::Result transfer(CliSession& session, int kind)
         session.err() << std::endl;
         session.prompter().setProgressLineOpen(false);
     }
+    session.noteStrayBytes(process.strayBytes());
     return process.result();
 }
 
@@ -164,9 +165,25 @@ int runExport(CliSession& session, const CliOptions& options)
     return kDone;
 }
 
+namespace {
+
+int dispatch(CliSession& session, const CliOptions& options, std::ostream& out, const CliContext& context);
+
+} // namespace
+
 int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, const CliContext& context)
 {
     CliSession session(options, err, context);
+    const int status = dispatch(session, options, out, context);
+    // What the command's own job did not put right is said, and the run does not end with 0.
+    session.noteStrayBytes(session.link().TakeStrayBytes());
+    return status == kDone && session.strayBytesReported() ? kCommFault : status;
+}
+
+namespace {
+
+int dispatch(CliSession& session, const CliOptions& options, std::ostream& out, const CliContext& context)
+{
     if (options.command == "read")
         return runRead(session, options, out);
     if (options.command == "write")
@@ -187,5 +204,7 @@ int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
         return runProgram(session, options, context.clock);
     return runExport(session, options);
 }
+
+} // namespace
 
 } // namespace kolven::cli

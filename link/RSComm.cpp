@@ -260,6 +260,7 @@ std::int16_t RSComm::ExchangeByte(std::uint8_t Value, bool NoReply, bool Flush)
         if (CommObj->bytesWaiting() > 0)
             m_lateForeseen = false;
         CommObj->flushInput();
+        noteStray(kAttention);
         if (!CommObj->writeByte(kAttention))
             return lineLost();
         resent.push_back(m_stage.take(kAttention));
@@ -524,15 +525,42 @@ void RSComm::writeWithRepeat(const std::string& Add, const std::string& DataValu
     m_accessFault = AccessFault::None;
     m_writeLate = false;
     m_bitWriteBase.reset();
+    const std::size_t straysBefore = m_strays.size();
     WriteRegister(Add, DataValue);
     if (WriteFailed) {
         // The link is back in step (regainStep) before the repeat begins with its handshake.
         m_writeLate = false;
         WriteRegister(Add, DataValue);
+        // A stray byte in the value itself was written over by a repeat that went through.
+        const int first = m_addr.byte;
+        const int count = m_addr.isBit ? 1 : m_addr.byteCount();
+        if (!WriteFailed && !CommError)
+            std::erase_if(m_strays, [&, i = std::size_t{0}](const StrayByte& stray) mutable {
+                const bool noted = i++ >= straysBefore;
+                return noted && stray.address >= first && stray.address < first + count;
+            });
     }
     m_bitWriteBase.reset();
     if (WriteFailed)
         m_accessFault = m_writeLate ? AccessFault::LateReply : AccessFault::Refused;
+}
+
+void RSComm::noteStray(std::uint8_t value)
+{
+    if (m_stage.stage() == kolven::BoardStage::Stage::WriteData)
+        m_strays.push_back({m_stage.address(), value});
+}
+
+std::string RSComm::StrayByteText(const StrayByte& stray)
+{
+    return "B" + std::to_string(stray.address) + " may hold " + std::to_string(stray.value) + " after a late reply";
+}
+
+std::vector<RSComm::StrayByte> RSComm::TakeStrayBytes()
+{
+    std::vector<StrayByte> out;
+    out.swap(m_strays);
+    return out;
 }
 
 void RSComm::RSWrite(const std::string& Add, const std::string& DataValue)
