@@ -7,18 +7,13 @@
 
 namespace kolven::board {
 
-LineOpeners::~LineOpeners()
-{
-    forget();
-}
-
 std::string LineOpeners::watch(const std::string& device)
 {
     forget();
-    m_fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (m_fd < 0)
+    m_fd.reset(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    if (!m_fd)
         return std::string("Cannot watch the line: ") + std::strerror(errno);
-    if (::inotify_add_watch(m_fd, device.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+    if (::inotify_add_watch(m_fd.get(), device.c_str(), IN_OPEN | IN_CLOSE) < 0) {
         const int error = errno;
         forget();
         return "Cannot watch " + device + ": " + std::strerror(error);
@@ -28,20 +23,18 @@ std::string LineOpeners::watch(const std::string& device)
 
 void LineOpeners::forget()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    m_fd.reset();
     m_openers = 0;
 }
 
 bool LineOpeners::lastClosed()
 {
-    if (m_fd < 0)
+    if (!m_fd)
         return false;
     bool closedLast = false;
     alignas(inotify_event) char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(m_fd.get(), buffer, sizeof buffer);
         if (n <= 0)
             break;
         for (ssize_t at = 0; at < n;) {

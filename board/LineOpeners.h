@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/UniqueFd.h"
+
 #include <string>
 
 namespace kolven::board {
@@ -11,7 +13,6 @@ namespace kolven::board {
 class LineOpeners {
 public:
     LineOpeners() = default;
-    ~LineOpeners();
     LineOpeners(const LineOpeners&) = delete;
     LineOpeners& operator=(const LineOpeners&) = delete;
 
@@ -20,12 +21,12 @@ public:
     // Stops watching (the line is unplugged).
     void forget();
     // The descriptor to poll for input; -1 when nothing is watched.
-    int fd() const { return m_fd; }
+    int fd() const { return m_fd.get(); }
     // Takes the pending events; true when the last other opener has just closed the line.
     bool lastClosed();
 
 private:
-    int m_fd = -1;
+    UniqueFd m_fd;
     int m_openers = 0;
 };
 

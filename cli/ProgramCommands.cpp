@@ -3,10 +3,10 @@
 #include "ExitStatus.h"
 #include "StopSignals.h"
 
+#include "base/TextFile.h"
 #include "link/ProgramDownload.h"
 #include "link/ProgramProgress.h"
 #include "link/ProgramUpload.h"
-#include "link/TextFile.h"
 
 #include <chrono>
 #include <functional>

@@ -4,8 +4,8 @@
 #include "OutputFormat.h"
 #include "StopSignals.h"
 
+#include "base/LineBreaks.h"
 #include "link/Address.h"
-#include "link/LineBreaks.h"
 #include "shell/core/AppState.h"
 #include "shell/core/StatusPoll.h"
 

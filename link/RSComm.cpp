@@ -1,11 +1,11 @@
 #include "RSComm.h"
 
-#include "FieldReader.h"
-#include "NumericText.h"
-#include "ProgramFolder.h"
-#include "SafeFileWrite.h"
-#include "TextCompare.h"
-#include "TextFile.h"
+#include "base/FieldReader.h"
+#include "base/NumericText.h"
+#include "base/ProgramFolder.h"
+#include "base/SafeFileWrite.h"
+#include "base/TextCompare.h"
+#include "base/TextFile.h"
 
 #include <chrono>
 #include <filesystem>
@@ -29,11 +29,6 @@ constexpr auto kModeWait = 2000ms;
 const char* const kCommTitle = "WARNING - Communication Error!";
 const char* const kEntryTitle = "ENTRY ALERT";
 const char* const kDefaultSettings = "1,9600\r\n";
-
-std::string errorBoxText(const kolven::FileError& error)
-{
-    return "Error Number = " + std::to_string(error.number) + "\r\n\r\n" + error.description;
-}
 
 struct LinkSettings {
     int port = 1;
@@ -66,7 +61,7 @@ std::optional<SettingsFailure> loadSettings(const std::string& path, LinkSetting
         if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
             std::filesystem::create_directories(folder, ec);
             if (ec)
-                return SettingsFailure{{ec.value(), ec.message() + " (" + folder.string() + ")"}};
+                return SettingsFailure{kolven::systemError(ec.value(), ec.message() + " (" + folder.string() + ")")};
         }
         if (auto error = kolven::writeTextFileSafely(path, kDefaultSettings))
             return SettingsFailure{*error};
@@ -586,7 +581,7 @@ void RSComm::InitializeRSComm(kolven::SerialPort& commObj)
     const std::string path = CommSettingsFile();
     LinkSettings settings;
     while (auto failure = loadSettings(path, settings)) {
-        std::string text = errorBoxText(failure->error);
+        std::string text = kolven::errorBoxText(failure->error);
         if (failure->fileKept)
             text += "\r\n\r\nThe file is kept as it is; port 1 at 9600 baud is used until it can be read.";
         else if (std::error_code ec; !std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
@@ -630,10 +625,7 @@ void RSComm::OpenRSComm(kolven::SerialPort& commObj)
         CommError = true;
         OnlineMode = false;
         InitFailed = true;
-        m_prompter.ask("Comm Port Error",
-                       "Error Number = " + std::to_string(error->number) + "\r\nError Source = " + error->source +
-                           "\r\n\r\n" + error->description,
-                       Buttons::Ok, Icon::Critical);
+        m_prompter.ask("Comm Port Error", kolven::errorBoxText(*error), Buttons::Ok, Icon::Critical);
         return;
     }
     CommObj->flushInput();
