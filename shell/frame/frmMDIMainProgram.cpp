@@ -34,8 +34,12 @@ void frmMDIMain::SelectProgramFile(int mode)
     }
     const QString path = CommonDialog1->openFileName(this, QString::fromStdString(gProgramFilePath),
                                                      QString::fromLatin1(kProgramFilter));
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        // The fault codes and the board's own ident need no program file.
+        if (mode == kTargetBoardMode && m_targetBoard)
+            m_targetBoard(this, std::string(), *m_prompter);
         return;
+    }
     gProgramFilePath = path.toStdString();
     gRSComm->DownloadFile(gProgramFilePath);
     if (!gRSComm->ValidProgram())
