@@ -97,6 +97,7 @@ public slots:
     void mnuFileUploadData_Click(int index);
     void mnuFileDownloadData_Click(int index);
     void mnuFileDownloadProgram_Click();
+    void mnuFileUploadProgram_Click();
     void mnuFileExit_Click();
     void mnuEditOfflineEditing_Click();
     void mnuEditCommPort_Click();
@@ -155,6 +156,10 @@ private:
     static constexpr int kTargetBoardMode = 1;
     void SelectProgramFile(int mode);
     void DownloadProgram(const QString& path);
+    // Uploads the board's program into program files the user chooses; true when they were written.
+    bool UploadProgram();
+    // Before a download: offers to keep the board's program first; false when the download must not go on.
+    bool offerProgramBackup();
 
     bool shutDown();
     void closeCurrentView();
@@ -210,6 +215,7 @@ private:
     QAction* mnuFileExport = nullptr;
     std::array<QAction*, 5> mnuFileUploadData{}; // entries 0, 1 and 4; 3 is a separator
     QAction* mnuFileDownloadProgram = nullptr;
+    QAction* mnuFileUploadProgram = nullptr;
     std::array<QAction*, 5> mnuFileDownloadData{}; // entries 0, 1 and 4
     QAction* mnuFilePrintSetup = nullptr;
     QAction* mnuFilePrint = nullptr;

@@ -40,6 +40,7 @@ std::span<const frmMDIMain::Command> frmMDIMain::commands()
         {"mnuFileExport", "Export Shift Data...", "Ctrl+X", 0, &F::mnuFileExport, &F::mnuFileExport_Click},
         {"mnuFileDownloadProgram", "&Download Program", "", 0, &F::mnuFileDownloadProgram,
          &F::mnuFileDownloadProgram_Click},
+        {"mnuFileUploadProgram", "Upload Pro&gram...", "", 0, &F::mnuFileUploadProgram, &F::mnuFileUploadProgram_Click},
         {"mnuFilePrintSetup", "&Report Setup", "", 0, &F::mnuFilePrintSetup, &F::mnuFilePrintSetup_Click},
         {"mnuFilePrint", "&Print Report...", "Ctrl+P", 0, &F::mnuFilePrint, &F::mnuFilePrint_Click, nullptr, "Print",
          Glyph::Print},
@@ -138,6 +139,7 @@ void frmMDIMain::createMenus()
     mnuFileUpload = mnuFile->addMenu(tr("&Upload (save) Data"));
     mnuFileUpload->setObjectName(QStringLiteral("mnuFileUpload"));
     mnuFile->addAction(mnuFileDownloadProgram);
+    mnuFile->addAction(mnuFileUploadProgram);
     mnuFileDownload = mnuFile->addMenu(tr("Dow&nload (restore) Data"));
     mnuFileDownload->setObjectName(QStringLiteral("mnuFileDownload"));
     for (QMenu* menu : {mnuFileUpload, mnuFileDownload}) {

@@ -3,10 +3,14 @@
 #include "FrameDialogs.h"
 #include "frmDownloadProg.h"
 
+#include "link/ProgramFolder.h"
+#include "link/ProgramUpload.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
+#include "shell/core/FileError.h"
+#include "shell/core/ProgramBackup.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -15,6 +19,8 @@ namespace {
 
 constexpr const char* kProgramFilter = "Vantor Files(*.qpx)|*.qpx|";
 constexpr const char* kDownloadTitle = "Program Download";
+constexpr const char* kUploadTitle = "Upload Program";
+constexpr const char* kBackupTitle = "Program Backup";
 
 } // namespace
 
@@ -52,6 +58,12 @@ void frmMDIMain::SelectProgramFile(int mode)
 
 void frmMDIMain::DownloadProgram(const QString& path)
 {
+    if (!offerProgramBackup())
+        return;
+    // The upload chose program files of its own; the download's are chosen again.
+    gRSComm->DownloadFile(path.toStdString());
+    if (!gRSComm->ValidProgram())
+        return;
     const std::string question = "You are about to download \"" + QFileInfo(path).fileName().toStdString() +
                                  "\" to the K6290.\r\n\r\nDo you wish to continue?";
     if (m_prompter->ask(kDownloadTitle, question, kolven::Buttons::YesNo, kolven::Icon::Question) !=
@@ -64,4 +76,56 @@ void frmMDIMain::DownloadProgram(const QString& path)
     }
     tmrBackgroungUpdate->start();
     ApplyOnlineMode();
+}
+
+void frmMDIMain::mnuFileUploadProgram_Click()
+{
+    if (!gRSComm)
+        return;
+    if (!gRSComm->OnlineMode) {
+        if (!kolven::askSwitchToOnline(*m_prompter))
+            return;
+        mnuViewOnline_Click();
+    }
+    UploadProgram();
+}
+
+bool frmMDIMain::offerProgramBackup()
+{
+    const std::string question = "The download replaces the program now in the K6290.\r\n\r\n"
+                                 "Save a copy of it to program files first?";
+    if (m_prompter->ask(kBackupTitle, question, kolven::Buttons::YesNo, kolven::Icon::Question) != kolven::Answer::Yes)
+        return true;
+    // Without the copy asked for, the old program would be lost.
+    return UploadProgram();
+}
+
+bool frmMDIMain::UploadProgram()
+{
+    const QString folder = gProgramFilePath.empty()
+                               ? QString::fromStdString(kolven::programFolder())
+                               : QFileInfo(QString::fromStdString(gProgramFilePath)).absolutePath();
+    const QString path =
+        CommonDialog1->saveFileName(this, folder + QStringLiteral("/BACKUP.qpx"), QString::fromLatin1(kProgramFilter),
+                                    QString::fromLatin1(kUploadTitle));
+    if (path.isEmpty())
+        return false;
+    if (const auto error = kolven::prepareProgramBackup(path.toStdString())) {
+        showFileError("The program file could not be written.", *error);
+        return false;
+    }
+    gRSComm->UploadFile(path.toStdString());
+    gRSComm->InUploadMode = true;
+    tmrBackgroungUpdate->stop();
+    bool written = false;
+    {
+        frmDownloadProg progress(*gRSComm, *m_clock, this);
+        progress.SetTransferMode(1);
+        progress.exec();
+        const auto* upload = dynamic_cast<const kolven::ProgramUpload*>(progress.transfer());
+        written = upload && upload->outcome() == kolven::ProgramUpload::Outcome::Completed;
+    }
+    tmrBackgroungUpdate->start();
+    ApplyOnlineMode();
+    return written;
 }
