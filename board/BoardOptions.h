@@ -26,6 +26,7 @@ struct BoardOptions {
     bool realTimeClock = false; // --rtc: the clock in B43008..B43017
     bool events = false;        // --events: jams, faults, Q.C. samples, key switches, speed changes
     int shiftMinutes = 0;       // --shift-minutes: a shift ends by itself this often; 0: never
+    std::string demoProgramBase; // --write-demo-program: write the demo program's files there and end
 };
 
 // Parses the arguments after the program name; a text says what is wrong.
