@@ -54,9 +54,9 @@ std::optional<std::string> writeDemoProgram(const std::string& base)
     config.cfgB8188 = 3;
     const std::pair<const char*, std::string> files[] = {
         {".qpx", "D,KOLVEN demo program for the simulated K6290\r\n"},
-        {".rev", revisionField(ident, static_cast<std::uint8_t>(kDemoChecksum),
-                               static_cast<std::uint8_t>(kDemoRevision)) +
-                     "\r\n"},
+        {".rev",
+         revisionField(ident, static_cast<std::uint8_t>(kDemoChecksum), static_cast<std::uint8_t>(kDemoRevision)) +
+             "\r\n"},
         {".hex", imageText(memory)},
         {".lcf", configLine("G", config) + "\r\n"},
     };
