@@ -6,10 +6,12 @@
 #include "shell/core/ProgramFile.h"
 #include "shell/frame/FileFilter.h"
 #include "shell/frame/frmAbout.h"
+#include "shell/frame/frmSystemInfo.h"
 #include "shell/frame/modUtility.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +21,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace kolven::test;
 
@@ -103,15 +106,54 @@ private slots:
         QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), QStringLiteral("KOLVEN"));
         QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 2.1.3"));
         QVERIFY(about->findChild<QLabel*>(QStringLiteral("lblTechSupport"))->text().startsWith("Technical Support:"));
-        about->findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->click();
-        QCOMPARE(h.prompter.prompts.size(), std::size_t(1));
-        QCOMPARE(h.prompter.prompts[0].text, std::string("System Information Is Unavailable At This Time"));
-        QCOMPARE(h.prompter.prompts[0].icon, kolven::Icon::None);
         h.action("mnuHelpAbout")->trigger();
         QCOMPARE(h.frame->findChildren<frmAbout*>().size(), 1);
         QPointer<frmAbout> gone = about;
         about->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!gone, 2000);
+    }
+
+    // System Info: a block to copy, the board's ident read step by step when on line.
+    void systemInfoBlock_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("off line") << false;
+        QTest::newRow("on line") << true;
+    }
+    void systemInfoBlock()
+    {
+        QFETCH(bool, online);
+        FrameHarness h;
+        h.writeFile(QStringLiteral("Support/RSPort.cfg"), "1, 19200 \r\n");
+        const char name[] = "PRESS1";
+        for (std::uint16_t i = 0; i < 8; ++i)
+            h.memory.setByte(static_cast<std::uint16_t>(61424 + i), i < 6 ? static_cast<std::uint8_t>(name[i]) : 0);
+        h.memory.setByte(61432, 58);
+        h.memory.setByte(61433, 7);
+        h.memory.setByte(8159, 12);
+        if (online)
+            h.goOnline();
+        h.action("mnuHelpAbout")->trigger();
+        auto* about = h.frame->findChild<frmAbout*>();
+        about->findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->click();
+        QVERIFY(h.prompter.prompts.empty());
+        frmSystemInfo* info = about->systemInfo();
+        QVERIFY(info && info->isVisible());
+        info->readTimer()->stop();
+        for (int i = 0; i < 20; ++i)
+            info->readStep();
+        const QStringList lines = info->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("Program: KOLVEN 2.1.3"));
+        QCOMPARE(lines.value(1), QStringLiteral("Qt: %1").arg(QLatin1String(qVersion())));
+        QVERIFY(lines.value(2).startsWith(QStringLiteral("Operating system: ")));
+        QVERIFY(lines.value(2).size() > 20);
+        QCOMPARE(lines.value(4), QStringLiteral("Port: 1, 19200 baud"));
+        QVERIFY(lines.value(5).startsWith(QStringLiteral("Device: ")));
+        QCOMPARE(lines.value(6), online ? QStringLiteral("Link: on line") : QStringLiteral("Link: off line"));
+        QCOMPARE(lines.value(7),
+                 online ? QStringLiteral("Board: PRESS1, revision 7, checksum 58, firmware 12") : QString());
+        info->findChild<QPushButton*>(QStringLiteral("cmdCopy"))->click();
+        QCOMPARE(QApplication::clipboard()->text(), info->text() + QLatin1Char('\n'));
     }
 
     void disabledTextStaysReadable()
