@@ -5,6 +5,7 @@
 #include "KolvenVersion.h"
 #include "link/ProgramFolder.h"
 #include "report/QtReportCommands.h"
+#include "shell/core/RecentPlaces.h"
 #include "shell/frame/ToolbarIconEngine.h"
 #include "shell/frame/frmMDIMain.h"
 #include "targetboard/TargetBoardCommand.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(kolven::ToolbarIconEngine::icon(kolven::ToolbarIconEngine::Glyph::TargetBoard));
 
     kolven::setProgramFolder(chooseProgramFolder().toStdString());
+    kolven::recentPlaces().load(kolven::userSettingsFile());
 
     kolven::report::QtReportCommands report;
     kolven::FrameServices services;

@@ -122,7 +122,8 @@ void HelpWindow::followLink(const QUrl& url)
 void HelpWindow::updateTitle()
 {
     const QString title = m_browser->documentTitle();
-    setWindowTitle(title.isEmpty() ? QStringLiteral("KOLVEN Help") : QStringLiteral("KOLVEN Help - ") + title);
+    const QString help = QStringLiteral("KOLVEN Help");
+    setWindowTitle(title.isEmpty() || title == help ? help : help + QStringLiteral(" - ") + title);
 }
 
 } // namespace kolven

@@ -27,6 +27,7 @@ class RSComm;
 class frmAbout;
 
 namespace kolven {
+enum class FileKind;
 class FrameDialogs;
 class HelpWindow;
 struct FileError;
@@ -148,6 +149,14 @@ private:
     bool FileSaveAs();
     // QuerySaveChanges before New, Open and Exit; true when the command may go on.
     bool saveChangesFirst();
+    // The File menu's recent set-up files, and opening entry `index` of them.
+    void updateRecentFiles();
+    void openRecentFile(std::size_t index);
+    // Opens the set-up file at `path` as Open does after its dialog; false when the
+    // user is to choose another file.
+    bool openChosenFile(const QString& path);
+    // Where the file dialog of a kind of file starts: the folder used last for it.
+    QString startFolder(kolven::FileKind kind) const;
     void showFileError(const std::string& what, const kolven::FileError& error);
     std::string nowText() const;
 
@@ -220,6 +229,8 @@ private:
     QAction* mnuFilePrintSetup = nullptr;
     QAction* mnuFilePrint = nullptr;
     QAction* mnuFilePrintPreview = nullptr;
+    std::array<QAction*, 4> mnuFileRecent{};
+    QAction* m_recentSeparator = nullptr;
     QAction* mnuFileExit = nullptr;
     QAction* mnuEditOfflineEditing = nullptr;
     QAction* mnuEditCommPort = nullptr;

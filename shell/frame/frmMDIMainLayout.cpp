@@ -154,6 +154,18 @@ void frmMDIMain::createMenus()
     mnuFile->addAction(mnuFilePrint);
     mnuFile->addAction(mnuFilePrintPreview);
     mnuFile->addSeparator();
+    // The set-up files used last; shown only while there are some.
+    for (std::size_t i = 0; i < mnuFileRecent.size(); ++i) {
+        auto* recent = mnuFile->addAction(QString());
+        recent->setObjectName(QStringLiteral("mnuFileRecent"));
+        recent->setVisible(false);
+        connect(recent, &QAction::triggered, this, [this, i] { openRecentFile(i); });
+        mnuFileRecent[i] = recent;
+    }
+    m_recentSeparator = mnuFile->addSeparator();
+    m_recentSeparator->setVisible(false);
+    connect(mnuFile, &QMenu::aboutToShow, this, &frmMDIMain::updateRecentFiles);
+    updateRecentFiles();
     mnuFile->addAction(mnuFileExit);
 
     mnuEdit = menuBar()->addMenu(tr("&Edit"));

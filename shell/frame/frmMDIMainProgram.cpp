@@ -3,7 +3,6 @@
 #include "FrameDialogs.h"
 #include "frmDownloadProg.h"
 
-#include "link/ProgramFolder.h"
 #include "link/ProgramUpload.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
@@ -11,6 +10,7 @@
 #include "shell/core/DataTransfer.h"
 #include "shell/core/FileError.h"
 #include "shell/core/ProgramBackup.h"
+#include "shell/core/RecentPlaces.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -38,8 +38,9 @@ void frmMDIMain::SelectProgramFile(int mode)
             return;
         mnuViewOnline_Click();
     }
-    const QString path = CommonDialog1->openFileName(this, QString::fromStdString(gProgramFilePath),
-                                                     QString::fromLatin1(kProgramFilter));
+    const QString start = gProgramFilePath.empty() ? startFolder(kolven::FileKind::ProgramFile) + QLatin1Char('/')
+                                                   : QString::fromStdString(gProgramFilePath);
+    const QString path = CommonDialog1->openFileName(this, start, QString::fromLatin1(kProgramFilter));
     if (path.isEmpty()) {
         // The fault codes and the board's own ident need no program file.
         if (mode == kTargetBoardMode && m_targetBoard)
@@ -47,6 +48,7 @@ void frmMDIMain::SelectProgramFile(int mode)
         return;
     }
     gProgramFilePath = path.toStdString();
+    kolven::recentPlaces().rememberFolderOf(kolven::FileKind::ProgramFile, gProgramFilePath);
     gRSComm->DownloadFile(gProgramFilePath);
     if (!gRSComm->ValidProgram())
         return;
@@ -103,13 +105,14 @@ bool frmMDIMain::offerProgramBackup()
 bool frmMDIMain::UploadProgram()
 {
     const QString folder = gProgramFilePath.empty()
-                               ? QString::fromStdString(kolven::programFolder())
+                               ? startFolder(kolven::FileKind::ProgramFile)
                                : QFileInfo(QString::fromStdString(gProgramFilePath)).absolutePath();
     const QString path =
         CommonDialog1->saveFileName(this, folder + QStringLiteral("/BACKUP.qpx"), QString::fromLatin1(kProgramFilter),
                                     QString::fromLatin1(kUploadTitle));
     if (path.isEmpty())
         return false;
+    kolven::recentPlaces().rememberFolderOf(kolven::FileKind::ProgramFile, path.toStdString());
     if (const auto error = kolven::prepareProgramBackup(path.toStdString())) {
         showFileError("The program file could not be written.", *error);
         return false;

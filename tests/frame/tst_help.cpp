@@ -129,7 +129,7 @@ private slots:
         QVERIFY(help && help->isVisible());
         QVERIFY(!help->isModal());
         QCOMPARE(help->currentPage(), QStringLiteral("index.html"));
-        QCOMPARE(help->windowTitle(), QStringLiteral("KOLVEN Help - KOLVEN Help"));
+        QCOMPARE(help->windowTitle(), QStringLiteral("KOLVEN Help"));
         QVERIFY(h.openedUrls.empty());
         QVERIFY(h.prompter.prompts.empty());
 

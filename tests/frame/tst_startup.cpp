@@ -126,6 +126,8 @@ private slots:
         const auto entries = [this](const char* menu) {
             QStringList shown;
             for (QAction* a : h->frame->findChild<QMenu*>(QString::fromLatin1(menu))->actions()) {
+                if (!a->isVisible())
+                    continue;
                 QString entry = a->isSeparator() ? QStringLiteral("-") : a->text();
                 if (!a->shortcut().isEmpty())
                     entry += QLatin1Char('\t') + a->shortcut().toString();
