@@ -1,3 +1,4 @@
+#include "FocusRingStyle.h"
 #include "KolvenViews.h"
 #include "ProgramFolderSetup.h"
 #include "ReadablePalette.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KOLVEN"));
     QApplication::setApplicationVersion(QStringLiteral(KOLVEN_VERSION_TEXT));
+    useVisibleFocusRing(app);
     useReadableDisabledText(app);
     QApplication::setWindowIcon(kolven::ToolbarIconEngine::icon(kolven::ToolbarIconEngine::Glyph::TargetBoard));
 

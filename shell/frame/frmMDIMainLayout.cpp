@@ -22,7 +22,7 @@ struct TransferEntry {
     const char* caption;
 };
 constexpr TransferEntry kTransferEntries[] = {
-    {kolven::kSelectSetup, "Set-up Data"}, {kolven::kSelectShift, "Shift Data"}, {kolven::kSelectAll, "All"}};
+    {kolven::kSelectSetup, "&Set-up Data"}, {kolven::kSelectShift, "S&hift Data"}, {kolven::kSelectAll, "&All"}};
 
 } // namespace
 

@@ -145,7 +145,7 @@ private slots:
                               "Upload Pro&gram...", "Dow&nload (restore) Data", "-", "&Report Setup",
                               "&Print Report...\tCtrl+P", "Print Pre&view...", "-", "E&xit"}));
         for (const char* name : {"mnuFileUpload", "mnuFileDownload"})
-            QCOMPARE(entries(name), (QStringList{"Set-up Data", "Shift Data", "-", "All"}));
+            QCOMPARE(entries(name), (QStringList{"&Set-up Data", "S&hift Data", "-", "&All"}));
         QCOMPARE(entries("mnuEdit"), (QStringList{"Enable &Offline Editing\tF2", "-", "Co&mm Port\tCtrl+M", "-",
                                                   "Set-up Passcode (disabled)"}));
         QCOMPARE(entries("mnuView"),

@@ -1,6 +1,7 @@
 #include "FrameHarness.h"
 #include "QtTestMain.h"
 
+#include "app/FocusRingStyle.h"
 #include "app/ProgramFolderSetup.h"
 #include "app/ReadablePalette.h"
 #include "shell/core/ProgramFile.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -154,6 +156,35 @@ private slots:
                  online ? QStringLiteral("Board: PRESS1, revision 7, checksum 58, firmware 12") : QString());
         info->findChild<QPushButton*>(QStringLiteral("cmdCopy"))->click();
         QCOMPARE(QApplication::clipboard()->text(), info->text() + QLatin1Char('\n'));
+    }
+
+    // A button that has the keyboard's focus is ringed in the highlight colour.
+    void focusRingIsDrawnInTheHighlightColour()
+    {
+        QWidget window;
+        auto* button = new QPushButton(QStringLiteral("&Test Trip/Blow-off"), &window);
+        auto* other = new QPushButton(QStringLiteral("Other"), &window);
+        other->move(0, 40);
+        FocusRingStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+        button->setStyle(&style);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QColor highlight = button->palette().color(QPalette::Active, QPalette::Highlight);
+        const auto ringPixels = [&] {
+            const QImage image = button->grab().toImage();
+            int count = 0;
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, 1) == highlight ? 1 : 0;
+            return count;
+        };
+        other->setFocus(Qt::TabFocusReason);
+        const int unfocused = ringPixels();
+        QTest::keyClick(other, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(button->hasFocus());
+        QVERIFY2(ringPixels() > button->width() / 2, qPrintable(QString::number(ringPixels())));
+        QVERIFY(unfocused < button->width() / 4);
+        button->setStyle(nullptr);
     }
 
     void disabledTextStaysReadable()

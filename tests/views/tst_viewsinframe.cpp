@@ -8,9 +8,11 @@
 #include "views/ViewContext.h"
 #include "views/ViewFactories.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -71,6 +73,32 @@ private slots:
             } else {
                 QVERIFY(window->isMaximized());
             }
+        }
+    }
+
+    // Tab goes round the Main Display's controls without stopping where nothing is
+    // seen (the status bar's mode panel was such a stop after Test Trip/Blow-off).
+    void tabStopsOnlyAtControlsThatAreSeen()
+    {
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        m_frame->mnuViewOnline_Click();
+        m_frame->ShowView(0);
+        QPushButton* testTrip = nullptr;
+        for (auto* button : m_frame->currentViewWidget()->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("&Test Trip/Blow-off"))
+                testTrip = button;
+        QVERIFY(testTrip);
+        QTRY_VERIFY_WITH_TIMEOUT(testTrip->isEnabled(), 3000);
+        testTrip->setFocus(Qt::TabFocusReason);
+        QStringList stops;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            stops << focus->objectName() + QLatin1Char(' ') + focus->metaObject()->className();
+            QVERIFY2(focus->isVisible() && focus->width() > 4 && focus->height() > 4, qPrintable(stops.join(", ")));
+            QVERIFY2(m_frame->currentViewWidget()->isAncestorOf(focus), qPrintable(stops.join(", ")));
         }
     }
 
