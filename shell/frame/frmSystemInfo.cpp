@@ -52,11 +52,12 @@ frmSystemInfo::frmSystemInfo(RSComm* link, QWidget* parent) : QDialog(parent)
         m_reader = std::make_unique<kolven::BoardIdentReader>(*link);
     showFacts();
 
+    // Wide enough for every line, the board's ident line once it is in among them.
     const QFontMetrics metrics(txtSystemInfo->font());
-    int widest = 0;
+    int widest = metrics.horizontalAdvance(QStringLiteral("Board: BLOWOFF, revision 255, checksum 255, firmware 255"));
     for (const QString& line : text().split(QLatin1Char('\n')))
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    resize(std::clamp(widest + 60, 460, 900), metrics.lineSpacing() * 11 + 70);
+    txtSystemInfo->setMinimumSize(std::min(widest + 24, 900), metrics.lineSpacing() * 9 + 16);
 
     m_timer = new QTimer(this);
     m_timer->setInterval(kReadInterval);
