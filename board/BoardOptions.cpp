@@ -36,6 +36,8 @@ std::variant<BoardOptions, std::string> parseBoardOptions(const std::vector<std:
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--no-timing") {
             o.timing = false;
         } else if (a == "--trace") {
@@ -116,6 +118,7 @@ std::string boardUsage()
                        "                      write a demo program for this board (BASE.qpx, .rev, .hex,\n"
                        "                      .lcf) and end\n"
                        "  --help              this text\n"
+                       "  --version           the version of kolven-board\n"
                        "\n"
                        "Control commands, one a line, each answered by one line (ok ... or error ...):\n";
     std::string list = ControlInterpreter::commandList();

@@ -3,9 +3,9 @@
 #include "BoardMemory.h"
 #include "FactoryProgram.h"
 
+#include "base/SafeFileWrite.h"
 #include "link/HexRecord.h"
 #include "link/ProgramFiles.h"
-#include "link/SafeFileWrite.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #include "ProgramBackup.h"
 
-#include "SafeFileWrite.h"
+#include "base/SafeFileWrite.h"
 
-#include "link/TextFile.h"
+#include "base/TextFile.h"
 
 namespace kolven {
 

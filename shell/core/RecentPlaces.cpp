@@ -1,6 +1,6 @@
 #include "RecentPlaces.h"
 
-#include "SafeFileWrite.h"
+#include "base/SafeFileWrite.h"
 
 #include <algorithm>
 #include <cstdlib>

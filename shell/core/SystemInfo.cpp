@@ -3,11 +3,11 @@
 #include "CommSettings.h"
 #include "KolvenVersion.h"
 
-#include "link/NumericText.h"
+#include "base/NumericText.h"
+#include "base/ProgramFolder.h"
+#include "base/TextFile.h"
 #include "link/ProgramFiles.h"
-#include "link/ProgramFolder.h"
 #include "link/RSComm.h"
-#include "link/TextFile.h"
 
 #include <sys/utsname.h>
 

@@ -29,8 +29,10 @@ class frmAbout;
 namespace kolven {
 enum class FileKind;
 class FrameDialogs;
+class FrameStatusBar;
 class HelpWindow;
-struct FileError;
+struct SystemError;
+using FileError = SystemError;
 class GuiPrompter;
 class Prompter;
 class ReportCommands;
@@ -72,6 +74,8 @@ public:
     // The child view now shown.
     QWidget* currentViewWidget() const;
 
+    // The status bar; its sayBriefly() and sayDone() tell of a success.
+    kolven::FrameStatusBar* frameStatusBar() const;
     // Status bar panel 1..4 ("STATUS", "MODE", "DATE", "TIME").
     kolven::StatusPanel* statusPanel(int index) const;
     QTimer* backgroundTimer() const { return tmrBackgroungUpdate; }
@@ -147,6 +151,7 @@ private:
     // Save and Save As; true when the file was written.
     bool FileSave();
     bool FileSaveAs();
+    void sayFileSaved();
     // QuerySaveChanges before New, Open and Exit; true when the command may go on.
     bool saveChangesFirst();
     // The File menu's recent set-up files, and opening entry `index` of them.

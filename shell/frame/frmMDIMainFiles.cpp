@@ -2,8 +2,9 @@
 
 #include "FrameDialogs.h"
 #include "FrameSignals.h"
+#include "FrameStatusBar.h"
 
-#include "link/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 #include "link/Prompter.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
@@ -152,7 +153,13 @@ bool frmMDIMain::FileSave()
     setCaption(result.caption);
     kolven::recentPlaces().addRecentFile(gFileNamePath);
     updateRecentFiles();
+    sayFileSaved();
     return true;
+}
+
+void frmMDIMain::sayFileSaved()
+{
+    frameStatusBar()->sayDone(QStringLiteral("Data set saved to %1").arg(QString::fromStdString(gFileNameTitle)));
 }
 
 bool frmMDIMain::FileSaveAs()
@@ -173,6 +180,7 @@ bool frmMDIMain::FileSaveAs()
     setCaption(result.caption);
     kolven::recentPlaces().addRecentFile(path.toStdString());
     updateRecentFiles();
+    sayFileSaved();
     return true;
 }
 
@@ -188,6 +196,9 @@ void frmMDIMain::mnuFileExport_Click()
         return;
     gFileExportPath = path.toStdString();
     kolven::recentPlaces().rememberFolderOf(kolven::FileKind::Export, gFileExportPath);
-    if (const auto error = kolven::writeShiftExport(gFileExportPath, gDataSet, gFileNameTitle, gUploadNOW))
+    if (const auto error = kolven::writeShiftExport(gFileExportPath, gDataSet, gFileNameTitle, gUploadNOW)) {
         showFileError("The shift data could not be exported.", *error);
+        return;
+    }
+    frameStatusBar()->sayDone(QStringLiteral("Shift data exported to %1").arg(QFileInfo(path).fileName()));
 }
