@@ -51,10 +51,9 @@ bool seedProgramFolder(const std::string& folder, const std::string& shipped)
                 ok = false;
                 continue;
             }
-            fs::permissions(target,
-                            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                fs::perms::others_read,
-                            ec);
+            fs::permissions(
+                target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+                ec);
         }
         if (walk)
             ok = false;
