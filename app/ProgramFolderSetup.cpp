@@ -1,6 +1,6 @@
 #include "ProgramFolderSetup.h"
 
-#include "link/ProgramFolderSeed.h"
+#include "base/ProgramFolderSeed.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 #include "ReadablePalette.h"
 
 #include "KolvenVersion.h"
-#include "link/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 #include "report/QtReportCommands.h"
 #include "shell/frame/ToolbarIconEngine.h"
 #include "shell/frame/frmMDIMain.h"

@@ -2,8 +2,8 @@
 
 #include "ExitStatus.h"
 
-#include "link/ProgramFolder.h"
-#include "link/ProgramFolderSeed.h"
+#include "base/ProgramFolder.h"
+#include "base/ProgramFolderSeed.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DateText.h"
 

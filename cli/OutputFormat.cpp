@@ -1,6 +1,6 @@
 #include "OutputFormat.h"
 
-#include "link/TextCompare.h"
+#include "base/TextCompare.h"
 
 #include <charconv>
 #include <cstdio>

@@ -3,10 +3,11 @@
 #include "ExitStatus.h"
 #include "ProgramRun.h"
 
-#include "link/ProgramFolder.h"
+#include "base/ProgramFolder.h"
+#include "base/SafeFileWrite.h"
 #include "report/cli/ReportHelper.h"
 #include "shell/core/AppState.h"
-#include "shell/core/SafeFileWrite.h"
+#include "shell/core/FileError.h"
 
 #include <cstdint>
 #include <cstring>

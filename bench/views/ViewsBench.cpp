@@ -14,9 +14,9 @@
 //     The trend chart alone with 60 minutes of samples at 2 Hz, fed on as the
 //     Main Display feeds it: the CPU share of drawing it.
 
+#include "base/ProgramFolder.h"
 #include "bench/common/ServerProcess.h"
 #include "link/PosixSerialPort.h"
-#include "link/ProgramFolder.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"

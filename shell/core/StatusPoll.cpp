@@ -2,7 +2,7 @@
 
 #include "AppState.h"
 
-#include "link/NumericText.h"
+#include "base/NumericText.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 

@@ -5,9 +5,9 @@
 #include "MenuShortcutFilter.h"
 #include "frmAbout.h"
 
+#include "base/ProgramFolder.h"
 #include "link/Clock.h"
 #include "link/PosixSerialPort.h"
-#include "link/ProgramFolder.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/SetupFileCommands.h"

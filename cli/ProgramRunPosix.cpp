@@ -1,5 +1,7 @@
 #include "ProgramRun.h"
 
+#include "base/UniqueFd.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -13,36 +15,18 @@ namespace kolven::cli {
 
 namespace {
 
-// The two ends of a pipe, closed when it goes.
-class Pipe {
-public:
+// The two ends of a pipe.
+struct Pipe {
     Pipe()
     {
-        if (::pipe2(m_ends, O_CLOEXEC) != 0)
-            m_ends[0] = m_ends[1] = -1;
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) == 0) {
+            readEnd.reset(ends[0]);
+            writeEnd.reset(ends[1]);
+        }
     }
-    ~Pipe()
-    {
-        closeReadEnd();
-        closeWriteEnd();
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-
-    bool ok() const { return m_ends[0] >= 0; }
-    int readEnd() const { return m_ends[0]; }
-    int writeEnd() const { return m_ends[1]; }
-    void closeReadEnd() { closeEnd(m_ends[0]); }
-    void closeWriteEnd() { closeEnd(m_ends[1]); }
-
-private:
-    static void closeEnd(int& fd)
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
-    int m_ends[2];
+    UniqueFd readEnd;
+    UniqueFd writeEnd;
 };
 
 // Reads whatever `fd` has into `into`; false at its end (or on an error).
@@ -68,7 +52,7 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     ProgramRun run;
     Pipe out;
     Pipe err;
-    if (!out.ok() || !err.ok()) {
+    if (!out.readEnd || !err.readEnd) {
         run.spawnError = errno;
         return run;
     }
@@ -82,18 +66,18 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out.writeEnd(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err.writeEnd(), STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out.writeEnd.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err.writeEnd.get(), STDERR_FILENO);
     pid_t pid = -1;
     run.spawnError = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    out.closeWriteEnd();
-    err.closeWriteEnd();
+    out.writeEnd.reset();
+    err.writeEnd.reset();
     if (run.spawnError != 0)
         return run;
 
     // Both streams at once, so that a helper with much to say on one never waits on the other.
-    pollfd streams[2] = {{out.readEnd(), POLLIN, 0}, {err.readEnd(), POLLIN, 0}};
+    pollfd streams[2] = {{out.readEnd.get(), POLLIN, 0}, {err.readEnd.get(), POLLIN, 0}};
     std::string* into[2] = {&run.out, &run.err};
     int open = 2;
     while (open > 0) {

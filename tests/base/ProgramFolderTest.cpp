@@ -1,5 +1,5 @@
-#include "link/ProgramFolder.h"
-#include "link/ProgramFolderSeed.h"
+#include "base/ProgramFolder.h"
+#include "base/ProgramFolderSeed.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

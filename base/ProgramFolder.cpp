@@ -1,6 +1,6 @@
 #include "ProgramFolder.h"
 
-#include "link/InstallLayout.h"
+#include "base/InstallLayout.h"
 
 #include <cstdlib>
 #include <filesystem>
