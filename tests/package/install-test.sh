@@ -16,6 +16,7 @@ for deb in "${debs[@]}"; do
     [ -f "$deb" ] || { echo "package test: $deb is missing (run scripts/package)" >&2; exit 1; }
 done
 packages=(kolven kolvenctl kolven-board)
+version="$(dpkg-deb -f "${debs[1]}" Version)"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 for p in "${packages[@]}"; do
@@ -83,7 +84,8 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 check "kolven-board starts on a pseudo-terminal" head -n 1 "$work/board.out"
-check "kolvenctl --version" bash -c '/usr/bin/kolvenctl --version | grep -x "kolvenctl [0-9.]*"'
+check "kolvenctl --version" bash -c "/usr/bin/kolvenctl --version | grep -x 'kolvenctl $version'"
+check "kolven-board --version" bash -c "/usr/bin/kolven-board --version | grep -x 'kolven-board $version'"
 check "man -w kolvenctl" man -w kolvenctl
 check "kolvenctl read W1092 B52" /usr/bin/kolvenctl --device "$work/line" read W1092 B52
 check "the first run set up the per-user folder from share/kolven" \
@@ -94,7 +96,10 @@ check "kolvenctl report (the helper from /usr/libexec/kolven)" \
 check "the report is a PDF of the set-up file" \
     bash -c "pdftotext '$work/line.pdf' - | grep -m 1 -F 'KOLVEN Report: [line.sdt]'"
 stop_board
-check "kolven --version" bash -c 'QT_QPA_PLATFORM=offscreen /usr/bin/kolven --version | grep -x "KOLVEN [0-9.]*\|kolven [0-9.]*"'
+check "kolven --version" bash -c "/usr/bin/kolven --version | grep -x 'kolven $version'"
+check "man -w kolven kolven-board" man -w kolven kolven-board
+check "kolvenctl's bash completion" test -s /usr/share/bash-completion/completions/kolvenctl
+check "kolvenctl's help page among the shipped ones" test -s /usr/share/kolven/Help/kolvenctl.html
 check "the menu entry" desktop-file-validate /usr/share/applications/kolven.desktop
 check "the AppStream data" appstreamcli validate --no-net /usr/share/metainfo/org.example.kolven.metainfo.xml
 check "the menu's icon at 48 pixels" test -s /usr/share/icons/hicolor/48x48/apps/kolven.png
