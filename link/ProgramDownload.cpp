@@ -86,10 +86,9 @@ void ProgramDownload::runStep()
     case Stage::Confirm:
         confirm();
         return;
-    case Stage::LoadImage:
-        loadImage();
-        return;
     case Stage::WriteMarker:
+        // Records are counted from here, so that the questions before stand alone.
+        m_recordsTotal = static_cast<int>(m_lines.size());
         m_committed = true;
         if (!link.CommError)
             link.writeWithRepeat("B8181", "86");
@@ -152,6 +151,8 @@ void ProgramDownload::start()
         end(Outcome::ProgramInvalid);
         return;
     }
+    if (!loadImage())
+        return;
     m_index = 0;
     m_stage = Stage::ReadIdent;
 }
@@ -197,56 +198,31 @@ void ProgramDownload::confirm()
                              "Entire program file will be dumped to the PLC.\r\n"
                              "All outputs are off while program dump occurrs.\r\n\r\n"
                              "Do You Wish to Continue?\r\n";
-    const Answer answer = link.m_prompter.ask(std::string(kTitle) + " - [" + file.FileIdent + "]", text,
-                                              Buttons::YesNoCancel, Icon::Question);
+    // Yes stops the machine and overwrites its program: Enter must not say it.
+    const Answer answer = link.m_prompter.askDefaultNo(std::string(kTitle) + " - [" + file.FileIdent + "]", text,
+                                                       Buttons::YesNoCancel, Icon::Question);
     if (answer != Answer::Yes) {
         end(Outcome::Declined);
         return;
     }
     link.OnlineMode = false;
-    m_stage = Stage::LoadImage;
+    m_stage = Stage::WriteMarker;
 }
 
-void ProgramDownload::loadImage()
+bool ProgramDownload::loadImage()
 {
-    RSComm& link = m_link;
-    const std::string& path = link.m_program.HexFile;
-    if (!fileExists(path)) {
-        show(path + " File Does Not Exist.\r\n\r\nProgram Downloaded Halted", Icon::Information);
-        link.OnlineMode = true;
+    // Every line is checked before the first question and before the board is told
+    // anything, so that a bad file never leaves half a program in it.
+    ProgramImage image = readProgramImage(m_link.m_program);
+    if (image.refused) {
+        show(image.text, image.icon, image.title.c_str());
+        if (image.invalidatesProgram)
+            m_link.m_program.ValidProgram = false;
         end(Outcome::ImageRefused);
-        return;
+        return false;
     }
-    std::string content;
-    if (auto error = readTextFile(path, content)) {
-        link.OnlineMode = false;
-        link.m_program.ValidProgram = false;
-        show(errorBoxText(*error), Icon::Information, "RSComm DumpProgram");
-        end(Outcome::ImageRefused);
-        return;
-    }
-    if (content.empty()) {
-        show(path + " File is Not Valid\r\n\r\nProgram Downloaded Halted", Icon::Exclamation);
-        link.OnlineMode = true;
-        end(Outcome::ImageRefused);
-        return;
-    }
-    // Every line is checked before the board is told anything, so that a bad file never
-    // leaves half a program in it.
-    for (const std::string& line : textLines(content)) {
-        auto record = parseHexRecord(line);
-        if (!record) {
-            show("Currently Selected Program is Invalid.\r\n\r\nProgram Download Halted!", Icon::Exclamation,
-                 "Program Dump");
-            link.m_program.ValidProgram = false;
-            link.OnlineMode = true;
-            end(Outcome::ImageRefused);
-            return;
-        }
-        m_lines.push_back({std::move(*record), line.substr(3, 4) + "H"});
-    }
-    m_recordsTotal = static_cast<int>(m_lines.size());
-    m_stage = Stage::WriteMarker;
+    m_lines = std::move(image.lines);
+    return true;
 }
 
 void ProgramDownload::configure()
@@ -287,7 +263,7 @@ void ProgramDownload::sendRecord()
         m_stage = Stage::WaitBeforeIdent;
         return;
     }
-    const Line& line = m_lines[static_cast<std::size_t>(m_index)];
+    const ImageLine& line = m_lines[static_cast<std::size_t>(m_index)];
     const HexRecord& record = line.record;
     if (record.count != 0) {
         link.m_transfer.CurrentProgramAdd = line.addressText;
@@ -373,7 +349,8 @@ void ProgramDownload::complete()
     link.m_program.ValidProgram = false;
     link.m_transfer.WritingIdent = false;
     if (!link.CommError && !m_identRefused) {
-        show("Program Download Complete!", Icon::Information);
+        if (m_completionBox)
+            show("Program Download Complete!", Icon::Information);
         link.OnlineMode = true;
         end(Outcome::Completed);
     } else {

@@ -28,6 +28,7 @@ class frmAbout;
 
 namespace kolven {
 class FrameDialogs;
+class FrameStatusBar;
 class HelpWindow;
 struct SystemError;
 using FileError = SystemError;
@@ -72,6 +73,8 @@ public:
     // The child view now shown.
     QWidget* currentViewWidget() const;
 
+    // The status bar; its sayBriefly() and sayDone() tell of a success.
+    kolven::FrameStatusBar* frameStatusBar() const;
     // Status bar panel 1..4 ("STATUS", "MODE", "DATE", "TIME").
     kolven::StatusPanel* statusPanel(int index) const;
     QTimer* backgroundTimer() const { return tmrBackgroungUpdate; }
@@ -146,6 +149,7 @@ private:
     // Save and Save As; true when the file was written.
     bool FileSave();
     bool FileSaveAs();
+    void sayFileSaved();
     // QuerySaveChanges before New, Open and Exit; true when the command may go on.
     bool saveChangesFirst();
     void showFileError(const std::string& what, const kolven::FileError& error);

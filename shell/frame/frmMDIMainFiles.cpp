@@ -2,6 +2,7 @@
 
 #include "FrameDialogs.h"
 #include "FrameSignals.h"
+#include "FrameStatusBar.h"
 
 #include "link/Prompter.h"
 #include "shell/core/AppState.h"
@@ -91,7 +92,13 @@ bool frmMDIMain::FileSave()
         return false;
     }
     setCaption(result.caption);
+    sayFileSaved();
     return true;
+}
+
+void frmMDIMain::sayFileSaved()
+{
+    frameStatusBar()->sayDone(QStringLiteral("Data set saved to %1").arg(QString::fromStdString(gFileNameTitle)));
 }
 
 bool frmMDIMain::FileSaveAs()
@@ -110,6 +117,7 @@ bool frmMDIMain::FileSaveAs()
         return false;
     }
     setCaption(result.caption);
+    sayFileSaved();
     return true;
 }
 
@@ -122,6 +130,9 @@ void frmMDIMain::mnuFileExport_Click()
     if (path.isEmpty())
         return;
     gFileExportPath = path.toStdString();
-    if (const auto error = kolven::writeShiftExport(gFileExportPath, gDataSet, gFileNameTitle, gUploadNOW))
+    if (const auto error = kolven::writeShiftExport(gFileExportPath, gDataSet, gFileNameTitle, gUploadNOW)) {
         showFileError("The shift data could not be exported.", *error);
+        return;
+    }
+    frameStatusBar()->sayDone(QStringLiteral("Shift data exported to %1").arg(QFileInfo(path).fileName()));
 }

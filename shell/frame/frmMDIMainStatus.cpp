@@ -1,6 +1,7 @@
 #include "frmMDIMain.h"
 
 #include "FrameSignals.h"
+#include "FrameStatusBar.h"
 #include "StatusPanel.h"
 #include "shell/core/OnlineLink.h"
 
@@ -25,6 +26,7 @@ constexpr const char* kOnline = "ONLINE";
 
 void frmMDIMain::createStatusBar()
 {
+    setStatusBar(new kolven::FrameStatusBar(this));
     // A panel's text is its accessible name; the tool tip and the description
     // say what the panel shows.
     struct PanelSetup {
@@ -76,6 +78,11 @@ void frmMDIMain::updateDateTime()
     sbrMain[3]->setText(locale.toString(now.time(), QLocale::ShortFormat));
     // Wake just after the next full second so that the minute changes on time.
     m_dateTimeTimer->start(1000 - now.time().msec() + 20);
+}
+
+kolven::FrameStatusBar* frmMDIMain::frameStatusBar() const
+{
+    return static_cast<kolven::FrameStatusBar*>(statusBar());
 }
 
 kolven::StatusPanel* frmMDIMain::statusPanel(int index) const

@@ -112,6 +112,17 @@ TEST_F(CliProgram, ProgramTheBoardCannotTakeIsAFileError)
     EXPECT_EQ(malformed.status, 2);
     EXPECT_NE(malformed.err.find("Program Dump: Currently Selected Program is Invalid."), std::string::npos);
     EXPECT_TRUE(rig.writesSince(0).empty());
+
+    // A record over the set-up words (W1298, the passcode) is refused before the board is touched.
+    wanted.hex = hexImage(0x4000, 2) + ":020512003412A1\r\n";
+    auto outside = kolvenctl({"--yes", "program", "download", program(wanted)});
+    EXPECT_EQ(outside.status, 2);
+    EXPECT_NE(outside.err.find("JOB7.hex, line 4, loads the record at 0512H, outside the program area of the "
+                               "K6290(PLC) (4000H to BFFFH)."),
+              std::string::npos)
+        << outside.err;
+    EXPECT_NE(outside.err.find("Nothing was sent to the board."), std::string::npos);
+    EXPECT_TRUE(rig.writesSince(0).empty());
 }
 
 TEST_F(CliProgram, WrongChecksumIsACommunicationFault)

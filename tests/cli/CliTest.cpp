@@ -251,9 +251,10 @@ TEST_F(CliTest, UploadAllThenDownloadAllLeavesTheBoardAsItWas)
 
     auto refused = kolvenctl({"download", "all", folder.file("backup.sdt")});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(
-        refused.err.find("Data Download: You are about to Download Data to the PLC\n\nDo You Wish to Continue?\n"),
-        std::string::npos)
+    EXPECT_NE(refused.err.find(
+                  "Data Download: You are about to download All Data from backup.sdt to the PLC\n\nDo You Wish to "
+                  "Continue?\n"),
+              std::string::npos)
         << refused.err;
     EXPECT_EQ(board.get("W1092"), "0");
 

@@ -25,7 +25,6 @@ const char* const kAskBox = "Program Download: You are about to download \"JOB7.
                             "continue?";
 const char* const kCommBox = "WARNING - Communication Error!: Cannot Communicate with Target Board.|Verify RS-232 "
                              "Cable is Connected Between|COMM Port and PROG Port.";
-const char* const kDone = "Program Download: Program Download Complete!";
 const char* const kChecksum = "Program Download: Checksum Error, Program Download Halted!";
 const char* const kNoIdent = "Program Download: Could Not Send Program Ident and Revision to PLC!";
 const char* const kNotComplete = "Program Download: Program Download Not Complete!";
@@ -57,24 +56,24 @@ private slots:
     {
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<Where>("where");
-        QTest::addColumn<QStringList>("expectedBoxes"); // after the two questions
+        QTest::addColumn<QStringList>("expectedBoxes"); // after the two questions; a success says none
         QTest::addColumn<bool>("online");
         QTest::addColumn<int>("recordsStored");
         QTest::addColumn<int>("identBytes"); // ident, checksum and revision bytes written
 
-        QTest::newRow("no fault") << Fault::None << Where::Records << QStringList{kDone} << true << kRecords << 10;
+        QTest::newRow("no fault") << Fault::None << Where::Records << QStringList{} << true << kRecords << 10;
         QTest::newRow("silent at identity read")
             << Fault::Silent << Where::IdentRead << QStringList{kCommBox, kCommBox} << false << -1 << 0;
         QTest::newRow("wrong echo once at B8181")
-            << Fault::WrongEchoOnce << Where::Preparation << QStringList{kDone} << true << kRecords << 10;
+            << Fault::WrongEchoOnce << Where::Preparation << QStringList{} << true << kRecords << 10;
         QTest::newRow("wrong echo twice at B8181")
-            << Fault::WrongEchoTwice << Where::Preparation << QStringList{kDone} << true << kRecords << 10;
+            << Fault::WrongEchoTwice << Where::Preparation << QStringList{} << true << kRecords << 10;
         QTest::newRow("silent in a record")
             << Fault::Silent << Where::Records << QStringList{kChecksum, kCommBox} << false << kFaultRecord << 0;
         QTest::newRow("wrong checksum") << Fault::None << Where::Checksum << QStringList{kChecksum} << false
                                         << kFaultRecord + 1 << 0;
         QTest::newRow("checksum held 0.9 s")
-            << Fault::Hold900 << Where::Records << QStringList{kDone} << true << kRecords << 10;
+            << Fault::Hold900 << Where::Records << QStringList{} << true << kRecords << 10;
         QTest::newRow("checksum held 1.1 s")
             << Fault::Hold1100 << Where::Records << QStringList{kChecksum} << false << kFaultRecord + 1 << 0;
         QTest::newRow("hang-up in a record")

@@ -2,6 +2,7 @@
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/frame/FrameStatusBar.h"
 #include "shell/frame/StatusPanel.h"
 #include "tests/support/ModuleState.h"
 
@@ -86,6 +87,11 @@ QString FrameHarness::statusText() const
 QAction* FrameHarness::action(const char* name) const
 {
     return frame->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+QString FrameHarness::notice() const
+{
+    return frame->frameStatusBar()->notice();
 }
 
 } // namespace kolven::test

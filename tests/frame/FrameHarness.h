@@ -52,6 +52,8 @@ public:
     void writeFile(const QString& relative, const QByteArray& content) const;
     QString modePanel() const;
     QString statusText() const;
+    // The status bar's brief notice of a success; empty when none is shown.
+    QString notice() const;
     QAction* action(const char* name) const;
     // The position in the line log from which readsSince and writesSince count.
     std::size_t mark() const { return rig.mark(); }

@@ -76,17 +76,57 @@ private slots:
 
         QCOMPARE(h->prompter.prompts[0].text,
                  std::string("You are about to download \"JOB7.qpx\" to the K6290.\r\n\r\nDo you wish to continue?"));
+        QVERIFY(h->prompter.prompts[0].defaultNo);
+        QVERIFY(h->prompter.prompts[1].defaultNo);
         QVERIFY(timerOff);
         QVERIFY(windowUp);
         QVERIFY(linkHeld);
-        QCOMPARE(h->prompter.titles().back(), std::string("Program Download"));
-        QCOMPARE(h->prompter.prompts.back().text, std::string("Program Download Complete!"));
+        // Success is told in the status bar, not in a box.
+        QCOMPARE(h->prompter.titles(), (std::vector<std::string>{"Program Download", "Program Download - [AB1]"}));
+        QVERIFY2(h->notice().startsWith(QStringLiteral("Program JOB7.qpx downloaded to the board at ")),
+                 qPrintable(h->notice()));
         QCOMPARE(h->memory.byte(0x4000), imageRecordBytes(0)[0]);
         QCOMPARE(h->memory.byte(0x413F), imageRecordBytes(19)[15]);
         QVERIFY(h->frame->backgroundTimer()->isActive());
         QCOMPARE(h->modePanel(), QStringLiteral("ONLINE"));
         QVERIFY(!gRSComm->Busy());
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // A file the download would refuse is refused before the first question, with
+    // the warning icon, and nothing crosses the line.
+    void badImageIsRefusedBeforeAnyQuestion_data()
+    {
+        QTest::addColumn<QString>("hex"); // "-" for no image file
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no image") << "-"
+                                  << "JOB7.hex File Does Not Exist.";
+        QTest::newRow("damaged line") << ":10400000ZZ\r\n"
+                                      << "JOB7.hex, line 1, is not a program record:";
+        QTest::newRow("outside the area") << ":02C0000011220B\r\n"
+                                          << "JOB7.hex, line 1, loads the record at C000H";
+    }
+    void badImageIsRefusedBeforeAnyQuestion()
+    {
+        QFETCH(QString, hex);
+        QFETCH(QString, says);
+        h->goOnline();
+        ProgramFileSet wanted;
+        if (hex == QStringLiteral("-"))
+            wanted.hex.reset();
+        else
+            wanted.hex = hex.toStdString();
+        h->dialogs.openAnswers.push_back(QString::fromStdString(writeProgram(h->folder, "JOB7", wanted)));
+        h->prompter.whenUnscripted(kolven::Buttons::YesNo, Answer::Yes);
+        const auto mark = h->mark();
+        h->frame->mnuFileDownloadProgram_Click();
+        QCOMPARE(h->prompter.prompts.size(), std::size_t(1));
+        const auto& box = h->prompter.prompts[0];
+        QVERIFY2(box.text.find(says.toStdString()) != std::string::npos, box.text.c_str());
+        QCOMPARE(box.buttons, kolven::Buttons::Ok);
+        QCOMPARE(box.icon, kolven::Icon::Exclamation);
+        QCOMPARE(h->mark(), mark);
+        QVERIFY(h->notice().isEmpty());
     }
 
     void failedDownloadLeavesTheFrameOffline()
@@ -111,8 +151,8 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("download") << 0
-                                  << QStringList{"Sending Program at Address: ", "Writing to Program Address: 1F00H",
-                                                 "Writing to Program Address: 1F10H", "Writing Program Ident ... "};
+                                  << QStringList{"Sending Program at Address: ", "Writing to Program Address: 2F00H",
+                                                 "Writing to Program Address: 2F10H", "Writing Program Ident ... "};
         QTest::newRow("upload") << 1
                                 << QStringList{"Reading Program at Address: ", "Reading Program Ident ... ",
                                                "Reading From Program Address: 2000H",
@@ -125,7 +165,7 @@ private slots:
         h->goOnline();
         ProgramFileSet wanted;
         wanted.qpx = "4\r\n"; // R7752: uploads 0x2000..0x3FFF
-        wanted.hex = hexImage(0x1F00, 2);
+        wanted.hex = hexImage(0x2F00, 2);
         const std::string qpx = writeProgram(h->folder, "JOB", wanted);
         if (mode == 0)
             gRSComm->DownloadFile(qpx);

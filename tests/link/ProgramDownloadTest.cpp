@@ -115,6 +115,7 @@ TEST_F(Download, ConfirmationShowsDiskAndBoardSideBySide)
     const auto& box = rig.prompter.prompts[0];
     EXPECT_EQ(box.title, "Program Download - [AB1]");
     EXPECT_EQ(box.buttons, Buttons::YesNoCancel);
+    EXPECT_TRUE(box.defaultNo); // Yes stops the machine and overwrites its program
     EXPECT_EQ(box.icon, Icon::Question);
     EXPECT_EQ(box.text, "Program to be loaded into module (on disk):\r\n"
                         "  Program Ident: \t\tAB1\r\n"
@@ -223,52 +224,87 @@ TEST_F(Download, IdentByteRefusedInBothAttemptsIsNotComplete)
     EXPECT_FALSE(rig.link.OnlineMode);
 }
 
-TEST_F(Download, MalformedLinesAreRefusedBeforeProgramMode)
+// A line the download must not send refuses the whole image before the first
+// question and before anything crosses the line; the box names the file and the line.
+struct RefusedLine {
+    const char* name;
+    std::string line;
+    std::string why;
+};
+
+class DownloadRefusesLine : public Download, public ::testing::WithParamInterface<RefusedLine> {};
+
+TEST_P(DownloadRefusesLine, BeforeTheQuestionAndWithNothingSent)
 {
-    for (const char* bad : {":0240000001\r\n", ":02400000XX01\r\n", "02400000AABB\r\n", ":0G400000\r\n"}) {
-        SCOPED_TRACE(bad);
-        rig.prompter.prompts.clear();
-        choose(withImage(hexImage(0x4000, 3) + bad));
-        rig.prompter.answerNext(Answer::Yes);
-        EXPECT_EQ(run(), Outcome::ImageRefused);
-        ASSERT_EQ(rig.prompter.prompts.size(), 2u);
-        EXPECT_EQ(rig.prompter.prompts[1].title, "Program Dump");
-        EXPECT_EQ(rig.prompter.prompts[1].text,
-                  "Currently Selected Program is Invalid.\r\n\r\nProgram Download Halted!");
-        EXPECT_EQ(rig.prompter.prompts[1].icon, Icon::Exclamation);
-        EXPECT_FALSE(rig.link.ValidProgram());
-        EXPECT_TRUE(rig.link.OnlineMode); // the board was not touched
-    }
-    EXPECT_EQ(rig.log(), oldIdent + " " + oldIdent.substr(std::string(">FF <55 >01 <55 ").size()) + " " +
-                             oldIdent.substr(std::string(">FF <55 >01 <55 ").size()) + " " +
-                             oldIdent.substr(std::string(">FF <55 >01 <55 ").size()));
+    const RefusedLine& bad = GetParam();
+    rig.memory.setWord(1298, 4321);
+    choose(withImage(hexImage(0x4000, 3) + bad.line + "\r\n" + kHexEndRecord + "\r\n"));
+    rig.prompter.answerNext(Answer::Yes);
+    EXPECT_EQ(run(), Outcome::ImageRefused);
+    ASSERT_EQ(rig.prompter.prompts.size(), 1u);
+    EXPECT_EQ(rig.prompter.prompts[0].title, "Program Dump");
+    EXPECT_EQ(rig.prompter.prompts[0].text,
+              "Currently Selected Program is Invalid.\r\n\r\n" + rig.folder.file("JOB7.hex") + ", line 5, " + bad.why +
+                  "\r\n\r\nNothing was sent to the board.\r\n\r\nProgram Download Halted!");
+    EXPECT_EQ(rig.prompter.prompts[0].icon, Icon::Exclamation);
+    EXPECT_FALSE(rig.link.ValidProgram());
+    EXPECT_TRUE(rig.link.OnlineMode);
+    EXPECT_EQ(rig.log(), "");
     EXPECT_EQ(rig.memory.byte(0x4000), 0);
+    EXPECT_EQ(rig.memory.word(1298), 4321);
 }
 
-TEST_F(Download, MissingOrEmptyImageStopsBeforeTheBoardIsTouched)
+const std::string kOutside = "loads the record at %s, outside the program area of the K6290(PLC) (4000H to BFFFH).";
+
+std::string outside(const char* address)
+{
+    std::string text = kOutside;
+    return text.replace(text.find("%s"), 2, address);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DownloadRefusesLine,
+    ::testing::Values(
+        RefusedLine{"data_short", ":0240000001", "is not a program record:\r\n    :0240000001"},
+        RefusedLine{"data_not_hex", ":02400000XX01", "is not a program record:\r\n    :02400000XX01"},
+        RefusedLine{"no_colon", "02400000AABB", "is not a program record:\r\n    02400000AABB"},
+        RefusedLine{"count_not_hex", ":0G400000", "is not a program record:\r\n    :0G400000"},
+        RefusedLine{"below_the_area", ":023FF00011229C", outside("3FF0H")},
+        RefusedLine{"above_the_area", ":02C0000011220B", outside("C000H")},
+        RefusedLine{"across_the_end", ":04BFFE00AABBCCDD31", outside("BFFEH")},
+        RefusedLine{"passcode_word", ":020512003412A1", outside("0512H")},
+        RefusedLine{"extended_address", ":020000040000FA",
+                    "is a record of type 04; only data records (00) and the end record (01) can be downloaded."},
+        RefusedLine{"segment_address", ":020000021000EC",
+                    "is a record of type 02; only data records (00) and the end record (01) can be downloaded."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Download, MissingOrEmptyImageStopsBeforeTheQuestion)
 {
     choose({});
     rig.prompter.answerNext(Answer::Yes);
     EXPECT_EQ(run(), Outcome::ImageRefused);
+    ASSERT_EQ(rig.prompter.prompts.size(), 1u);
     EXPECT_EQ(rig.prompter.prompts.back().text,
               rig.folder.file("JOB7.hex") + " File Does Not Exist.\r\n\r\nProgram Downloaded Halted");
-    EXPECT_EQ(rig.prompter.prompts.back().icon, Icon::Information);
+    EXPECT_EQ(rig.prompter.prompts.back().icon, Icon::Exclamation);
 
     choose(withImage(""));
     rig.prompter.answerNext(Answer::Yes);
     EXPECT_EQ(run(), Outcome::ImageRefused);
+    ASSERT_EQ(rig.prompter.prompts.size(), 2u);
     EXPECT_EQ(rig.prompter.prompts.back().text,
               rig.folder.file("JOB7.hex") + " File is Not Valid\r\n\r\nProgram Downloaded Halted");
     EXPECT_EQ(rig.prompter.prompts.back().icon, Icon::Exclamation);
     EXPECT_TRUE(rig.link.OnlineMode);
-    EXPECT_TRUE(readAddresses(rig.port.log(), 0).size() == 20u); // the two ident reads only
-    EXPECT_TRUE(rig.writesSince(0).empty());
+    EXPECT_EQ(rig.log(), ""); // not even the ident is read
 }
 
 TEST_F(Download, ConfigurationDigitsTwoSevenOneWriteFiveSevenFive)
 {
     const std::string lcf = "F" + std::string(34, '0') + "2" + "00" + "7" + "1" + "000%\r\n";
-    ProgramFileSet wanted{"8\r\n", std::string("AB13<05\r\n"), kTwoRecords, lcf};
+    // Board type "8" has its program area at 2000H..3FFFH.
+    ProgramFileSet wanted{"8\r\n", std::string("AB13<05\r\n"), hexImage(0x2000, 2), lcf};
     choose(wanted);
     rig.prompter.answerNext(Answer::Yes);
     const auto mark = rig.mark();
@@ -283,7 +319,7 @@ TEST_F(Download, ConfigurationDigitsTwoSevenOneWriteFiveSevenFive)
 
 TEST_F(Download, LinkIsHeldForTheWholeTransferAndProgressIsPublished)
 {
-    choose(withImage(hexImage(0x1F00, 3)));
+    choose(withImage(hexImage(0x4F00, 3)));
     rig.prompter.answerNext(Answer::Yes);
     ProgramDownload download(rig.link);
     std::vector<std::string> addresses;
@@ -299,7 +335,7 @@ TEST_F(Download, LinkIsHeldForTheWholeTransferAndProgressIsPublished)
         sawIdent = sawIdent || rig.link.WritingIdent();
         rig.clock.sleepUntil(download.nextTurn());
     }
-    EXPECT_EQ(addresses, (std::vector<std::string>{" ", "1F00H", "1F10H", "1F20H"}));
+    EXPECT_EQ(addresses, (std::vector<std::string>{" ", "4F00H", "4F10H", "4F20H"}));
     EXPECT_TRUE(sawIdent);
     EXPECT_EQ(download.recordsDone(), 4);
     EXPECT_EQ(download.recordsTotal(), 4);

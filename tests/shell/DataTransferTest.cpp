@@ -326,7 +326,17 @@ TEST_F(TransferTest, DownloadCommandAndTheSwitchToOnlineQuestion)
     prompter.answerNext(Answer::Yes);
     EXPECT_EQ(downloadCommand(kSelectShift, prompter), kDownloadShift);
     EXPECT_EQ(prompter.prompts[0].title, "Data Download");
-    EXPECT_EQ(prompter.prompts[0].text, "You are about to Download Data to the PLC\r\n\r\nDo You Wish to Continue?");
+    EXPECT_EQ(
+        prompter.prompts[0].text,
+        "You are about to download Shift Data from the unnamed data set to the PLC\r\n\r\nDo You Wish to Continue?");
+    gFileNameTitle = "line3.sdt";
+    prompter.answerNext(Answer::Yes);
+    EXPECT_EQ(downloadCommand(kSelectSetup, prompter), kDownloadSetup);
+    EXPECT_EQ(prompter.prompts[1].text,
+              "You are about to download Set-up Data from line3.sdt to the PLC\r\n\r\nDo You Wish to Continue?");
+    EXPECT_EQ(transferDoneText(kDownloadSetup), "Set-up data downloaded from line3.sdt");
+    EXPECT_EQ(transferDoneText(kUploadAll), "All data uploaded from the PLC");
+    gFileNameTitle.clear();
     EXPECT_EQ(downloadCommand(kSelectAll, prompter), std::nullopt);
 
     gTransferMode = 0;

@@ -247,7 +247,52 @@ private slots:
             QCOMPARE(m_dialog->faultText(slot), QStringLiteral("Cannot Communicate with Target Board."));
         QVERIFY(!m_dialog->txtSetup[0]->isEnabled());
         QVERIFY(!m_dialog->lblRevIdentInPLC[0]->isEnabled());
-        QCOMPARE(caption(0), QStringLiteral("Current Fault: Code = 42H"));
+        // No code is known off line: the captions say none beside "Cannot Communicate".
+        const QString bare[] = {QStringLiteral("Current Fault:"),      QStringLiteral("Last Fault:"),
+                                QStringLiteral("CO-CPU Slot:"),        QStringLiteral("Corrective Action:"),
+                                QStringLiteral("Current Comm Error:"), QStringLiteral("Last Comm Error:")};
+        for (int slot = 0; slot < 6; ++slot)
+            QCOMPARE(caption(slot), bare[slot]);
+    }
+
+    // A board that faults while the window is open: within a second the fault pass
+    // runs again, so the window shows the fault, its text and Reset Faults; the
+    // corrective action says which fault it explains.
+    void faultWhileOpenIsShown_data()
+    {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("current fault") << 8176 << 0 << "Current Fault: Code = 05H";
+        QTest::newRow("current comm error") << 8179 << 4 << "Current Comm Error: Code = 06H";
+    }
+    void faultWhileOpenIsShown()
+    {
+        QFETCH(int, address);
+        QFETCH(int, slot);
+        QFETCH(QString, shown);
+        int second = 10;
+        open('D', [&second] {
+            WallTime now{};
+            now.second = second;
+            return now;
+        });
+        QVERIFY(firstPassDone());
+        refreshTwice();
+        QCOMPARE(caption(0), QStringLiteral("Current Fault: Code = 00H"));
+        QVERIFY(!m_dialog->cmdResetFaults->isEnabled());
+
+        m_board->memory.setByte(8177, 0x45);
+        m_board->memory.setByte(static_cast<std::uint16_t>(address), address == 8176 ? 5 : 6);
+        refreshTwice(); // within the same second: not looked at yet
+        QVERIFY(!m_dialog->cmdResetFaults->isEnabled());
+        ++second;
+        refreshTwice();
+        QVERIFY(stepUntil([&] { return caption(slot) == shown; }, 40));
+        QCOMPARE(caption(1), QStringLiteral("Last Fault: Code = 45H"));
+        QCOMPARE(caption(3), QStringLiteral("Corrective Action for Last Fault 45H:"));
+        QVERIFY(m_dialog->faultText(3).startsWith(QStringLiteral("User program executed an sfunc09()")));
+        QVERIFY(stepUntil([this] { return m_dialog->cmdResetFaults->isEnabled(); }, 40));
     }
 
     void goOnlineAfterTheBoardCameBack()
@@ -291,6 +336,7 @@ private slots:
         QCOMPARE(box.title, std::string("WARNING - Fault Code Reset!"));
         QCOMPARE(box.text, std::string("Target Board will be reinitialized.\r\n\r\nDo you wish to continue?"));
         QCOMPARE(box.buttons, kolven::Buttons::YesNoCancel);
+        QVERIFY(box.defaultNo); // the board is reinitialized: Enter must not do it
         QCOMPARE(box.icon, kolven::Icon::Critical);
         QVERIFY(m_board->accesses().empty());
         QVERIFY(m_dialog->cmdResetFaults->isEnabled());
