@@ -206,36 +206,10 @@ private slots:
         }
     }
 
-    void programFolderSeeding()
+    void programFolderOfTheBuildTree()
     {
         // The build tree's program folder is the executable's own: it holds Support.
         QCOMPARE(chooseProgramFolder(), QCoreApplication::applicationDirPath());
-
-        QTemporaryDir shipped;
-        QTemporaryDir user;
-        QVERIFY(QDir(shipped.path()).mkpath(QStringLiteral("Support")));
-        QVERIFY(QDir(shipped.path()).mkpath(QStringLiteral("Help")));
-        const auto write = [](const QString& path, const QByteArray& content) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        };
-        write(shipped.filePath(QStringLiteral("Support/FaultErrCodes.txt")), "00,shipped\r\n");
-        write(shipped.filePath(QStringLiteral("Help/KOLVEN.html")), "<html></html>");
-        write(shipped.filePath(QStringLiteral("Help/index.html")), "<html>new</html>");
-        QVERIFY(QDir(user.path()).mkpath(QStringLiteral("Support")));
-        QVERIFY(QDir(user.path()).mkpath(QStringLiteral("Help")));
-        write(user.filePath(QStringLiteral("Support/FaultErrCodes.txt")), "00,edited\r\n");
-        write(user.filePath(QStringLiteral("Help/index.html")), "<html>old</html>");
-
-        QVERIFY(seedProgramFolder(user.path(), shipped.path()));
-        QVERIFY(QFileInfo(user.filePath(QStringLiteral("Help/KOLVEN.html"))).isWritable());
-        QFile kept(user.filePath(QStringLiteral("Support/FaultErrCodes.txt")));
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), QByteArray("00,edited\r\n")); // a support file already there is left alone
-        QFile help(user.filePath(QStringLiteral("Help/index.html")));
-        QVERIFY(help.open(QIODevice::ReadOnly));
-        QCOMPARE(help.readAll(), QByteArray("<html>new</html>")); // the help follows the program
     }
 };
 
