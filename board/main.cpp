@@ -2,6 +2,7 @@
 #include "BoardOptions.h"
 #include "BoardProtocol.h"
 #include "ControlInterpreter.h"
+#include "DemoProgram.h"
 #include "MachineModel.h"
 #include "PtyServer.h"
 #include "Registers.h"
@@ -30,6 +31,13 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::fputs(boardUsage().c_str(), stdout);
+        return 0;
+    }
+    if (!options.demoProgramBase.empty()) {
+        if (auto error = writeDemoProgram(options.demoProgramBase)) {
+            std::fprintf(stderr, "kolven-board: %s\n", error->c_str());
+            return 1;
+        }
         return 0;
     }
 

@@ -3,6 +3,7 @@
 #include "ExitStatus.h"
 
 #include "base/ProgramFolder.h"
+#include "base/ProgramFolderSeed.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DateText.h"
 
@@ -14,7 +15,7 @@ CliSession::CliSession(const CliOptions& options, std::ostream& err, const CliCo
     : m_err(err), m_prompter(err, options.yes), m_port(context.port, options.port, options.baud),
       m_link(m_prompter, context.clock), m_interactive(context.interactive)
 {
-    setProgramFolder(options.folder.empty() ? defaultProgramFolder(executableFolder()) : options.folder);
+    setProgramFolder(options.folder.empty() ? setUpProgramFolder(executableFolder()) : options.folder);
     InitializeDataSets();
     gRSComm = &m_link;
     gCommObj = &m_port;

@@ -105,6 +105,7 @@ private slots:
         ProgramFileSet wanted;
         wanted.hex = hexImage(0x4000, kRecords);
         h->dialogs.openAnswers.push_back(QString::fromStdString(writeProgram(h->folder, "JOB7", wanted)));
+        h->prompter.answer("Program Backup", Answer::No);
         h->prompter.answer("Program Download", Answer::Yes);
         h->prompter.answer("Program Download - [AB1]", Answer::Yes);
         const Memory before = h->memory.bytes();
@@ -132,7 +133,8 @@ private slots:
         QVERIFY(h->clock.now() - startedAt <= kLongestJob);
 
         QStringList all = boxes(h->prompter);
-        QVERIFY(all.size() >= 1);
+        QVERIFY(all.size() >= 2);
+        QVERIFY(all.takeFirst().startsWith(QStringLiteral("Program Backup: ")));
         QCOMPARE(all.takeFirst(), QString::fromLatin1(kAskBox));
         if (where != Where::IdentRead) {
             QVERIFY(!all.isEmpty());
