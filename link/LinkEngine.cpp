@@ -72,6 +72,27 @@ bool LinkEngine::cancelled()
     return true;
 }
 
+void LinkEngine::noteStray(std::uint8_t value)
+{
+    if (m_stage.stage() == BoardStage::Stage::WriteData)
+        m_strays.push_back({m_stage.address(), value});
+}
+
+std::vector<StrayByte> LinkEngine::takeStrayBytes()
+{
+    std::vector<StrayByte> out;
+    out.swap(m_strays);
+    return out;
+}
+
+void LinkEngine::forgetStrays(std::size_t from, int first, int count)
+{
+    std::erase_if(m_strays, [&, i = std::size_t{0}](const StrayByte& stray) mutable {
+        const bool noted = i++ >= from;
+        return noted && stray.address >= first && stray.address < first + count;
+    });
+}
+
 void LinkEngine::probe()
 {
     m_cancelled = false;
@@ -178,6 +199,7 @@ std::int16_t LinkEngine::exchange(std::uint8_t Value, bool NoReply, bool Flush)
         if (m_port.load()->bytesWaiting() > 0)
             m_lateForeseen = false;
         m_port.load()->flushInput();
+        noteStray(kAttention);
         if (!m_port.load()->writeByte(kAttention))
             return lineLost();
         resent.push_back(m_stage.take(kAttention));

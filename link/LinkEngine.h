@@ -46,6 +46,16 @@ struct ValueTarget {
     ValueBytes value;
 };
 
+// A byte the board may have stored where nobody asked for one. A reply that comes
+// after the time-out can leave the board expecting a data byte at the end of the
+// page of the address being written (the resent 0xFF taken for its low byte); the
+// byte that brings it back in step is then stored there.
+struct StrayByte {
+    std::uint16_t address = 0;
+    std::uint8_t value = 0;
+    bool operator==(const StrayByte&) const = default;
+};
+
 // Optional line trace: called once per byte, '>' host to board, '<' board to host
 // (kolven::traceToken writes it as ">FF" or "<55"). A secret byte comes with
 // `hidden` set and the value 0: its value never leaves the link.
@@ -154,11 +164,19 @@ public:
     // communication box would end it; CommError is set.
     void cancelWait();
 
+    // The stray bytes noted since the last call, oldest first; the list is emptied.
+    std::vector<StrayByte> takeStrayBytes();
+    std::size_t strayCount() const { return m_strays.size(); }
+    // Forgets the strays noted from index `from` on that lie in first .. first + count - 1:
+    // a repeated write that went through has written over them.
+    void forgetStrays(std::size_t from, int first, int count);
+
     AccessFault accessFault() const { return m_accessFault; }
     void setAccessFault(AccessFault fault) { m_accessFault = fault; }
 
 private:
     std::int16_t lineLost();
+    void noteStray(std::uint8_t value); // the byte about to go is stored unasked
     // A wait ended by cancelWait(): CommError set, the stage unknown.
     bool cancelled();
     void traceByte(char direction, std::uint8_t value);
@@ -186,6 +204,7 @@ private:
     std::vector<BoardStage::Reply> m_lateExpected; // replies still owed for resent 0xFF bytes
     Duration m_lateWaited{};                       // how long that reply was waited for
     bool m_checkStep = false;                      // the next handshake makes sure nothing follows its 0x55
+    std::vector<StrayByte> m_strays;               // bytes the board may have stored unasked
 };
 
 } // namespace kolven

@@ -163,6 +163,8 @@ void LinkEngine::regainStep(const ValueTarget* target)
         const bool valueByte = m_stage.stage() == BoardStage::Stage::WriteData && target && at >= target->firstByte &&
                                at < target->firstByte + target->value.count;
         m_hideSent = m_hideReply = valueByte && m_secret;
+        if (!valueByte)
+            noteStray(*next);
         std::int16_t reply = exchange(*next, false, false);
         m_hideSent = m_hideReply = false;
         if (reply == kNoReply)

@@ -216,7 +216,8 @@ void ProgramUpload::writeFiles()
         end(Outcome::WriteFailed);
         return;
     }
-    link.engine().prompter().ask(kTitle, "Program Upload Complete!", Buttons::Ok, Icon::Information);
+    if (m_completionBox)
+        link.engine().prompter().ask(kTitle, "Program Upload Complete!", Buttons::Ok, Icon::Information);
     link.OnlineMode = true;
     end(Outcome::Completed);
 }

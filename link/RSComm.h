@@ -157,6 +157,19 @@ public:
     using AccessFault = kolven::AccessFault;
     AccessFault LastAccessFault() const { return m_engine.accessFault(); }
 
+    // A byte the board may have stored where nobody asked for one. A reply that comes
+    // after the time-out can leave the board expecting a data byte at the end of the
+    // page of the address being written (the resent 0xFF taken for its low byte);
+    // the byte that brings it back in step is then stored there. The link knows
+    // which byte got it and keeps it here until a front end takes it: a job that
+    // knows the byte's intended value writes it again, anything else is reported
+    // (strayByteText). A write's own bytes, made whole by its repeat, are not kept.
+    using StrayByte = kolven::StrayByte;
+    // The stray bytes noted since the last call, oldest first; the list is emptied.
+    std::vector<StrayByte> TakeStrayBytes() { return m_engine.takeStrayBytes(); }
+    // How a stray byte is reported: "B1279 may hold 255 after a late reply".
+    static std::string StrayByteText(const StrayByte& stray);
+
     // Optional line trace: called once per byte, '>' host to board, '<' board to
     // host (kolven::traceToken writes it as ">FF" or "<55"). A secret byte comes
     // with `hidden` set and the value 0: its value never leaves the link.

@@ -457,6 +457,11 @@ void frmTargetBoard::applyInitialFieldState()
 
 void frmTargetBoard::fillDiskColumn()
 {
+    if (m_disk.noProgramFile) {
+        for (QLabel* label : lblRevIdentOnDisk)
+            label->setText(QStringLiteral("-"));
+        return;
+    }
     lblRevIdentOnDisk[0]->setText(identText(m_disk.name));
     lblRevIdentOnDisk[1]->setText(QString::number(m_disk.revision));
     lblRevIdentOnDisk[2]->setText(QString::number(m_disk.checksum));

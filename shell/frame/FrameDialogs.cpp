@@ -15,9 +15,12 @@ namespace kolven {
 
 namespace {
 
-QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& startName, const QString& filter)
+QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& startName, const QString& filter,
+                      const QString& title)
 {
     QFileDialog dialog(parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilter(qtFileFilter(filter));
@@ -37,14 +40,16 @@ QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
 
 } // namespace
 
-QString QtFrameDialogs::openFileName(QWidget* parent, const QString& startName, const QString& filter)
+QString QtFrameDialogs::openFileName(QWidget* parent, const QString& startName, const QString& filter,
+                                     const QString& title)
 {
-    return runFileDialog(parent, QFileDialog::AcceptOpen, startName, filter);
+    return runFileDialog(parent, QFileDialog::AcceptOpen, startName, filter, title);
 }
 
-QString QtFrameDialogs::saveFileName(QWidget* parent, const QString& startName, const QString& filter)
+QString QtFrameDialogs::saveFileName(QWidget* parent, const QString& startName, const QString& filter,
+                                     const QString& title)
 {
-    return runFileDialog(parent, QFileDialog::AcceptSave, startName, filter);
+    return runFileDialog(parent, QFileDialog::AcceptSave, startName, filter, title);
 }
 
 std::optional<QString> QtFrameDialogs::inputText(QWidget* parent, const QString& title, const QString& prompt,

@@ -26,7 +26,8 @@ struct FrameServices {
     FrameDialogs* dialogs = nullptr;
     std::function<bool(const QUrl&)> openUrl;
     ReportCommands* report = nullptr;
-    // Opens the Target Board Interface for a valid program file over the frame; returns when it has closed.
+    // Opens the Target Board Interface over the frame for a valid program file, or for none (an empty
+    // path: the board alone); returns when it has closed.
     std::function<void(QWidget* frame, const std::string& programFile, Prompter& prompter)> targetBoard;
     // The link runs on a thread of its own, so that no wait on the line holds the
     // window (the program). Off, every link job runs at once on the window's thread

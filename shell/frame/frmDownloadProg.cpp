@@ -94,9 +94,17 @@ void frmDownloadProg::Form_Activate()
         download->setCompletionBox(m_completionBox);
         m_transfer = std::move(download);
     } else {
-        m_transfer = std::make_unique<kolven::ProgramUpload>(m_link);
+        auto upload = std::make_unique<kolven::ProgramUpload>(m_link);
+        upload->setCompletionBox(m_completionBox);
+        m_transfer = std::move(upload);
     }
     m_stepTimer->start(0);
+}
+
+bool frmDownloadProg::uploadCompleted() const
+{
+    const auto* upload = dynamic_cast<const kolven::ProgramUpload*>(m_transfer.get());
+    return upload && upload->outcome() == kolven::ProgramUpload::Outcome::Completed;
 }
 
 bool frmDownloadProg::downloadCompleted() const

@@ -35,6 +35,8 @@ public:
     void setCompletionBox(bool shown) { m_completionBox = shown; }
     // The download ran to its end (mode 0).
     bool downloadCompleted() const;
+    // The upload ran to its end and wrote the files (mode 1).
+    bool uploadCompleted() const;
     // The transfer shown; null before the window was first shown.
     const kolven::ProgramTransfer* transfer() const { return m_transfer.get(); }
 

@@ -14,6 +14,7 @@
 #include "link/ThreadLinkRunner.h"
 #include "shell/core/AppState.h"
 #include "shell/core/LinkJobs.h"
+#include "shell/core/RecentPlaces.h"
 #include "shell/core/SetupFileCommands.h"
 
 #include <QAction>
@@ -139,7 +140,8 @@ void frmMDIMain::Form_Load()
 
     gPrintSetupParams = true;
     gPrintShiftData = true;
-    gFileNamePath = kolven::programFolder() + "/*.sdt";
+    // The Open dialog starts where the user's set-up files were last.
+    gFileNamePath = startFolder(kolven::FileKind::SetupFile).toStdString() + "/*.sdt";
 
     mnuFileNew_Click();
     FormLoaded = true;

@@ -29,6 +29,7 @@ class RSComm;
 class frmAbout;
 
 namespace kolven {
+enum class FileKind;
 class FrameDialogs;
 class FrameStatusBar;
 class HelpWindow;
@@ -105,6 +106,7 @@ public slots:
     void mnuFileUploadData_Click(int index);
     void mnuFileDownloadData_Click(int index);
     void mnuFileDownloadProgram_Click();
+    void mnuFileUploadProgram_Click();
     void mnuFileExit_Click();
     void mnuEditOfflineEditing_Click();
     void mnuEditCommPort_Click();
@@ -158,6 +160,14 @@ private:
     void sayFileSaved();
     // QuerySaveChanges before New, Open and Exit; true when the command may go on.
     bool saveChangesFirst();
+    // The File menu's recent set-up files, and opening entry `index` of them.
+    void updateRecentFiles();
+    void openRecentFile(std::size_t index);
+    // Opens the set-up file at `path` as Open does after its dialog; false when the
+    // user is to choose another file.
+    bool openChosenFile(const QString& path);
+    // Where the file dialog of a kind of file starts: the folder used last for it.
+    QString startFolder(kolven::FileKind kind) const;
     void showFileError(const std::string& what, const kolven::FileError& error);
     std::string nowText() const;
 
@@ -166,6 +176,10 @@ private:
     static constexpr int kTargetBoardMode = 1;
     void SelectProgramFile(int mode);
     void DownloadProgram(const QString& path);
+    // Uploads the board's program into program files the user chooses; true when they were written.
+    bool UploadProgram();
+    // Before a download: offers to keep the board's program first; false when the download must not go on.
+    bool offerProgramBackup();
 
     bool shutDown();
     void closeCurrentView();
@@ -231,10 +245,13 @@ private:
     QAction* mnuFileExport = nullptr;
     std::array<QAction*, 5> mnuFileUploadData{}; // entries 0, 1 and 4; 3 is a separator
     QAction* mnuFileDownloadProgram = nullptr;
+    QAction* mnuFileUploadProgram = nullptr;
     std::array<QAction*, 5> mnuFileDownloadData{}; // entries 0, 1 and 4
     QAction* mnuFilePrintSetup = nullptr;
     QAction* mnuFilePrint = nullptr;
     QAction* mnuFilePrintPreview = nullptr;
+    std::array<QAction*, 4> mnuFileRecent{};
+    QAction* m_recentSeparator = nullptr;
     QAction* mnuFileExit = nullptr;
     QAction* mnuEditOfflineEditing = nullptr;
     QAction* mnuEditCommPort = nullptr;

@@ -68,7 +68,7 @@ void frmMDIMain::mnuHelpHelpTopics_Click()
 void frmMDIMain::mnuHelpAbout_Click()
 {
     if (!m_about)
-        m_about = new frmAbout(*m_prompter, this);
+        m_about = new frmAbout(this);
     m_about->show();
     m_about->raise();
     m_about->activateWindow();

@@ -9,7 +9,10 @@
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
+#include "shell/core/FileError.h"
 #include "shell/core/LinkJobs.h"
+#include "shell/core/ProgramBackup.h"
+#include "shell/core/RecentPlaces.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -19,6 +22,8 @@ namespace {
 
 constexpr const char* kProgramFilter = "Vantor Files(*.qpx)|*.qpx|";
 constexpr const char* kDownloadTitle = "Program Download";
+constexpr const char* kUploadTitle = "Upload Program";
+constexpr const char* kBackupTitle = "Program Backup";
 
 } // namespace
 
@@ -36,11 +41,17 @@ void frmMDIMain::SelectProgramFile(int mode)
             return;
         mnuViewOnline_Click();
     }
-    const QString path = CommonDialog1->openFileName(this, QString::fromStdString(gProgramFilePath),
-                                                     QString::fromLatin1(kProgramFilter));
-    if (path.isEmpty())
+    const QString start = gProgramFilePath.empty() ? startFolder(kolven::FileKind::ProgramFile) + QLatin1Char('/')
+                                                   : QString::fromStdString(gProgramFilePath);
+    const QString path = CommonDialog1->openFileName(this, start, QString::fromLatin1(kProgramFilter));
+    if (path.isEmpty()) {
+        // The fault codes and the board's own ident need no program file.
+        if (mode == kTargetBoardMode && m_targetBoard)
+            m_targetBoard(this, std::string(), *m_prompter);
         return;
+    }
     gProgramFilePath = path.toStdString();
+    kolven::recentPlaces().rememberFolderOf(kolven::FileKind::ProgramFile, gProgramFilePath);
     QPointer<frmMDIMain> self(this);
     kolven::postLinkJob(
         *gRSComm, [file = gProgramFilePath](RSComm& link) { link.DownloadFile(file); },
@@ -68,6 +79,12 @@ void frmMDIMain::DownloadProgram(const QString& path)
         m_prompter->ask(image.title, image.text, kolven::Buttons::Ok, image.icon);
         return;
     }
+    if (!offerProgramBackup())
+        return;
+    // The upload chose program files of its own; the download's are chosen again.
+    gRSComm->DownloadFile(path.toStdString());
+    if (!gRSComm->ValidProgram())
+        return;
     const std::string question = "You are about to download \"" + QFileInfo(path).fileName().toStdString() +
                                  "\" to the K6290.\r\n\r\nDo you wish to continue?";
     if (m_prompter->askDefaultNo(kDownloadTitle, question, kolven::Buttons::YesNo, kolven::Icon::Question) !=
@@ -85,4 +102,59 @@ void frmMDIMain::DownloadProgram(const QString& path)
     ApplyOnlineMode();
     if (completed)
         frameStatusBar()->sayDone(QStringLiteral("Program %1 downloaded to the board").arg(QFileInfo(path).fileName()));
+}
+
+void frmMDIMain::mnuFileUploadProgram_Click()
+{
+    if (!gRSComm)
+        return;
+    if (!gRSComm->OnlineMode) {
+        if (!kolven::askSwitchToOnline(*m_prompter))
+            return;
+        mnuViewOnline_Click();
+    }
+    UploadProgram();
+}
+
+bool frmMDIMain::offerProgramBackup()
+{
+    const std::string question = "The download replaces the program now in the K6290.\r\n\r\n"
+                                 "Save a copy of it to program files first?";
+    if (m_prompter->ask(kBackupTitle, question, kolven::Buttons::YesNo, kolven::Icon::Question) != kolven::Answer::Yes)
+        return true;
+    // Without the copy asked for, the old program would be lost.
+    return UploadProgram();
+}
+
+bool frmMDIMain::UploadProgram()
+{
+    const QString folder = gProgramFilePath.empty()
+                               ? startFolder(kolven::FileKind::ProgramFile)
+                               : QFileInfo(QString::fromStdString(gProgramFilePath)).absolutePath();
+    const QString path =
+        CommonDialog1->saveFileName(this, folder + QStringLiteral("/BACKUP.qpx"), QString::fromLatin1(kProgramFilter),
+                                    QString::fromLatin1(kUploadTitle));
+    if (path.isEmpty())
+        return false;
+    kolven::recentPlaces().rememberFolderOf(kolven::FileKind::ProgramFile, path.toStdString());
+    if (const auto error = kolven::prepareProgramBackup(path.toStdString())) {
+        showFileError("The program file could not be written.", *error);
+        return false;
+    }
+    gRSComm->UploadFile(path.toStdString());
+    gRSComm->InUploadMode = true;
+    tmrBackgroungUpdate->stop();
+    bool written = false;
+    {
+        frmDownloadProg progress(*gRSComm, *m_clock, this);
+        progress.SetTransferMode(1);
+        progress.setCompletionBox(false);
+        progress.exec();
+        written = progress.uploadCompleted();
+    }
+    tmrBackgroungUpdate->start();
+    ApplyOnlineMode();
+    if (written)
+        frameStatusBar()->sayDone(QStringLiteral("Board's program uploaded to %1").arg(QFileInfo(path).fileName()));
+    return written;
 }

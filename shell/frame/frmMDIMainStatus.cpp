@@ -8,6 +8,7 @@
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/StrayBytesReport.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -195,6 +196,17 @@ void frmMDIMain::tmrBackgroungUpdate_Timer()
 {
     if (!gRSComm)
         return;
+    // What a write of a view or a dialog may have left after a late reply is told once.
+    if (!kolven::linkBusyHere(*gRSComm) && !m_statusPoll.tickRunning()) {
+        auto strays = std::make_shared<std::vector<RSComm::StrayByte>>();
+        QPointer<frmMDIMain> self(this);
+        kolven::postLinkJob(
+            *gRSComm, [strays](RSComm& link) { *strays = link.TakeStrayBytes(); },
+            [self, strays] {
+                if (self)
+                    kolven::reportStrayBytes(*self->m_prompter, *strays);
+            });
+    }
     QPointer<frmMDIMain> self(this);
     m_statusPoll.tickThroughLink(*gRSComm, *m_prompter, [self](bool ran) {
         if (self && ran)

@@ -6,6 +6,7 @@
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
 #include "shell/core/LinkJobs.h"
+#include "shell/core/StrayBytesReport.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@ constexpr int kBusyRetryInterval = 50;
 
 frmProcessing::frmProcessing(RSComm& link, kolven::Prompter& prompter, DataSetRecord& dataSet, int kind,
                              QWidget* parent)
-    : QDialog(parent), m_link(link), m_transfer(link, prompter, dataSet)
+    : QDialog(parent), m_link(link), m_prompter(prompter), m_transfer(link, prompter, dataSet)
 {
     setObjectName(QStringLiteral("frmProcessing"));
     setWindowTitle(QStringLiteral("KOLVEN"));
@@ -109,6 +110,7 @@ void frmProcessing::stepDone(bool more)
     prgProcessing->setValue(qMin(m_transfer.done(), prgProcessing->maximum()));
     m_inStep = false;
     if (!more) {
+        kolven::reportStrayBytes(m_prompter, m_transfer.strayBytes());
         accept();
         return;
     }

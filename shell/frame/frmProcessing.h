@@ -35,6 +35,7 @@ private:
     void stepDone(bool more);
 
     RSComm& m_link;
+    kolven::Prompter& m_prompter;
     kolven::ProcessDataSet m_transfer;
     QGroupBox* fraProcessing;
     QLabel* lblProcessing;

@@ -120,6 +120,7 @@ private:
     bool m_codesChanged = false;
     std::array<std::string, 6> m_codes;
     std::string m_boardName;
+    bool m_boardIncomplete = false; // the first ident byte holds no character
 
     std::function<void(Next)> m_resume;
     bool m_readOut = false;           // a read was posted and has not completed

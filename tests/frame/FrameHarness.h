@@ -45,6 +45,9 @@ public:
     FrameHarness(const FrameHarness&) = delete;
     FrameHarness& operator=(const FrameHarness&) = delete;
 
+    // Closes the frame (without its questions) and starts it again on a fresh module
+    // state, as the next run of the program would: only the user's settings file stays.
+    void restart();
     // Goes on line with the "Online Data" command; the board must answer.
     void goOnline();
     QString path(const QString& name) const { return QString::fromStdString(folder.file(name.toStdString())); }
@@ -74,6 +77,10 @@ public:
     std::vector<std::string> targetBoardFiles; // the program file of each Target Board Interface opened
     std::unique_ptr<frmMDIMain> frame;
     bool timerStartedActive = false;
+
+private:
+    void start(ReportCommands* report);
+    ReportCommands* m_report = nullptr;
 };
 
 } // namespace kolven::test

@@ -126,6 +126,8 @@ private slots:
         const auto entries = [this](const char* menu) {
             QStringList shown;
             for (QAction* a : h->frame->findChild<QMenu*>(QString::fromLatin1(menu))->actions()) {
+                if (!a->isVisible())
+                    continue;
                 QString entry = a->isSeparator() ? QStringLiteral("-") : a->text();
                 if (!a->shortcut().isEmpty())
                     entry += QLatin1Char('\t') + a->shortcut().toString();
@@ -137,12 +139,13 @@ private slots:
             }
             return shown;
         };
-        QCOMPARE(entries("mnuFile"), (QStringList{"&New...\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...",
-                                                  "-", "Export Shift Data...\tCtrl+X", "-", "&Upload (save) Data",
-                                                  "&Download Program", "Dow&nload (restore) Data", "-", "&Report Setup",
-                                                  "&Print Report...\tCtrl+P", "Print Pre&view...", "-", "E&xit"}));
+        QCOMPARE(entries("mnuFile"),
+                 (QStringList{"&New...\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
+                              "Export Shift Data...\tCtrl+X", "-", "&Upload (save) Data", "&Download Program",
+                              "Upload Pro&gram...", "Dow&nload (restore) Data", "-", "&Report Setup",
+                              "&Print Report...\tCtrl+P", "Print Pre&view...", "-", "E&xit"}));
         for (const char* name : {"mnuFileUpload", "mnuFileDownload"})
-            QCOMPARE(entries(name), (QStringList{"Set-up Data", "Shift Data", "-", "All"}));
+            QCOMPARE(entries(name), (QStringList{"&Set-up Data", "S&hift Data", "-", "&All"}));
         QCOMPARE(entries("mnuEdit"), (QStringList{"Enable &Offline Editing\tF2", "-", "Co&mm Port\tCtrl+M", "-",
                                                   "Set-up Passcode (disabled)"}));
         QCOMPARE(entries("mnuView"),

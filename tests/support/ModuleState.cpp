@@ -1,6 +1,7 @@
 #include "ModuleState.h"
 
 #include "shell/core/AppState.h"
+#include "shell/core/RecentPlaces.h"
 #include "shell/core/TrendHistory.h"
 
 namespace kolven::test {
@@ -32,6 +33,7 @@ void resetModuleState()
     gProgramFilePath.clear();
     gUploadNOW.clear();
     gTrendHistory.clear();
+    recentPlaces().load(std::string());
 }
 
 ModuleState::ModuleState(RSComm& link, SerialPort& port)

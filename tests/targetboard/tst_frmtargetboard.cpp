@@ -72,8 +72,13 @@ private:
     // The dialog for a program of board type `type`, shown, its timer stopped so that the test steps it.
     frmTargetBoard& open(char type, TargetBoardMonitor::WallClock clock = {}, bool withImage = false)
     {
+        return openFor(m_board->program(type, withImage), std::move(clock));
+    }
+    // The dialog for the program file `programFile` (none when empty), shown and stopped as above.
+    frmTargetBoard& openFor(const std::string& programFile, TargetBoardMonitor::WallClock clock = {})
+    {
         m_dialog = std::make_unique<frmTargetBoard>(m_board->link, m_board->prompter, nullptr, std::move(clock));
-        [[maybe_unused]] const bool prepared = m_dialog->prepare(m_board->program(type, withImage));
+        [[maybe_unused]] const bool prepared = m_dialog->prepare(programFile);
         Q_ASSERT(prepared);
         m_dialog->show();
         m_dialog->monitorTimer()->stop();
@@ -188,6 +193,21 @@ private slots:
         QVERIFY(m_dialog->cmdResetFaults->isEnabled());
         QVERIFY(m_dialog->cmdGoOnline->isHidden());
         QVERIFY(m_dialog->lblTargetBoard[2]->isHidden()); // no CO-CPU slot but on the R7733
+    }
+
+    // Without a program file the board's side works as for a K6290 program; the disk side is "-".
+    void withoutAProgramFileTheBoardIsReadAlone()
+    {
+        m_board->memory.setByte(8176, 10);
+        openFor(std::string());
+        QVERIFY(firstPassDone());
+        QCOMPARE(caption(0), QStringLiteral("Current Fault: Code = 0AH"));
+        QCOMPARE(m_dialog->faultText(0), QStringLiteral("CO-CPU Bus Error"));
+        QVERIFY(m_dialog->cmdResetFaults->isEnabled());
+        for (QLabel* label : m_dialog->lblRevIdentOnDisk)
+            QCOMPARE(label->text(), QStringLiteral("-"));
+        QCOMPARE(m_dialog->ProgramBoardType(), std::int16_t{68});
+        QVERIFY(m_board->prompter.prompts.empty());
     }
 
     void allCodesZeroLeaveResetDisabled()
@@ -438,6 +458,18 @@ private slots:
         open('D');
         QVERIFY(firstPassDone());
         QCOMPARE(m_dialog->lblRevIdentInPLC[0]->text(), QStringLiteral("AB1"));
+    }
+
+    // A first ident byte without a character (a download that did not finish leaves it
+    // cleared) is no program name: the rest of an old ident is not shown.
+    void clearedIdentReadsAsAnIncompleteProgram()
+    {
+        const char name[8] = {0, 'L', 'O', 'W', 'O', 'F', 'F', 0};
+        for (std::uint16_t i = 0; i < 8; ++i)
+            m_board->memory.setByte(static_cast<std::uint16_t>(61424 + i), static_cast<std::uint8_t>(name[i]));
+        open('D');
+        QVERIFY(firstPassDone());
+        QCOMPARE(m_dialog->lblRevIdentInPLC[0]->text(), QStringLiteral("(incomplete - download again)"));
     }
 
     void noImageGivesNoRevDateAndABadRevisionNoWindow()
