@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # kolvenctl.exe under Wine against kolven-board on a pty, through the Wine prefix's
 # COM5 ($WINEPREFIX/dosdevices/com5 -> the pty): read, write, status, upload,
-# download, export, watch, a port that is not there, a port of PortMap.cfg and a
-# silent board. Usage: wine-integration.sh KOLVENCTL.EXE KOLVEN-BOARD
+# download, export, watch, a port that is not there, a port of PortMap.cfg, Ctrl+C
+# and a silent board. Usage: wine-integration.sh KOLVENCTL.EXE KOLVEN-BOARD
 # (WINEPREFIX set; scripts/windows runs it).
 set -euo pipefail
 exe="$1"
@@ -87,6 +87,21 @@ expect_output "a port that is not there: exit status" 1 "$status"
 grep -q 'Error Number = 2' "$work/nocom.txt" || fail "no port: $(cat "$work/nocom.txt")"
 grep -qF 'Error Source = \\.\COM9' "$work/nocom.txt" || fail "no port: $(cat "$work/nocom.txt")"
 pass "a port that is not there"
+
+# Ctrl+C: Wine hands SIGINT on to the console as Ctrl+C; the line under way is finished.
+timeout 120 wine "$exe" --folder "$work/folder" --device COM5 watch W98 --interval 0.3 >"$work/stop.csv" \
+    2>"$work/stop.txt" &
+watch_pid=$!
+for _ in $(seq 200); do
+    [ "$(wc -l <"$work/stop.csv")" -ge 3 ] && break
+    sleep 0.05
+done
+kill -INT "$watch_pid"
+status=0
+wait "$watch_pid" || status=$?
+expect_output "Ctrl+C: exit status" 130 "$status"
+grep -q "stopped by Ctrl+C" "$work/stop.txt" || fail "Ctrl+C: $(cat "$work/stop.txt")"
+pass "Ctrl+C"
 
 control fault silent >/dev/null
 started=$(date +%s%N)
