@@ -1,13 +1,13 @@
 // Views benchmark.
 //
-//   views_bench reads [--board PATH] [--seconds N] [--tabs 0,1,2]
+//   views_bench reads [--board PATH] [--baud 9600|19200] [--seconds N] [--tabs 0,1,2]
 //     The Set-Up view on line against kolven-board with line timing (9600
-//     baud) through the POSIX serial port: reads per second of the view's
+//     baud unless --baud says 19200) through the POSIX serial port: reads per second of the view's
 //     refresh for each tab over N seconds (default 60), beside a plain RSComm
 //     loop of the same reads in the same run, taking turns with it, and their ratio.
 //   views_bench idle [--seconds N] [--views 0,1,2,3]
 //     Off line and idle: the CPU share of this process while one view is shown.
-//   views_bench main [--board PATH] [--seconds N]
+//   views_bench main [--board PATH] [--baud 9600|19200] [--seconds N]
 //     The Main Display on line, with its trend chart and without it, taking
 //     turns in the same run: reads per second of each and their ratio.
 //   views_bench trend [--seconds N]
@@ -39,6 +39,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <poll.h>
@@ -77,7 +79,17 @@ struct Options {
     std::string board;
     double seconds = 60;
     std::vector<int> items;
+    std::string baud = "9600"; // the board's line timing and the link's port speed
 };
+
+// A temporary program folder whose port settings give port 1 at `baud`, as the
+// Comm Port dialog would have saved them.
+void useProgramFolder(const QTemporaryDir& folder, const std::string& baud)
+{
+    kolven::setProgramFolder(folder.path().toStdString());
+    std::filesystem::create_directories(kolven::supportFile(""));
+    std::ofstream(kolven::supportFile("RSPort.cfg")) << "1," << baud << "\r\n";
+}
 
 std::vector<int> parseList(const std::string& text)
 {
@@ -126,9 +138,9 @@ std::vector<std::function<void(RSComm&)>> setupMix(int tab)
 
 int benchReads(const Options& options)
 {
-    ServerProcess board(options.board, {"--baud", "9600"});
+    ServerProcess board(options.board, {"--baud", options.baud});
     QTemporaryDir folder;
-    kolven::setProgramFolder(folder.path().toStdString());
+    useProgramFolder(folder, options.baud);
     CountingPrompter prompter;
     kolven::SystemClock clock;
     kolven::PosixSerialPort port;
@@ -145,7 +157,8 @@ int benchReads(const Options& options)
         std::fprintf(stderr, "the board did not answer on %s\n", board.path().c_str());
         return 1;
     }
-    std::printf("board %s, 9600 baud line timing, %.0f s per measurement\n", board.path().c_str(), options.seconds);
+    std::printf("board %s, %s baud line timing, %.0f s per measurement\n", board.path().c_str(), options.baud.c_str(),
+                options.seconds);
     std::printf("%-22s %14s %14s %8s %10s\n", "tab", "plain reads/s", "view reads/s", "ratio", "view CPU");
 
     for (int tab : options.items) {
@@ -259,9 +272,9 @@ double preloadHour(kolven::TimePoint now)
 // turn shows its view afresh, as a view switch does.
 int benchMainDisplay(const Options& options)
 {
-    ServerProcess board(options.board, {"--baud", "9600"});
+    ServerProcess board(options.board, {"--baud", options.baud});
     QTemporaryDir folder;
-    kolven::setProgramFolder(folder.path().toStdString());
+    useProgramFolder(folder, options.baud);
     CountingPrompter prompter;
     kolven::SystemClock clock;
     kolven::PosixSerialPort port;
@@ -309,7 +322,8 @@ int benchMainDisplay(const Options& options)
     }
     withChart.reset();
     without.reset();
-    std::printf("board %s, 9600 baud line timing, %.0f s each\n", board.path().c_str(), options.seconds);
+    std::printf("board %s, %s baud line timing, %.0f s each\n", board.path().c_str(), options.baud.c_str(),
+                options.seconds);
     std::printf("%-22s %14s %10s\n", "Main Display", "reads/s", "CPU");
     const char* names[] = {"with the trend", "without it"};
     double rate[2];
@@ -373,7 +387,8 @@ int main(int argc, char** argv)
     Options options;
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: views_bench reads|idle|main|trend [--board PATH] [--seconds N] [--tabs|--views LIST]\n");
+                     "usage: views_bench reads|idle|main|trend [--board PATH] [--baud 9600|19200] [--seconds N] "
+                     "[--tabs|--views LIST]\n");
         return 2;
     }
     options.mode = argv[1];
@@ -386,6 +401,8 @@ int main(int argc, char** argv)
             options.board = value;
         else if (key == "--seconds")
             options.seconds = std::stod(value);
+        else if (key == "--baud")
+            options.baud = value == "19200" ? "19200" : "9600";
         else if (key == "--tabs" || key == "--views")
             options.items = parseList(value);
     }

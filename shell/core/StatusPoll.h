@@ -1,5 +1,9 @@
 #pragma once
 
+#include "link/LinkRunner.h"
+
+#include <functional>
+#include <memory>
 #include <string>
 
 class RSComm;
@@ -22,6 +26,10 @@ public:
     // tick wrote (unchanged when on line with a communication fault present).
     // Shows "Faults Acitve in Target Board" once per fault episode through `prompter`.
     bool tick(RSComm& link, Prompter& prompter);
+    // The same tick with its accesses posted as link jobs (kolven::postLinkJob) and
+    // its box and texts on the caller's thread; `done` gets what tick() returns,
+    // once the tick has ended.
+    void tickThroughLink(RSComm& link, Prompter& prompter, std::function<void(bool ran)> done);
 
     // Text of status panel 1 as the last completed tick left it.
     const std::string& panelText() const { return m_panelText; }
@@ -36,6 +44,12 @@ public:
     bool tickRunning() const { return m_tickRunning; }
 
 private:
+    using Post = std::function<void(LinkRunner::Job, LinkRunner::Completion)>;
+    struct Snapshot;
+    void run(const Post& post, Prompter& prompter, std::function<void(bool)> done);
+    void afterFaultCode(const Post& post, Prompter& prompter, const std::shared_ptr<Snapshot>& snapshot,
+                        const std::function<void(bool)>& finish);
+
     bool FaultAlertShown = false;
     bool m_tickRunning = false;
     bool m_readRefused = false;

@@ -29,6 +29,10 @@ struct FrameServices {
     // Opens the Target Board Interface over the frame for a valid program file, or for none (an empty
     // path: the board alone); returns when it has closed.
     std::function<void(QWidget* frame, const std::string& programFile, Prompter& prompter)> targetBoard;
+    // The link runs on a thread of its own, so that no wait on the line holds the
+    // window (the program). Off, every link job runs at once on the window's thread
+    // (the tests, on their fake clock).
+    bool linkThread = false;
 };
 
 } // namespace kolven

@@ -3,13 +3,17 @@
 #include "FrameDialogs.h"
 #include "GuiPrompter.h"
 #include "MenuShortcutFilter.h"
+#include "QtCompletionQueue.h"
 #include "frmAbout.h"
 
 #include "base/ProgramFolder.h"
 #include "link/Clock.h"
 #include "link/PosixSerialPort.h"
+#include "link/QueuedPrompter.h"
 #include "link/RSComm.h"
+#include "link/ThreadLinkRunner.h"
 #include "shell/core/AppState.h"
+#include "shell/core/LinkJobs.h"
 #include "shell/core/RecentPlaces.h"
 #include "shell/core/SetupFileCommands.h"
 
@@ -19,6 +23,7 @@
 #include <QDesktopServices>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -46,6 +51,7 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
         m_guiPrompter = std::make_unique<kolven::GuiPrompter>(this);
         m_prompter = m_guiPrompter.get();
     }
+    m_linkThread = services.linkThread;
     if (services.clock) {
         m_clock = services.clock;
     } else {
@@ -97,6 +103,7 @@ frmMDIMain::~frmMDIMain()
 {
     if (!m_shutDown) {
         tmrBackgroungUpdate->stop();
+        stopLinkThread();
         if (m_link)
             m_link->CloseRSComm();
         closeCurrentView();
@@ -109,8 +116,20 @@ void frmMDIMain::Form_Load()
     m_helpFile = QString::fromStdString(kolven::programFolder()) + QStringLiteral("/Help/KOLVEN.hlp");
 
     gCommObj = MSComm1;
-    m_link = std::make_unique<RSComm>(*m_prompter, *m_clock);
+    kolven::Prompter* linkPrompter = m_prompter;
+    if (m_linkThread) {
+        m_completions = std::make_unique<QtCompletionQueue>(this);
+        m_linkPrompter = std::make_unique<kolven::QueuedPrompter>(*m_prompter, *m_completions, [] {
+            return QThread::currentThread() == QCoreApplication::instance()->thread();
+        });
+        linkPrompter = m_linkPrompter.get();
+    }
+    m_link = std::make_unique<RSComm>(*linkPrompter, *m_clock);
     gRSComm = m_link.get();
+    if (m_linkThread) {
+        m_runner = std::make_unique<kolven::ThreadLinkRunner>(*m_link, *m_completions);
+        kolven::setLinkRunner(m_runner.get());
+    }
     setApplyOnlineModeHandler([this] { ApplyOnlineModeHandler(); });
 
     gFileNameCaption = kolven::setup_text::kUnnamed;
@@ -199,7 +218,7 @@ bool frmMDIMain::shutDown()
     // Never close under a link call in progress (one of its boxes may be open),
     // nor under a modal dialog: the transfer or the question running there still
     // needs the link and the data sets.
-    if ((gRSComm && gRSComm->Busy()) || QApplication::activeModalWidget())
+    if ((gRSComm && kolven::linkBusyHere(*gRSComm)) || QApplication::activeModalWidget())
         return false;
     if (!saveChangesFirst())
         return false;
@@ -207,6 +226,7 @@ bool frmMDIMain::shutDown()
     tmrBackgroungUpdate->stop();
     m_dateTimeTimer->stop();
     m_applyRetry->stop();
+    stopLinkThread();
     if (m_link)
         m_link->CloseRSComm();
     closeCurrentView();
@@ -217,8 +237,21 @@ bool frmMDIMain::shutDown()
     return true;
 }
 
+void frmMDIMain::stopLinkThread()
+{
+    if (!m_runner)
+        return;
+    if (kolven::linkRunner() == m_runner.get())
+        kolven::setLinkRunner(nullptr);
+    // A wait on a silent board ends now instead of running out its time-outs.
+    m_link->engine().cancelWait();
+    m_linkPrompter->shutDown();
+    m_runner.reset();
+}
+
 void frmMDIMain::releaseLink()
 {
+    stopLinkThread();
     setApplyOnlineModeHandler(nullptr);
     if (gRSComm == m_link.get())
         gRSComm = nullptr;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,6 +24,7 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class QtCompletionQueue;
 class RSComm;
 class frmAbout;
 
@@ -35,9 +37,11 @@ struct SystemError;
 using FileError = SystemError;
 class GuiPrompter;
 class Prompter;
+class QueuedPrompter;
 class ReportCommands;
 class StatusPanel;
 class SystemClock;
+class ThreadLinkRunner;
 } // namespace kolven
 
 // The main window: menus, toolbar, status bar and one child view at a time.
@@ -134,6 +138,8 @@ private:
     void Form_Load();
 
     void ApplyOnlineModeHandler();
+    void onlineModeFollowed(bool online, std::optional<std::int16_t> spindles);
+    void programFileChecked(int mode, const QString& path);
     void sbrMain_PanelClick(int index);
     void OfflineEditingSwitch(bool on);
     void updateDateTime();
@@ -178,6 +184,10 @@ private:
     bool shutDown();
     void closeCurrentView();
     void releaseLink();
+    // Takes the link thread down (a box it waits for is answered Cancel) and runs
+    // every link job on the window's thread from then on.
+    void stopLinkThread();
+    void cancelSilentWait();
     void connectReportCommands(kolven::ReportCommands* report);
     void connectTargetBoard(std::function<void(QWidget*, const std::string&, kolven::Prompter&)> open);
 
@@ -191,7 +201,13 @@ private:
     std::unique_ptr<kolven::FrameDialogs> m_qtDialogs;
     kolven::FrameDialogs* CommonDialog1 = nullptr;
     std::function<bool(const QUrl&)> m_openUrl;
+    // With a link thread: completions and the link's boxes come back to the window's
+    // thread; the runner goes before the link, the link before its prompter.
+    bool m_linkThread = false;
+    std::unique_ptr<QtCompletionQueue> m_completions;
+    std::unique_ptr<kolven::QueuedPrompter> m_linkPrompter;
     std::unique_ptr<RSComm> m_link;
+    std::unique_ptr<kolven::ThreadLinkRunner> m_runner;
     kolven::ReportCommands* m_report = nullptr;
     std::function<void(QWidget*, const std::string&, kolven::Prompter&)> m_targetBoard;
 

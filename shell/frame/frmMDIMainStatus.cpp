@@ -3,6 +3,7 @@
 #include "FrameSignals.h"
 #include "FrameStatusBar.h"
 #include "StatusPanel.h"
+#include "shell/core/LinkJobs.h"
 #include "shell/core/OnlineLink.h"
 
 #include "link/RSComm.h"
@@ -103,21 +104,51 @@ void frmMDIMain::ApplyOnlineModeHandler()
     // A link call in progress (or one of its boxes) is never re-entered: apply
     // the mode once it has returned. The retry waits a little each time, so a
     // box left open does not keep the event loop spinning.
-    if (gRSComm->Busy() || m_applyingMode) {
+    if (kolven::linkBusyHere(*gRSComm) || m_applyingMode) {
         if (!m_applyRetry->isActive())
             m_applyRetry->start();
         return;
     }
     m_applyRetry->stop();
     m_applyingMode = true;
-    const bool online = kolven::followOnlineMode(*gRSComm, *gCommObj);
+    struct Followed {
+        bool online = false;
+        std::optional<std::int16_t> spindles;
+    };
+    auto followed = std::make_shared<Followed>();
+    const bool configWanted = !gMachineConfigRead;
+    QPointer<frmMDIMain> self(this);
+    kolven::postLinkJob(
+        *gRSComm,
+        [followed, configWanted, port = gCommObj](RSComm& link) {
+            followed->online = kolven::followOnlineMode(link, *port);
+            if (configWanted)
+                followed->spindles = kolven::readSpindleCount(link);
+        },
+        [self, followed] {
+            if (self)
+                self->onlineModeFollowed(followed->online, followed->spindles);
+        });
+}
+
+void frmMDIMain::onlineModeFollowed(bool online, std::optional<std::int16_t> spindles)
+{
     sbrMain[1]->setText(QString::fromLatin1(online ? kOnline : kOffline));
     mnuViewOnline->setChecked(online);
     mnuViewOffline->setChecked(!online);
     mnuEditPasscode->setEnabled(online);
-    kolven::readMachineConfigOnce(*gRSComm);
+    if (gRSComm)
+        kolven::applySpindleCount(*gRSComm, spindles);
     m_applyingMode = false;
     emit kolven::FrameSignals::instance().onlineModeApplied();
+}
+
+void frmMDIMain::cancelSilentWait()
+{
+    // Going off line while the link thread waits on a board that went silent ends
+    // that wait at once, as Cancel at its box would, instead of after its time-outs.
+    if (kolven::linkRunner() && gRSComm->CommErrorAlert)
+        gRSComm->engine().cancelWait();
 }
 
 void frmMDIMain::mnuViewOnline_Click()
@@ -132,6 +163,7 @@ void frmMDIMain::mnuViewOffline_Click()
 {
     if (!gRSComm)
         return;
+    cancelSilentWait();
     gRSComm->OnlineMode = false;
     ApplyOnlineMode();
 }
@@ -140,6 +172,8 @@ void frmMDIMain::sbrMain_PanelClick(int index)
 {
     if (index != 2 || !gRSComm)
         return;
+    if (gRSComm->OnlineMode)
+        cancelSilentWait();
     gRSComm->OnlineMode = !gRSComm->OnlineMode;
     ApplyOnlineMode();
 }
@@ -163,8 +197,19 @@ void frmMDIMain::tmrBackgroungUpdate_Timer()
     if (!gRSComm)
         return;
     // What a write of a view or a dialog may have left after a late reply is told once.
-    if (!gRSComm->Busy() && !m_statusPoll.tickRunning())
-        kolven::reportStrayBytes(*m_prompter, gRSComm->TakeStrayBytes());
-    if (m_statusPoll.tick(*gRSComm, *m_prompter))
-        sbrMain[0]->setText(QString::fromStdString(m_statusPoll.panelText()));
+    if (!kolven::linkBusyHere(*gRSComm) && !m_statusPoll.tickRunning()) {
+        auto strays = std::make_shared<std::vector<RSComm::StrayByte>>();
+        QPointer<frmMDIMain> self(this);
+        kolven::postLinkJob(
+            *gRSComm, [strays](RSComm& link) { *strays = link.TakeStrayBytes(); },
+            [self, strays] {
+                if (self)
+                    kolven::reportStrayBytes(*self->m_prompter, *strays);
+            });
+    }
+    QPointer<frmMDIMain> self(this);
+    m_statusPoll.tickThroughLink(*gRSComm, *m_prompter, [self](bool ran) {
+        if (self && ran)
+            self->sbrMain[0]->setText(QString::fromStdString(self->m_statusPoll.panelText()));
+    });
 }
