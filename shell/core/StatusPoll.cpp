@@ -1,6 +1,7 @@
 #include "StatusPoll.h"
 
 #include "AppState.h"
+#include "ConnectionState.h"
 
 #include "link/NumericText.h"
 #include "link/Prompter.h"
@@ -60,7 +61,7 @@ bool StatusPoll::tick(RSComm& link, Prompter& prompter)
     m_readRefused = false;
 
     if (!link.OnlineMode) {
-        gSystemMessage = "Set-up Program is Currently OFFLINE";
+        gSystemMessage = m_commFaultOffline ? commFaultMessage() : "Set-up Program is Currently OFFLINE";
         m_panelText = link.CommError ? std::string(kPrefix) + "Comm Fault with K6290"
                                      : std::string(kPrefix) + "Program is Currently OFFLINE";
         return true;

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -28,6 +29,8 @@ struct FrameServices {
     ReportCommands* report = nullptr;
     // Opens the Target Board Interface for a valid program file over the frame; returns when it has closed.
     std::function<void(QWidget* frame, const std::string& programFile, Prompter& prompter)> targetBoard;
+    // The identity of a port's device node, empty while there is none (kolven::deviceIdentity).
+    std::function<std::optional<std::string>(const std::string& device)> deviceIdentity;
 };
 
 } // namespace kolven

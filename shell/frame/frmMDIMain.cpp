@@ -3,6 +3,7 @@
 #include "FrameDialogs.h"
 #include "GuiPrompter.h"
 #include "MenuShortcutFilter.h"
+#include "StatusPanel.h"
 #include "frmAbout.h"
 
 #include "link/Clock.h"
@@ -24,6 +25,8 @@ namespace {
 
 constexpr int kStatusInterval = 500;
 constexpr int kApplyRetryInterval = 50;
+constexpr int kDeviceWatchInterval = 1000;
+constexpr int kBrieflyMs = 6000;
 
 } // namespace
 
@@ -61,6 +64,9 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
                     ? std::move(services.openUrl)
                     : std::function<bool(const QUrl&)>([](const QUrl& url) { return QDesktopServices::openUrl(url); });
 
+    if (services.deviceIdentity)
+        m_deviceWatch = kolven::DeviceWatch(std::move(services.deviceIdentity));
+
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -85,6 +91,17 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
     m_applyRetry->setSingleShot(true);
     m_applyRetry->setInterval(kApplyRetryInterval);
     connect(m_applyRetry, &QTimer::timeout, this, &frmMDIMain::ApplyOnlineModeHandler);
+
+    m_deviceTimer = new QTimer(this);
+    m_deviceTimer->setObjectName(QStringLiteral("tmrDeviceWatch"));
+    m_deviceTimer->setInterval(kDeviceWatchInterval);
+    connect(m_deviceTimer, &QTimer::timeout, this, &frmMDIMain::watchDevice);
+    m_briefly = new QTimer(this);
+    m_briefly->setObjectName(QStringLiteral("tmrBriefly"));
+    m_briefly->setSingleShot(true);
+    m_briefly->setInterval(kBrieflyMs);
+    connect(m_briefly, &QTimer::timeout, this,
+            [this] { sbrMain[0]->setText(QString::fromStdString(m_statusPoll.panelText())); });
 
     Form_Load();
 
@@ -205,6 +222,7 @@ bool frmMDIMain::shutDown()
     tmrBackgroungUpdate->stop();
     m_dateTimeTimer->stop();
     m_applyRetry->stop();
+    m_deviceTimer->stop();
     if (m_link)
         m_link->CloseRSComm();
     closeCurrentView();

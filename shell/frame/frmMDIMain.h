@@ -4,6 +4,8 @@
 #include "ToolbarIconEngine.h"
 #include "ViewTable.h"
 
+#include "shell/core/ConnectionState.h"
+#include "shell/core/DeviceWatch.h"
 #include "shell/core/StatusPoll.h"
 
 #include <QMainWindow>
@@ -114,6 +116,16 @@ public slots:
     // One tick of the status poll: status panel 1 and gSystemMessage.
     void tmrBackgroungUpdate_Timer();
 
+public:
+    // What the mode panel shows of the link.
+    kolven::LinkStatus linkStatus() const { return m_connection.status(); }
+    // Looks once whether the port's device has come back after a fault, and if
+    // so goes on line again (as the device timer does every second).
+    void watchDevice();
+    QTimer* deviceTimer() const { return m_deviceTimer; }
+    // Shows `text` in status panel 1 for a few seconds instead of the poll's text.
+    void showBriefly(const QString& text);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -131,6 +143,8 @@ private:
     void sbrMain_PanelClick(int index);
     void OfflineEditingSwitch(bool on);
     void updateDateTime();
+    void showLinkStatus(kolven::LinkStatus status);
+    void followDeviceWatch();
     void setCaption(const std::string& caption);
 
     // True when the transfer ran to its end.
@@ -184,6 +198,10 @@ private:
     bool m_shutDown = false;
     QString m_helpFile;
     kolven::StatusPoll m_statusPoll;
+    kolven::ConnectionState m_connection;
+    kolven::DeviceWatch m_deviceWatch;
+    bool m_deviceBack = false;   // the device came back; going on line waits for the link and dialogs
+    bool m_reconnecting = false; // the mode being applied is a reconnect
 
     QMdiArea* m_mdiArea = nullptr;
     QPointer<QMdiSubWindow> m_viewWindow;
@@ -192,7 +210,9 @@ private:
     std::unique_ptr<QObject> m_helpKeys; // F1 anywhere in the program's windows
     QTimer* tmrBackgroungUpdate = nullptr;
     QTimer* m_dateTimeTimer = nullptr;
-    QTimer* m_applyRetry = nullptr; // applies the mode once the link call in progress has returned
+    QTimer* m_applyRetry = nullptr;  // applies the mode once the link call in progress has returned
+    QTimer* m_deviceTimer = nullptr; // looks for the port's device while off line after a fault
+    QTimer* m_briefly = nullptr;     // how long status panel 1 keeps a brief note
     std::array<kolven::StatusPanel*, 4> sbrMain{};
 
     // Menus.

@@ -4,10 +4,13 @@
 #include "StatusPanel.h"
 #include "shell/core/OnlineLink.h"
 
+#include "link/PortMap.h"
+
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QStatusBar>
@@ -16,7 +19,6 @@
 namespace {
 
 constexpr const char* kOffline = "OFFLINE";
-constexpr const char* kOnline = "ONLINE";
 
 } // namespace
 
@@ -50,8 +52,9 @@ void frmMDIMain::createStatusBar()
         connect(panel, &kolven::StatusPanel::clicked, this, [this, i] { sbrMain_PanelClick(static_cast<int>(i) + 1); });
     }
     sbrMain[0]->setMinimumWidth(360);
-    const QFontMetrics metrics(sbrMain[1]->font());
-    sbrMain[1]->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("OFFLINE")) + 24);
+    QFont bold = sbrMain[1]->font();
+    bold.setBold(true);
+    sbrMain[1]->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("COMM FAULT")) + 24);
     sbrMain[1]->setAlignment(Qt::AlignCenter);
     sbrMain[1]->setCursor(Qt::PointingHandCursor);
     sbrMain[2]->setAlignment(Qt::AlignCenter);
@@ -102,14 +105,71 @@ void frmMDIMain::ApplyOnlineModeHandler()
     }
     m_applyRetry->stop();
     m_applyingMode = true;
+    if (gRSComm->OnlineMode)
+        m_connection.onlineAsked();
     const bool online = kolven::followOnlineMode(*gRSComm, *gCommObj);
-    sbrMain[1]->setText(QString::fromLatin1(online ? kOnline : kOffline));
+    showLinkStatus(m_connection.follow(online));
     mnuViewOnline->setChecked(online);
     mnuViewOffline->setChecked(!online);
     mnuEditPasscode->setEnabled(online);
     kolven::readMachineConfigOnce(*gRSComm);
     m_applyingMode = false;
+    if (m_reconnecting && gRSComm->OnlineMode)
+        showBriefly(QStringLiteral("System Message:  On line again by itself at %1: the port came back")
+                        .arg(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat)));
+    m_reconnecting = false;
+    followDeviceWatch();
     emit kolven::FrameSignals::instance().onlineModeApplied();
+}
+
+void frmMDIMain::showLinkStatus(kolven::LinkStatus status)
+{
+    using kolven::LinkStatus;
+    using Tone = kolven::StatusPanel::Tone;
+    sbrMain[1]->setText(QString::fromLatin1(kolven::linkStatusText(status)));
+    sbrMain[1]->setTone(status == LinkStatus::Online      ? Tone::Good
+                        : status == LinkStatus::CommFault ? Tone::Alarm
+                                                          : Tone::Plain);
+    sbrMain[1]->setToolTip(status == LinkStatus::CommFault
+                               ? QStringLiteral("Online Mode: the board does not answer; click to try again")
+                               : QStringLiteral("Online Mode"));
+    m_statusPoll.setCommFaultOffline(status == LinkStatus::CommFault);
+}
+
+void frmMDIMain::followDeviceWatch()
+{
+    if (!m_connection.reconnectWanted()) {
+        m_deviceWatch.disarm();
+        m_deviceBack = false;
+        m_deviceTimer->stop();
+        return;
+    }
+    // Watched from how the device is now: after a reconnect that failed, only
+    // another change of the device is a reason to try again.
+    m_deviceWatch.arm(kolven::deviceForPort(gCommObj ? gCommObj->portNumber() : 1));
+    m_deviceBack = false;
+    m_deviceTimer->start();
+}
+
+void frmMDIMain::watchDevice()
+{
+    if (!m_connection.reconnectWanted() || !gRSComm)
+        return;
+    if (m_deviceWatch.cameBack())
+        m_deviceBack = true;
+    // Never under a link call, nor under a dialog the user is working in.
+    if (!m_deviceBack || gRSComm->Busy() || m_applyingMode || QApplication::activeModalWidget())
+        return;
+    m_deviceBack = false;
+    m_reconnecting = true;
+    gRSComm->OnlineMode = true;
+    ApplyOnlineMode();
+}
+
+void frmMDIMain::showBriefly(const QString& text)
+{
+    sbrMain[0]->setText(text);
+    m_briefly->start();
 }
 
 void frmMDIMain::mnuViewOnline_Click()
@@ -125,6 +185,7 @@ void frmMDIMain::mnuViewOffline_Click()
     if (!gRSComm)
         return;
     gRSComm->OnlineMode = false;
+    m_connection.offlineChosen();
     ApplyOnlineMode();
 }
 
@@ -133,6 +194,8 @@ void frmMDIMain::sbrMain_PanelClick(int index)
     if (index != 2 || !gRSComm)
         return;
     gRSComm->OnlineMode = !gRSComm->OnlineMode;
+    if (!gRSComm->OnlineMode)
+        m_connection.offlineChosen();
     ApplyOnlineMode();
 }
 
@@ -154,6 +217,6 @@ void frmMDIMain::tmrBackgroungUpdate_Timer()
 {
     if (!gRSComm)
         return;
-    if (m_statusPoll.tick(*gRSComm, *m_prompter))
+    if (m_statusPoll.tick(*gRSComm, *m_prompter) && !m_briefly->isActive())
         sbrMain[0]->setText(QString::fromStdString(m_statusPoll.panelText()));
 }

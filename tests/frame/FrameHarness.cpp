@@ -51,6 +51,10 @@ FrameHarness::FrameHarness(ReportCommands* report)
     services.targetBoard = [this](QWidget*, const std::string& programFile, Prompter&) {
         targetBoardFiles.push_back(programFile);
     };
+    services.deviceIdentity = [this](const std::string& path) {
+        deviceLookedAt = path;
+        return device;
+    };
     frame = std::make_unique<frmMDIMain>(views.table(), std::move(services));
     timerStartedActive = frame->backgroundTimer()->isActive();
     frame->backgroundTimer()->stop();

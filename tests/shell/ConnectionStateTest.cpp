@@ -1,0 +1,105 @@
+#include "shell/core/ConnectionState.h"
+#include "shell/core/DeviceWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace kolven {
+namespace {
+
+TEST(ConnectionStateTest, OfflineByChoiceIsToldFromOfflineAfterAFault)
+{
+    ConnectionState state;
+    EXPECT_EQ(state.status(), LinkStatus::Offline);
+    // Asked for on line, the board did not answer: a fault, and on line still wanted.
+    state.onlineAsked();
+    EXPECT_EQ(state.follow(false), LinkStatus::CommFault);
+    EXPECT_TRUE(state.reconnectWanted());
+    EXPECT_EQ(state.follow(true), LinkStatus::Online);
+    EXPECT_FALSE(state.reconnectWanted());
+    // A view meets a fault: off line without anybody choosing it.
+    EXPECT_EQ(state.follow(false), LinkStatus::CommFault);
+    // The user chooses off line after the fault: nothing reconnects from then on.
+    state.offlineChosen();
+    EXPECT_EQ(state.follow(false), LinkStatus::Offline);
+    EXPECT_FALSE(state.reconnectWanted());
+    EXPECT_STREQ(linkStatusText(LinkStatus::Online), "ONLINE");
+    EXPECT_STREQ(linkStatusText(LinkStatus::Offline), "OFFLINE");
+    EXPECT_STREQ(linkStatusText(LinkStatus::CommFault), "COMM FAULT");
+}
+
+// What the probe sees at each look, and whether the watch says "came back".
+struct WatchCase {
+    const char* name;
+    std::vector<std::optional<std::string>> looks; // the first is the state at arm()
+    std::vector<bool> back;
+};
+
+class DeviceWatchTest : public ::testing::TestWithParam<WatchCase> {};
+
+TEST_P(DeviceWatchTest, TellsWhenTheDeviceCameBack)
+{
+    const WatchCase& c = GetParam();
+    std::size_t at = 0;
+    DeviceWatch watch([&](const std::string& path) {
+        EXPECT_EQ(path, "/dev/ttyUSB-line");
+        return c.looks[at];
+    });
+    watch.arm("/dev/ttyUSB-line");
+    for (std::size_t i = 0; i < c.back.size(); ++i) {
+        at = i + 1;
+        EXPECT_EQ(watch.cameBack(), c.back[i]) << "look " << at;
+    }
+}
+
+const std::optional<std::string> gone;
+INSTANTIATE_TEST_SUITE_P(
+    Looks, DeviceWatchTest,
+    ::testing::Values(WatchCase{"PulledAndPluggedAgain",
+                                {"/dev/pts/3", gone, gone, "/dev/pts/4", "/dev/pts/4"},
+                                {false, false, true, false}},
+                      WatchCase{"GoneAtTheFaultThenThere", {gone, gone, "/dev/ttyUSB0"}, {false, true}},
+                      WatchCase{"ReEnumeratedBetweenTwoLooks", {"/dev/ttyUSB0", "/dev/ttyUSB1"}, {true}},
+                      WatchCase{"StaysAsItWas", {"/dev/ttyS0", "/dev/ttyS0", "/dev/ttyS0"}, {false, false}},
+                      WatchCase{"NeverThere", {gone, gone, gone}, {false, false}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeviceWatchTest, NotArmedSaysNothing)
+{
+    int looks = 0;
+    DeviceWatch watch([&](const std::string&) {
+        ++looks;
+        return std::optional<std::string>("/dev/pts/1");
+    });
+    EXPECT_FALSE(watch.cameBack());
+    watch.arm("/dev/x");
+    watch.disarm();
+    EXPECT_FALSE(watch.cameBack());
+    EXPECT_EQ(looks, 1);
+}
+
+// The identity follows a symbolic link, as a by-id name or the board's --link.
+TEST(DeviceWatchTest, IdentityFollowsSymbolicLinks)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kolven-devicewatch-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "pts3").put('x');
+    std::ofstream(dir / "pts4").put('x');
+    fs::create_symlink(dir / "pts3", dir / "line");
+    EXPECT_EQ(deviceIdentity((dir / "line").string()), fs::canonical(dir / "pts3").string());
+    fs::remove(dir / "pts3");
+    EXPECT_FALSE(deviceIdentity((dir / "line").string()));
+    fs::remove(dir / "line");
+    fs::create_symlink(dir / "pts4", dir / "line");
+    EXPECT_EQ(deviceIdentity((dir / "line").string()), fs::canonical(dir / "pts4").string());
+    EXPECT_FALSE(deviceIdentity(""));
+    fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace kolven
