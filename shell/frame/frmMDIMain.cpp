@@ -1,6 +1,7 @@
 #include "frmMDIMain.h"
 
 #include "FrameDialogs.h"
+#include "FrameSignals.h"
 #include "GuiPrompter.h"
 #include "MenuShortcutFilter.h"
 #include "StatusPanel.h"
@@ -27,6 +28,7 @@ constexpr int kStatusInterval = 500;
 constexpr int kApplyRetryInterval = 50;
 constexpr int kDeviceWatchInterval = 1000;
 constexpr int kBrieflyMs = 6000;
+constexpr int kTrendSampleInterval = 1000;
 
 } // namespace
 
@@ -96,6 +98,12 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
     m_deviceTimer->setObjectName(QStringLiteral("tmrDeviceWatch"));
     m_deviceTimer->setInterval(kDeviceWatchInterval);
     connect(m_deviceTimer, &QTimer::timeout, this, &frmMDIMain::watchDevice);
+    m_trendTimer = new QTimer(this);
+    m_trendTimer->setObjectName(QStringLiteral("tmrTrendSample"));
+    m_trendTimer->setInterval(kTrendSampleInterval);
+    connect(m_trendTimer, &QTimer::timeout, this, &frmMDIMain::sampleTrend);
+    connect(&kolven::FrameSignals::instance(), &kolven::FrameSignals::exportTrendRequested, this,
+            &frmMDIMain::mnuFileExportTrend_Click);
     m_briefly = new QTimer(this);
     m_briefly->setObjectName(QStringLiteral("tmrBriefly"));
     m_briefly->setSingleShot(true);
@@ -106,6 +114,7 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
     Form_Load();
 
     tmrBackgroungUpdate->start();
+    m_trendTimer->start();
     resize(1000, 720);
 }
 
@@ -113,6 +122,7 @@ frmMDIMain::~frmMDIMain()
 {
     if (!m_shutDown) {
         tmrBackgroungUpdate->stop();
+        m_trendTimer->stop();
         if (m_link)
             m_link->CloseRSComm();
         closeCurrentView();
@@ -223,6 +233,7 @@ bool frmMDIMain::shutDown()
     m_dateTimeTimer->stop();
     m_applyRetry->stop();
     m_deviceTimer->stop();
+    m_trendTimer->stop();
     if (m_link)
         m_link->CloseRSComm();
     closeCurrentView();

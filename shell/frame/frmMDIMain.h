@@ -7,6 +7,7 @@
 #include "shell/core/ConnectionState.h"
 #include "shell/core/DeviceWatch.h"
 #include "shell/core/StatusPoll.h"
+#include "shell/core/TrendSampler.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -96,6 +97,8 @@ public slots:
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
     void mnuFileExport_Click();
+    // Writes the trend's shown stretch as CSV to a file the user names.
+    void mnuFileExportTrend_Click();
     void mnuFileUploadData_Click(int index);
     void mnuFileDownloadData_Click(int index);
     void mnuFileDownloadProgram_Click();
@@ -123,6 +126,9 @@ public:
     // so goes on line again (as the device timer does every second).
     void watchDevice();
     QTimer* deviceTimer() const { return m_deviceTimer; }
+    // One step of the trend's own sampler, as its timer runs it every second.
+    void sampleTrend();
+    QTimer* trendTimer() const { return m_trendTimer; }
     // Shows `text` in status panel 1 for a few seconds instead of the poll's text.
     void showBriefly(const QString& text);
 
@@ -197,11 +203,13 @@ private:
     bool m_applyingMode = false;
     bool m_shutDown = false;
     QString m_helpFile;
+    QString m_trendExportFolder; // where the last trend was exported
     kolven::StatusPoll m_statusPoll;
     kolven::ConnectionState m_connection;
     kolven::DeviceWatch m_deviceWatch;
     bool m_deviceBack = false;   // the device came back; going on line waits for the link and dialogs
     bool m_reconnecting = false; // the mode being applied is a reconnect
+    kolven::TrendSampler m_trendSampler;
 
     QMdiArea* m_mdiArea = nullptr;
     QPointer<QMdiSubWindow> m_viewWindow;
@@ -213,6 +221,7 @@ private:
     QTimer* m_applyRetry = nullptr;  // applies the mode once the link call in progress has returned
     QTimer* m_deviceTimer = nullptr; // looks for the port's device while off line after a fault
     QTimer* m_briefly = nullptr;     // how long status panel 1 keeps a brief note
+    QTimer* m_trendTimer = nullptr;  // the trend's sampler, for when the Main Display does not read
     std::array<kolven::StatusPanel*, 4> sbrMain{};
 
     // Menus.
@@ -228,6 +237,7 @@ private:
     QAction* mnuFileSave = nullptr;
     QAction* mnuFileSaveAs = nullptr;
     QAction* mnuFileExport = nullptr;
+    QAction* mnuFileExportTrend = nullptr;
     std::array<QAction*, 5> mnuFileUploadData{}; // entries 0, 1 and 4; 3 is a separator
     QAction* mnuFileDownloadProgram = nullptr;
     std::array<QAction*, 5> mnuFileDownloadData{}; // entries 0, 1 and 4

@@ -3,13 +3,18 @@
 #include "FrameDialogs.h"
 #include "FrameSignals.h"
 
+#include "link/ProgramFolder.h"
 #include "link/Prompter.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
 #include "shell/core/FileError.h"
 #include "shell/core/SetupFileCommands.h"
 #include "shell/core/ShiftExport.h"
+#include "shell/core/TrendExport.h"
+#include "shell/core/TrendHistory.h"
+#include "shell/core/TrendWindow.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 void frmMDIMain::showFileError(const std::string& what, const kolven::FileError& error)
@@ -124,4 +129,34 @@ void frmMDIMain::mnuFileExport_Click()
     gFileExportPath = path.toStdString();
     if (const auto error = kolven::writeShiftExport(gFileExportPath, gDataSet, gFileNameTitle, gUploadNOW))
         showFileError("The shift data could not be exported.", *error);
+}
+
+void frmMDIMain::mnuFileExportTrend_Click()
+{
+    const kolven::TimePoint now = kolven::trendClock().now();
+    const kolven::TimePoint from = kolven::gTrendWindow.from(now);
+    const kolven::TimePoint to = kolven::gTrendWindow.to(now);
+    const qint64 offsetMs = QDateTime::currentMSecsSinceEpoch() -
+                            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    auto wall = [offsetMs](kolven::TimePoint t) {
+        return QDateTime::fromMSecsSinceEpoch(
+            std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() + offsetMs);
+    };
+    const QString start =
+        m_trendExportFolder.isEmpty() ? QString::fromStdString(kolven::programFolder()) : m_trendExportFolder;
+    const QString name = start + QStringLiteral("/Trend ") + wall(to).toString(QStringLiteral("yyyy-MM-dd HHmm")) +
+                         QStringLiteral(".csv");
+    const QString path = CommonDialog1->saveFileName(this, name, QStringLiteral("Trend (*.csv);;All Files (*.*)"));
+    if (path.isEmpty())
+        return;
+    m_trendExportFolder = QFileInfo(path).absolutePath();
+    const auto timeText = [&wall](kolven::TimePoint t) {
+        return wall(t).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    };
+    if (const auto error = kolven::writeTrendCsv(path.toStdString(), kolven::gTrendHistory, from, to, timeText)) {
+        showFileError("The trend could not be exported.", *error);
+        return;
+    }
+    showBriefly(QStringLiteral("System Message:  Trend exported to %1 at %2")
+                    .arg(QFileInfo(path).fileName(), QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
 }

@@ -220,3 +220,9 @@ void frmMDIMain::tmrBackgroungUpdate_Timer()
     if (m_statusPoll.tick(*gRSComm, *m_prompter) && !m_briefly->isActive())
         sbrMain[0]->setText(QString::fromStdString(m_statusPoll.panelText()));
 }
+
+void frmMDIMain::sampleTrend()
+{
+    if (gRSComm)
+        m_trendSampler.step(*gRSComm, kolven::gTrendHistory, kolven::trendClock().now());
+}

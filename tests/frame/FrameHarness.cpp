@@ -58,6 +58,7 @@ FrameHarness::FrameHarness(ReportCommands* report)
     frame = std::make_unique<frmMDIMain>(views.table(), std::move(services));
     timerStartedActive = frame->backgroundTimer()->isActive();
     frame->backgroundTimer()->stop();
+    frame->trendTimer()->stop(); // ticked by hand as well
 }
 
 FrameHarness::~FrameHarness()

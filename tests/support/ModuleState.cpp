@@ -2,6 +2,7 @@
 
 #include "shell/core/AppState.h"
 #include "shell/core/TrendHistory.h"
+#include "shell/core/TrendWindow.h"
 
 namespace kolven::test {
 
@@ -32,6 +33,7 @@ void resetModuleState()
     gProgramFilePath.clear();
     gUploadNOW.clear();
     gTrendHistory.clear();
+    gTrendWindow = TrendWindow();
 }
 
 ModuleState::ModuleState(RSComm& link, SerialPort& port)

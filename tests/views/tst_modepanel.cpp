@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -71,17 +72,15 @@ private slots:
         QVERIFY(m_board->goOnline());
         openFrame();
         QVERIFY(m_view->cmdSingleBlowoff->hasFocus()); // the on-line presentation put it there
-        const std::vector<QWidget*> order = {m_view->spindleNumber->textField(),
-                                             m_view->cmdBlanketBlowoff,
-                                             m_view->cmdMandrelBlowoff,
-                                             m_view->cmdBadCanBlowoff,
-                                             m_mode,
-                                             m_view->cmdSingleBlowoff,
-                                             m_view->spindleNumber->textField()};
+        const std::vector<QWidget*> order = {m_view->spindleNumber->textField(), m_view->cmdBlanketBlowoff,
+                                             m_view->cmdMandrelBlowoff,          m_view->cmdBadCanBlowoff,
+                                             m_view->trendChart->spanChoice(),   m_mode,
+                                             m_view->cmdSingleBlowoff,           m_view->spindleNumber->textField()};
         for (QWidget* expected : order)
             QCOMPARE(pressTab(true), expected);
         pressTab(false);
         QCOMPARE(pressTab(false), static_cast<QWidget*>(m_mode));
+        QCOMPARE(pressTab(false), static_cast<QWidget*>(m_view->trendChart->spanChoice()));
         QCOMPARE(pressTab(false), static_cast<QWidget*>(m_view->cmdBadCanBlowoff));
         QVERIFY(m_board->prompter.prompts.empty());
     }
@@ -96,6 +95,8 @@ private slots:
         QWidget* frame = m_view->parentWidget();
         frame->setFocus(Qt::OtherFocusReason);
         QVERIFY(frame->hasFocus());
+        // The trend's span choice works off line too.
+        QCOMPARE(pressTab(true), static_cast<QWidget*>(m_view->trendChart->spanChoice()));
         QCOMPARE(pressTab(true), static_cast<QWidget*>(m_mode));
         frame->setFocus(Qt::OtherFocusReason);
         QCOMPARE(pressTab(false), static_cast<QWidget*>(m_mode));

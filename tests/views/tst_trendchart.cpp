@@ -5,10 +5,12 @@
 #include "link/TraceToken.h"
 #include "shell/core/AppState.h"
 #include "shell/core/TrendHistory.h"
+#include "views/ChartStyle.h"
 #include "views/TrendChart.h"
 #include "views/frmMain.h"
 
 #include <QChartView>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineSeries>
 #include <QTest>
@@ -109,9 +111,10 @@ private slots:
         QCOMPARE(onePass(*view), withChart);
     }
 
-    // Off line the trend is empty and says so; going on line again starts new
-    // lines, with a gap where the link was off line.
-    void offlineIsEmptyAndLeavesAGap()
+    // Off line the recorded history stays, greyed, captioned with the time the
+    // link went off line; going on line again starts new lines, with a gap
+    // where the link was off line.
+    void offlineKeepsTheHistoryGreyedAndLeavesAGap()
     {
         QVERIFY(m_board->goOnline());
         auto view = openView();
@@ -124,9 +127,12 @@ private slots:
         QVERIFY(view->OfflineShown());
         view->trendChart->refresh();
         QVERIFY(view->trendChart->offlineText()->isVisible());
-        QCOMPARE(view->trendChart->offlineText()->text(), QStringLiteral("Off line"));
-        QCOMPARE(linesDrawn(view->trendChart->speedLines()), std::size_t(0));
-        QCOMPARE(linesDrawn(view->trendChart->rateLines()), std::size_t(0));
+        const QString since = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm"));
+        QCOMPARE(view->trendChart->offlineText()->text(), QStringLiteral("Off line since ") + since);
+        QCOMPARE(linesDrawn(view->trendChart->speedLines()), std::size_t(1));
+        QCOMPARE(linesDrawn(view->trendChart->rateLines()), std::size_t(1));
+        QVERIFY(view->trendChart->speedLines()[0]->pen().color() != kolven::views::kChartValueBlue);
+        QVERIFY(view->trendChart->chartView()->accessibleDescription().contains("off line since"));
 
         // A second off line: blow-offs meanwhile are no rate of the time on line.
         m_board->clock.advance(std::chrono::seconds(1));
@@ -142,8 +148,9 @@ private slots:
         QCOMPARE(lastValue(view->trendChart->rateLines()), 180.0);
     }
 
-    // The history outlives the view: opened again, it shows the time before with a gap.
-    void closingTheViewLeavesAGap()
+    // The history outlives the view: closing it is no break by itself (the
+    // frame's sampler goes on recording); only a stretch without values is.
+    void theHistoryOutlivesTheView()
     {
         QVERIFY(m_board->goOnline());
         std::uint32_t count = 0;
@@ -152,6 +159,13 @@ private slots:
             runFor(*view, 10, count, 1);
         }
         m_board->clock.advance(std::chrono::seconds(2));
+        {
+            auto view = openView();
+            runFor(*view, 10, count, 1);
+            view->trendChart->refresh();
+            QCOMPARE(kolven::gTrendHistory.speed().lines().size(), std::size_t(1));
+        }
+        m_board->clock.advance(std::chrono::seconds(20));
         auto view = openView();
         runFor(*view, 10, count, 1);
         view->trendChart->refresh();

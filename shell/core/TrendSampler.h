@@ -1,0 +1,24 @@
+#pragma once
+
+#include "TrendHistory.h"
+
+class RSComm;
+
+namespace kolven {
+
+// Reads the trend's values itself while nobody else brings them (the Main
+// Display is away, or its refresh stands while a dialog is open), so that the
+// history has no holes. Each step makes at most one controller access.
+class TrendSampler {
+public:
+    // A value is read again when the newest one is older than this.
+    static constexpr Duration kPeriod = 3s;
+
+    // One step at `now`: follows the link's mode into the history (off line
+    // since, on line again), then, when the link is on line and not busy, reads
+    // the staler of the two values if it is older than kPeriod: the machine
+    // speed W112 or the Blow-offs count D1104. Returns true when it read one.
+    bool step(RSComm& link, TrendHistory& history, TimePoint now);
+};
+
+} // namespace kolven
