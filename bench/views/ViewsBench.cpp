@@ -21,6 +21,7 @@
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/TrendHistory.h"
+#include "shell/core/TrendWindow.h"
 #include "views/TrendChart.h"
 #include "views/ViewFactories.h"
 #include "views/frmMain.h"
@@ -240,12 +241,12 @@ int benchIdle(const Options& options)
     return 0;
 }
 
-// An hour of samples at 2 Hz up to `now` in the trend history, as after an
-// hour on line; the Blow-offs count it ends at.
-double preloadHour(kolven::TimePoint now)
+// Eight hours of samples at 2 Hz up to `now` in the trend history, as after a
+// shift on line (all the history keeps); the Blow-offs count it ends at.
+double preloadShift(kolven::TimePoint now)
 {
     double count = 0;
-    for (int half = 7200; half > 0; --half) {
+    for (int half = 8 * 7200; half > 0; --half) {
         const auto at = now - std::chrono::milliseconds(500) * half;
         count += (half % 7 == 0) ? 1 : 0;
         kolven::gTrendHistory.addSpeed(at, 1150 + 40 * std::sin(half / 180.0));
@@ -278,8 +279,8 @@ int benchMainDisplay(const Options& options)
         std::fprintf(stderr, "the board did not answer on %s\n", board.path().c_str());
         return 1;
     }
-    // The chart draws a full hour, as it does after an hour on line.
-    preloadHour(clock.now());
+    // The chart draws a full hour out of a full history, as after a shift on line.
+    preloadShift(clock.now());
     // W112, W526, W528 (4 host bytes each), D1100, D1104, D1304 (8 each): 36 bytes for 6 reads.
     constexpr double kBytesPerRead = 36.0 / 6.0;
     auto withChart = std::make_unique<frmMain>();
@@ -328,8 +329,21 @@ int benchMainDisplay(const Options& options)
     return 0;
 }
 
-// The trend chart drawing an hour of samples at 2 Hz while new ones come in.
+int benchTrendSpan(const Options& options);
+
+// The trend chart drawing an hour, then eight hours, of samples at 2 Hz while new ones come in.
 int benchTrend(const Options& options)
+{
+    for (const auto span : {kolven::Duration(std::chrono::hours(1)), kolven::Duration(std::chrono::hours(8))}) {
+        kolven::gTrendHistory.clear();
+        kolven::gTrendWindow.setSpan(span);
+        if (const int failed = benchTrendSpan(options))
+            return failed;
+    }
+    return 0;
+}
+
+int benchTrendSpan(const Options& options)
 {
     CountingPrompter prompter;
     kolven::SystemClock clock;
@@ -337,7 +351,7 @@ int benchTrend(const Options& options)
     // The chart draws only on line; no line is needed for that.
     link.OnlineMode = true;
     gRSComm = &link;
-    double count = preloadHour(clock.now());
+    double count = preloadShift(clock.now());
     kolven::views::TrendChart chart;
     chart.resize(1000, 260);
     chart.show();
@@ -358,8 +372,10 @@ int benchTrend(const Options& options)
     wall.start();
     runFor(options.seconds);
     const double share = (cpuSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9);
-    std::printf("trend chart, %zu + %zu samples (60 minutes at 2 Hz), redrawn as the plot moves by a pixel, %.0f s\n",
-                kolven::gTrendHistory.speed().size(), kolven::gTrendHistory.blowoffs().size(), options.seconds);
+    std::printf("trend chart, %zu + %zu samples (8 hours at 2 Hz), %s shown, redrawn as the plot moves by a pixel, "
+                "%.0f s\n",
+                kolven::gTrendHistory.speed().size(), kolven::gTrendHistory.blowoffs().size(),
+                qPrintable(chart.title()), options.seconds);
     std::printf("CPU of a core: %.2f%%   (target: at most 2 %%)\n", share * 100);
     gRSComm = nullptr;
     return 0;

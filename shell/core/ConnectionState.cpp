@@ -29,7 +29,7 @@ const char* commFaultMessage()
     return "------------------------------ COMM FAULT ------------------------------\r\n"
            "Comm Fault with K6290\r\n"
            "Check the cable, and the port in Edit > Comm Port.\r\n"
-           "F3 goes on line again; a USB adapter plugged in again is found by itself.\r\n"
+           "F3 goes on line again; a re-plugged USB adapter is found by itself.\r\n"
            "Set-up Program is Currently OFFLINE\r\n";
 }
 

@@ -1,26 +1,11 @@
 #include "DeviceWatch.h"
 
-#include <filesystem>
-#include <system_error>
-
 namespace kolven {
-
-std::optional<std::string> deviceIdentity(const std::string& path)
-{
-    if (path.empty())
-        return std::nullopt;
-    std::error_code error;
-    const auto resolved = std::filesystem::canonical(path, error);
-    if (error)
-        return std::nullopt;
-    return resolved.string();
-}
 
 void DeviceWatch::arm(const std::string& path)
 {
     m_path = path;
     m_seen = m_probe(path);
-    m_wasGone = !m_seen;
     m_armed = true;
 }
 
@@ -28,16 +13,13 @@ bool DeviceWatch::cameBack()
 {
     if (!m_armed)
         return false;
+    // While the device is gone the last one seen is kept: the same node found
+    // again (nothing was re-plugged) is no reason to try.
     const auto now = m_probe(m_path);
-    if (!now) {
-        m_wasGone = true;
-        m_seen.reset();
+    if (!now || now == m_seen)
         return false;
-    }
-    const bool back = m_wasGone || now != m_seen;
     m_seen = now;
-    m_wasGone = false;
-    return back;
+    return true;
 }
 
 } // namespace kolven

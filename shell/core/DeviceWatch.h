@@ -6,15 +6,17 @@
 
 namespace kolven {
 
-// The identity of the device node at `path`: the path it resolves to (through
-// symbolic links such as /dev/serial/by-id names); empty when there is none.
+// The identity of the device at `path`, empty when there is none (or a
+// symbolic link at `path` leads nowhere). A symbolic link (a /dev/serial/by-id
+// name) is known by the link itself and where it leads, so a link made afresh
+// is another identity; a plain node by the node and when it was made.
 std::optional<std::string> deviceIdentity(const std::string& path);
 
-// Watches the device node of a port after the link lost it, and tells when it
-// has come back: it was gone and is there again, or it is there under another
-// node than before (an adapter re-enumerated under its stable name). A node
-// that stays as it was is no sign: a board that stopped answering on a port
-// that is still there is not tried again and again.
+// Watches the device of a port after the link lost it, and tells when another
+// one is there: an adapter plugged in again (made afresh under its stable
+// name), or a device where there was none. The device that was there at the
+// fault, found again unchanged, is no sign: a board that stopped answering on a
+// port that is still there is not tried again and again.
 class DeviceWatch {
 public:
     using Probe = std::function<std::optional<std::string>(const std::string& path)>;
@@ -26,8 +28,8 @@ public:
     bool armed() const { return m_armed; }
     const std::string& path() const { return m_path; }
 
-    // Looks at the node once. True, once, when it has come back since arm() or
-    // since the last time this said so.
+    // Looks at the device once. True, once, when another one is there than at
+    // arm() or than the last time this said so.
     bool cameBack();
 
 private:
@@ -35,7 +37,6 @@ private:
     bool m_armed = false;
     std::string m_path;
     std::optional<std::string> m_seen;
-    bool m_wasGone = false;
 };
 
 } // namespace kolven

@@ -116,7 +116,7 @@ void frmMDIMain::ApplyOnlineModeHandler()
     m_applyingMode = false;
     if (m_reconnecting && gRSComm->OnlineMode)
         showBriefly(QStringLiteral("System Message:  On line again by itself at %1: the port came back")
-                        .arg(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat)));
+                        .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     m_reconnecting = false;
     followDeviceWatch();
     emit kolven::FrameSignals::instance().onlineModeApplied();

@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WatchCase{"GoneAtTheFaultThenThere", {gone, gone, "/dev/ttyUSB0"}, {false, true}},
                       WatchCase{"ReEnumeratedBetweenTwoLooks", {"/dev/ttyUSB0", "/dev/ttyUSB1"}, {true}},
                       WatchCase{"StaysAsItWas", {"/dev/ttyS0", "/dev/ttyS0", "/dev/ttyS0"}, {false, false}},
+                      // The old node found again (another program's terminal took its number under the old link).
+                      WatchCase{"GoneAndTheSameAgain", {"/dev/pts/3", gone, "/dev/pts/3"}, {false, false}},
                       WatchCase{"NeverThere", {gone, gone, gone}, {false, false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -82,21 +84,28 @@ TEST(DeviceWatchTest, NotArmedSaysNothing)
     EXPECT_EQ(looks, 1);
 }
 
-// The identity follows a symbolic link, as a by-id name or the board's --link.
-TEST(DeviceWatchTest, IdentityFollowsSymbolicLinks)
+// A stable name is known by the link: made afresh it is another device, even
+// to the same node; a link that leads nowhere is no device; the node reused
+// under the old link is the same.
+TEST(DeviceWatchTest, IdentityOfALinkAndOfANode)
 {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("kolven-devicewatch-" + std::to_string(::getpid()));
     fs::create_directories(dir);
+    const std::string line = (dir / "line").string();
     std::ofstream(dir / "pts3").put('x');
-    std::ofstream(dir / "pts4").put('x');
-    fs::create_symlink(dir / "pts3", dir / "line");
-    EXPECT_EQ(deviceIdentity((dir / "line").string()), fs::canonical(dir / "pts3").string());
+    fs::create_symlink(dir / "pts3", line);
+    const auto first = deviceIdentity(line);
+    ASSERT_TRUE(first);
+    EXPECT_NE(first->find(fs::canonical(dir / "pts3").string()), std::string::npos);
     fs::remove(dir / "pts3");
-    EXPECT_FALSE(deviceIdentity((dir / "line").string()));
-    fs::remove(dir / "line");
-    fs::create_symlink(dir / "pts4", dir / "line");
-    EXPECT_EQ(deviceIdentity((dir / "line").string()), fs::canonical(dir / "pts4").string());
+    EXPECT_FALSE(deviceIdentity(line));
+    std::ofstream(dir / "pts3").put('x');
+    EXPECT_EQ(deviceIdentity(line), first);
+    fs::create_symlink(dir / "pts3", dir / "line.new");
+    fs::rename(dir / "line.new", line);
+    EXPECT_NE(deviceIdentity(line), first);
+    EXPECT_TRUE(deviceIdentity((dir / "pts3").string()));
     EXPECT_FALSE(deviceIdentity(""));
     fs::remove_all(dir);
 }

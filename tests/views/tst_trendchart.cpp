@@ -5,11 +5,24 @@
 #include "link/TraceToken.h"
 #include "shell/core/AppState.h"
 #include "shell/core/TrendHistory.h"
+#include "shell/core/TrendWindow.h"
+#include "shell/frame/FrameSignals.h"
 #include "views/ChartStyle.h"
 #include "views/TrendChart.h"
 #include "views/frmMain.h"
 
+#include <QApplication>
+#include <QChart>
 #include <QChartView>
+#include <QComboBox>
+#include <QDateTimeAxis>
+#include <QMenu>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QValueAxis>
+#include <QWheelEvent>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineSeries>
@@ -18,6 +31,7 @@
 #include <memory>
 
 using kolven::views::TrendChart;
+using namespace std::chrono_literals;
 
 // The Main Display's trend, fed by the view's own on-line pass against the board model.
 class TestTrendChart : public QObject {
@@ -171,6 +185,92 @@ private slots:
         view->trendChart->refresh();
         QCOMPARE(kolven::gTrendHistory.speed().lines().size(), std::size_t(2));
         QCOMPARE(linesDrawn(view->trendChart->speedLines()), std::size_t(2));
+    }
+
+    // A restart spike of 130 a minute among rates of about 6 does not flatten
+    // them: the right axis covers the bulk and the spike is marked at its top.
+    void rightAxisOnTheBulkWithClippedPeaksMarked()
+    {
+        QVERIFY(m_board->goOnline());
+        TrendChart chart;
+        chart.resize(1000, 300);
+        chart.show();
+        const kolven::TimePoint t0 = m_board->clock.now();
+        double count = 0;
+        for (int s = 0; s <= 3600; ++s) {
+            // 6 a minute for an hour, and once 65 at a stroke (130 a minute over the rate's half minute).
+            count += s == 1800 ? 65 : 0.1;
+            kolven::gTrendHistory.addBlowoffs(t0 + std::chrono::seconds(s), std::floor(count));
+            kolven::gTrendHistory.addSpeed(t0 + std::chrono::seconds(s), 1150);
+        }
+        m_board->clock.advance(std::chrono::seconds(3600));
+        chart.refresh();
+        QVERIFY2(chart.rateAxis()->max() <= 10, qPrintable(QString::number(chart.rateAxis()->max())));
+        QVERIFY(chart.clippedPeaks()->count() > 0);
+        for (const QPointF& mark : chart.clippedPeaks()->points())
+            QCOMPARE(mark.y(), chart.rateAxis()->max());
+    }
+
+    // The span, zoom with the wheel, back to live, the readout under the mouse,
+    // and Export from the context menu asks the frame for it.
+    void spanZoomCursorAndExport()
+    {
+        QVERIFY(m_board->goOnline());
+        TrendChart chart;
+        chart.resize(1000, 300);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        const kolven::TimePoint t0 = m_board->clock.now();
+        for (int s = 0; s <= 1200; ++s) {
+            kolven::gTrendHistory.addSpeed(t0 + std::chrono::seconds(s), 1000 + s);
+            kolven::gTrendHistory.addBlowoffs(t0 + std::chrono::seconds(s), s / 10);
+        }
+        m_board->clock.advance(std::chrono::seconds(1200));
+        chart.refresh();
+        QCOMPARE(chart.title(), QStringLiteral("Last 60 Minutes"));
+        QCOMPARE(chart.spanChoice()->currentText(), QStringLiteral("1 hour"));
+        QVERIFY(!chart.liveButton()->isEnabled());
+
+        chart.spanChoice()->setCurrentIndex(0);
+        emit chart.spanChoice()->activated(0);
+        QCOMPARE(chart.title(), QStringLiteral("Last 10 Minutes"));
+        QCOMPARE(kolven::gTrendWindow.span(), kolven::Duration(10min));
+        const qint64 shownMs = chart.timeAxis()->min().msecsTo(chart.timeAxis()->max());
+        QCOMPARE(shownMs, qint64(600000));
+
+        // One wheel notch in over the middle of the plot: a smaller span, fixed in time.
+        QWidget* viewport = chart.chartView()->viewport();
+        const QRectF plot = chart.chartView()->chart()->plotArea();
+        const QPoint middle = chart.chartView()->mapFromScene(plot.center());
+        QWheelEvent wheel(middle, viewport->mapToGlobal(middle), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        QVERIFY(!kolven::gTrendWindow.live());
+        QVERIFY(chart.timeAxis()->min().msecsTo(chart.timeAxis()->max()) < shownMs);
+        QVERIFY(chart.liveButton()->isEnabled());
+        QVERIFY(!chart.title().startsWith(QStringLiteral("Last")));
+
+        // The readout: the time and both values under the mouse.
+        QTest::mouseMove(viewport, middle);
+        QVERIFY2(chart.cursorText()->text().contains(QStringLiteral(" cans a minute")),
+                 qPrintable(chart.cursorText()->text()));
+        QVERIFY(chart.cursorText()->text().contains(QStringLiteral("blow-offs a minute")));
+        QVERIFY(!chart.cursorText()->text().contains(QStringLiteral("- cans")));
+
+        QTest::mouseClick(chart.liveButton(), Qt::LeftButton);
+        QVERIFY(kolven::gTrendWindow.live());
+
+        QSignalSpy asked(&kolven::FrameSignals::instance(), &kolven::FrameSignals::exportTrendRequested);
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* action : menu->actions())
+                if (action->text() == QStringLiteral("&Export Trend..."))
+                    action->trigger();
+            menu->close();
+        });
+        emit chart.chartView()->customContextMenuRequested(middle);
+        QCOMPARE(asked.count(), 1);
     }
 };
 
