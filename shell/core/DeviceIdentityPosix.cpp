@@ -2,9 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <system_error>
-
 namespace kolven {
 
 namespace {
@@ -17,24 +14,22 @@ std::string stamp(const struct stat& st)
 
 } // namespace
 
-std::optional<std::string> deviceIdentity(const std::string& path)
+DeviceSeen deviceIdentity(const std::string& path)
 {
-    if (path.empty())
-        return std::nullopt;
+    DeviceSeen seen;
     struct stat link {};
+    if (path.empty() || ::lstat(path.c_str(), &link) != 0)
+        return seen;
     struct stat node {};
-    if (::lstat(path.c_str(), &link) != 0 || ::stat(path.c_str(), &node) != 0)
-        return std::nullopt;
-    std::error_code error;
-    const std::string resolved = std::filesystem::canonical(path, error).string();
-    if (error)
-        return std::nullopt;
+    seen.present = ::stat(path.c_str(), &node) == 0;
     // A stable name (a by-id link) is made afresh when its adapter comes back;
     // a node that is reused under the old link by another program's terminal
     // is not the device coming back.
     if (S_ISLNK(link.st_mode))
-        return "link " + stamp(link) + " -> " + resolved;
-    return "node " + resolved + ' ' + stamp(node);
+        seen.identity = "link " + stamp(link);
+    else
+        seen.identity = "node " + stamp(link);
+    return seen;
 }
 
 } // namespace kolven

@@ -5,7 +5,7 @@ namespace kolven {
 void DeviceWatch::arm(const std::string& path)
 {
     m_path = path;
-    m_seen = m_probe(path);
+    m_seen = m_probe(path).identity;
     m_armed = true;
 }
 
@@ -13,12 +13,12 @@ bool DeviceWatch::cameBack()
 {
     if (!m_armed)
         return false;
-    // While the device is gone the last one seen is kept: the same node found
-    // again (nothing was re-plugged) is no reason to try.
-    const auto now = m_probe(m_path);
-    if (!now || now == m_seen)
+    // The same name or node found again (a link that led nowhere and leads to
+    // another program's terminal now, which took the old number) is no reason to try.
+    const DeviceSeen now = m_probe(m_path);
+    if (!now.present || !now.identity || now.identity == m_seen)
         return false;
-    m_seen = now;
+    m_seen = now.identity;
     return true;
 }
 

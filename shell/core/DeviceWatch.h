@@ -6,11 +6,17 @@
 
 namespace kolven {
 
-// The identity of the device at `path`, empty when there is none (or a
-// symbolic link at `path` leads nowhere). A symbolic link (a /dev/serial/by-id
-// name) is known by the link itself and where it leads, so a link made afresh
-// is another identity; a plain node by the node and when it was made.
-std::optional<std::string> deviceIdentity(const std::string& path);
+// What is found at a port's device path.
+struct DeviceSeen {
+    // Which name or node it is, empty when nothing is there. A symbolic link (a
+    // /dev/serial/by-id name) is known by the link itself, so a link made
+    // afresh is another one; a plain node by the node and when it was made.
+    std::optional<std::string> identity;
+    // The device can be opened: it is there (for a link: where it leads).
+    bool present = false;
+    bool operator==(const DeviceSeen&) const = default;
+};
+DeviceSeen deviceIdentity(const std::string& path);
 
 // Watches the device of a port after the link lost it, and tells when another
 // one is there: an adapter plugged in again (made afresh under its stable
@@ -19,7 +25,7 @@ std::optional<std::string> deviceIdentity(const std::string& path);
 // port that is still there is not tried again and again.
 class DeviceWatch {
 public:
-    using Probe = std::function<std::optional<std::string>(const std::string& path)>;
+    using Probe = std::function<DeviceSeen(const std::string& path)>;
     explicit DeviceWatch(Probe probe = deviceIdentity) : m_probe(std::move(probe)) {}
 
     // Starts watching `path` from how it is now.
@@ -36,7 +42,7 @@ private:
     Probe m_probe;
     bool m_armed = false;
     std::string m_path;
-    std::optional<std::string> m_seen;
+    std::optional<std::string> m_seen; // the identity at arm(), or the one last said to be back
 };
 
 } // namespace kolven

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "shell/core/DeviceWatch.h"
+
 #include <QUrl>
 
 #include <functional>
-#include <optional>
 #include <string>
 
 class QWidget;
@@ -29,8 +30,8 @@ struct FrameServices {
     ReportCommands* report = nullptr;
     // Opens the Target Board Interface for a valid program file over the frame; returns when it has closed.
     std::function<void(QWidget* frame, const std::string& programFile, Prompter& prompter)> targetBoard;
-    // The identity of a port's device node, empty while there is none (kolven::deviceIdentity).
-    std::function<std::optional<std::string>(const std::string& device)> deviceIdentity;
+    // What is found at a port's device path (kolven::deviceIdentity).
+    std::function<DeviceSeen(const std::string& device)> deviceIdentity;
 };
 
 } // namespace kolven

@@ -2,6 +2,7 @@
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/DeviceWatch.h"
 #include "shell/frame/StatusPanel.h"
 #include "tests/support/ModuleState.h"
 
@@ -53,7 +54,7 @@ FrameHarness::FrameHarness(ReportCommands* report)
     };
     services.deviceIdentity = [this](const std::string& path) {
         deviceLookedAt = path;
-        return device;
+        return kolven::DeviceSeen{device, device.has_value()};
     };
     frame = std::make_unique<frmMDIMain>(views.table(), std::move(services));
     timerStartedActive = frame->backgroundTimer()->isActive();

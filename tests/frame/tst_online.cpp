@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(h->port->log().size(), before);
         QVERIFY(!gRSComm->OnlineMode);
 
-        h->device = "/dev/pts/2";
+        h->device = "link 2";
         h->frame->watchDevice();
         QVERIFY(gRSComm->OnlineMode);
         QCOMPARE(h->modePanel(), QStringLiteral("ONLINE"));
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(h->port->log().size(), before);
 
         // Back, but a dialog is open: it waits for the dialog to close.
-        h->device = "/dev/pts/7";
+        h->device = "link 7";
         QDialog dialog(h->frame.get());
         dialog.setModal(true);
         dialog.show();
@@ -215,7 +215,7 @@ private slots:
         QVERIFY(!h->frame->deviceTimer()->isActive());
         h->device.reset();
         h->frame->watchDevice();
-        h->device = "/dev/pts/8";
+        h->device = "link 8";
         h->frame->watchDevice();
         QVERIFY(!gRSComm->OnlineMode);
         QCOMPARE(h->modePanel(), QStringLiteral("OFFLINE"));

@@ -35,7 +35,7 @@ TEST(ConnectionStateTest, OfflineByChoiceIsToldFromOfflineAfterAFault)
 // What the probe sees at each look, and whether the watch says "came back".
 struct WatchCase {
     const char* name;
-    std::vector<std::optional<std::string>> looks; // the first is the state at arm()
+    std::vector<DeviceSeen> looks; // the first is the state at arm()
     std::vector<bool> back;
 };
 
@@ -56,17 +56,30 @@ TEST_P(DeviceWatchTest, TellsWhenTheDeviceCameBack)
     }
 }
 
-const std::optional<std::string> gone;
+const DeviceSeen gone;
+DeviceSeen there(const char* identity)
+{
+    return {identity, true};
+}
+DeviceSeen leadsNowhere(const char* identity)
+{
+    return {identity, false};
+}
 INSTANTIATE_TEST_SUITE_P(
     Looks, DeviceWatchTest,
     ::testing::Values(WatchCase{"PulledAndPluggedAgain",
-                                {"/dev/pts/3", gone, gone, "/dev/pts/4", "/dev/pts/4"},
+                                {there("link 1"), gone, gone, there("link 2"), there("link 2")},
                                 {false, false, true, false}},
-                      WatchCase{"GoneAtTheFaultThenThere", {gone, gone, "/dev/ttyUSB0"}, {false, true}},
-                      WatchCase{"ReEnumeratedBetweenTwoLooks", {"/dev/ttyUSB0", "/dev/ttyUSB1"}, {true}},
-                      WatchCase{"StaysAsItWas", {"/dev/ttyS0", "/dev/ttyS0", "/dev/ttyS0"}, {false, false}},
-                      // The old node found again (another program's terminal took its number under the old link).
-                      WatchCase{"GoneAndTheSameAgain", {"/dev/pts/3", gone, "/dev/pts/3"}, {false, false}},
+                      WatchCase{"GoneAtTheFaultThenThere", {gone, gone, there("node 9")}, {false, true}},
+                      WatchCase{"ReEnumeratedBetweenTwoLooks", {there("link 1"), there("link 2")}, {true}},
+                      WatchCase{"StaysAsItWas", {there("node 1"), there("node 1"), there("node 1")}, {false, false}},
+                      // The old link leads nowhere, then to another program's terminal that took the old number.
+                      WatchCase{"OldLinkLeadsSomewhereAgain",
+                                {leadsNowhere("link 1"), leadsNowhere("link 1"), there("link 1")},
+                                {false, false}},
+                      WatchCase{"NewLinkThatLeadsNowhereYet",
+                                {leadsNowhere("link 1"), leadsNowhere("link 2"), there("link 2")},
+                                {false, true}},
                       WatchCase{"NeverThere", {gone, gone, gone}, {false, false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -75,7 +88,7 @@ TEST(DeviceWatchTest, NotArmedSaysNothing)
     int looks = 0;
     DeviceWatch watch([&](const std::string&) {
         ++looks;
-        return std::optional<std::string>("/dev/pts/1");
+        return DeviceSeen{"node 1", true};
     });
     EXPECT_FALSE(watch.cameBack());
     watch.arm("/dev/x");
@@ -95,18 +108,19 @@ TEST(DeviceWatchTest, IdentityOfALinkAndOfANode)
     const std::string line = (dir / "line").string();
     std::ofstream(dir / "pts3").put('x');
     fs::create_symlink(dir / "pts3", line);
-    const auto first = deviceIdentity(line);
-    ASSERT_TRUE(first);
-    EXPECT_NE(first->find(fs::canonical(dir / "pts3").string()), std::string::npos);
+    const DeviceSeen first = deviceIdentity(line);
+    ASSERT_TRUE(first.identity);
+    EXPECT_TRUE(first.present);
     fs::remove(dir / "pts3");
-    EXPECT_FALSE(deviceIdentity(line));
+    EXPECT_EQ(deviceIdentity(line), (DeviceSeen{first.identity, false}));
     std::ofstream(dir / "pts3").put('x');
     EXPECT_EQ(deviceIdentity(line), first);
     fs::create_symlink(dir / "pts3", dir / "line.new");
     fs::rename(dir / "line.new", line);
-    EXPECT_NE(deviceIdentity(line), first);
-    EXPECT_TRUE(deviceIdentity((dir / "pts3").string()));
-    EXPECT_FALSE(deviceIdentity(""));
+    EXPECT_NE(deviceIdentity(line).identity, first.identity);
+    EXPECT_TRUE(deviceIdentity((dir / "pts3").string()).present);
+    EXPECT_EQ(deviceIdentity(""), DeviceSeen{});
+    EXPECT_EQ(deviceIdentity((dir / "none").string()), DeviceSeen{});
     fs::remove_all(dir);
 }
 

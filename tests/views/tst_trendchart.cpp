@@ -15,18 +15,18 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDateTimeAxis>
+#include <QLabel>
+#include <QLineSeries>
 #include <QMenu>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QValueAxis>
 #include <QWheelEvent>
-#include <QDateTime>
-#include <QLabel>
-#include <QLineSeries>
-#include <QTest>
 
 #include <memory>
 
