@@ -1,18 +1,20 @@
 // Views benchmark.
 //
-//   views_bench reads [--board PATH] [--seconds N] [--tabs 0,1,2]
+//   views_bench reads [--board PATH] [--seconds N] [--tabs 0,1,2] [--trend-sampler 1]
 //     The Set-Up view on line against kolven-board with line timing (9600
 //     baud) through the POSIX serial port: reads per second of the view's
 //     refresh for each tab over N seconds (default 60), beside a plain RSComm
-//     loop of the same reads in the same run, taking turns with it, and their ratio.
+//     loop of the same reads in the same run, taking turns with it, and their
+//     ratio. With --trend-sampler 1 the frame's trend sampler runs beside the
+//     view, as it does while the Main Display is away; its reads are not counted.
 //   views_bench idle [--seconds N] [--views 0,1,2,3]
 //     Off line and idle: the CPU share of this process while one view is shown.
 //   views_bench main [--board PATH] [--seconds N]
 //     The Main Display on line, with its trend chart and without it, taking
 //     turns in the same run: reads per second of each and their ratio.
 //   views_bench trend [--seconds N]
-//     The trend chart alone with 60 minutes of samples at 2 Hz, fed on as the
-//     Main Display feeds it: the CPU share of drawing it.
+//     The trend chart alone with 8 hours of samples at 2 Hz, fed on as the
+//     Main Display feeds it, showing one hour and eight: the CPU share of drawing it.
 
 #include "bench/common/ServerProcess.h"
 #include "link/PosixSerialPort.h"
@@ -21,6 +23,7 @@
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/TrendHistory.h"
+#include "shell/core/TrendSampler.h"
 #include "shell/core/TrendWindow.h"
 #include "views/TrendChart.h"
 #include "views/ViewFactories.h"
@@ -78,6 +81,7 @@ struct Options {
     std::string board;
     double seconds = 60;
     std::vector<int> items;
+    bool trendSampler = false;
 };
 
 std::vector<int> parseList(const std::string& text)
@@ -136,7 +140,12 @@ int benchReads(const Options& options)
     port.setDevicePath(board.path());
     RSComm link(prompter, clock);
     std::uint64_t hostBytes = 0;
-    link.setTrace([&](char direction, std::uint8_t, bool) { hostBytes += direction == '>'; });
+    std::uint64_t samplerBytes = 0;
+    bool sampling = false;
+    link.setTrace([&](char direction, std::uint8_t, bool) {
+        if (direction == '>')
+            ++(sampling ? samplerBytes : hostBytes);
+    });
     InitializeDataSets();
     gNumSpindles = 24;
     gRSComm = &link;
@@ -146,7 +155,19 @@ int benchReads(const Options& options)
         std::fprintf(stderr, "the board did not answer on %s\n", board.path().c_str());
         return 1;
     }
-    std::printf("board %s, 9600 baud line timing, %.0f s per measurement\n", board.path().c_str(), options.seconds);
+    // The frame's trend sampler, as it runs while the Main Display is away.
+    kolven::TrendSampler sampler;
+    QTimer samplerTimer;
+    QObject::connect(&samplerTimer, &QTimer::timeout, [&] {
+        sampling = true;
+        sampler.step(link, kolven::gTrendHistory, kolven::trendClock().now());
+        sampling = false;
+    });
+    samplerTimer.setInterval(1000);
+    if (options.trendSampler)
+        samplerTimer.start();
+    std::printf("board %s, 9600 baud line timing, %.0f s per measurement%s\n", board.path().c_str(), options.seconds,
+                options.trendSampler ? ", with the trend sampler" : "");
     std::printf("%-22s %14s %14s %8s %10s\n", "tab", "plain reads/s", "view reads/s", "ratio", "view CPU");
 
     for (int tab : options.items) {
@@ -187,6 +208,9 @@ int benchReads(const Options& options)
             viewBytes += hostBytes - viewBefore;
         }
         view.reset();
+        if (options.trendSampler)
+            std::printf("trend sampler: %.1f host bytes/s\n", samplerBytes / viewSeconds);
+        samplerBytes = 0;
         const double plainRate = plainReads / plainSeconds;
         const double bytesPerRead = static_cast<double>(plainBytes) / plainReads;
         const double viewRate = viewBytes / bytesPerRead / viewSeconds;
@@ -404,6 +428,8 @@ int main(int argc, char** argv)
             options.seconds = std::stod(value);
         else if (key == "--tabs" || key == "--views")
             options.items = parseList(value);
+        else if (key == "--trend-sampler")
+            options.trendSampler = value == "1";
     }
     try {
         if (options.mode == "reads")

@@ -5,6 +5,7 @@
 #include "shell/core/OnlineLink.h"
 
 #include "link/PortMap.h"
+#include "shell/core/CommSettings.h"
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
@@ -145,8 +146,12 @@ void frmMDIMain::followDeviceWatch()
         return;
     }
     // Watched from how the device is now: after a reconnect that failed, only
-    // another change of the device is a reason to try again.
-    m_deviceWatch.arm(kolven::deviceForPort(gCommObj ? gCommObj->portNumber() : 1));
+    // another change of the device is a reason to try again. The port is the
+    // one the next opening uses (the Comm Port dialog may have changed it).
+    kolven::CommPortSettings settings;
+    if (gRSComm)
+        kolven::readCommPortSettings(gRSComm->CommSettingsFile(), settings);
+    m_deviceWatch.arm(kolven::deviceForPort(settings.PortNumber));
     m_deviceBack = false;
     m_deviceTimer->start();
 }

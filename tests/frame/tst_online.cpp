@@ -156,6 +156,15 @@ private slots:
         QVERIFY(h->frame->deviceTimer()->isActive());
         QCOMPARE(h->frame->deviceTimer()->interval(), 1000);
         QCOMPARE(h->deviceLookedAt, std::string("/dev/ttyS0")); // port 1 unmapped
+        // The port the next opening uses: the settings file's, mapped.
+        h->writeFile(QStringLiteral("Support/RSPort.cfg"), "3, 9600 \r\n");
+        h->writeFile(QStringLiteral("Support/PortMap.cfg"), "3,/dev/serial/by-id/usb-line\n");
+        gRSComm->OnlineMode = false;
+        ApplyOnlineMode();
+        QCOMPARE(h->deviceLookedAt, std::string("/dev/serial/by-id/usb-line"));
+        h->writeFile(QStringLiteral("Support/RSPort.cfg"), "1, 9600 \r\n");
+        h->writeFile(QStringLiteral("Support/PortMap.cfg"), "");
+        ApplyOnlineMode();
 
         // The device is gone for a while: nothing is tried.
         h->device.reset();
