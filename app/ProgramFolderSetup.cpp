@@ -1,6 +1,6 @@
 #include "ProgramFolderSetup.h"
 
-#include "link/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "ReadablePalette.h"
 
 #include "KolvenVersion.h"
-#include "link/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 #include "report/QtReportCommands.h"
 #include "shell/frame/ToolbarIconEngine.h"
 #include "shell/frame/frmMDIMain.h"
@@ -11,8 +11,24 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char** argv)
 {
+    // Answered before Qt looks for a display, so that it works on a headless machine too.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("kolven " KOLVEN_VERSION_TEXT);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs("Usage: kolven [--version] [--help] [Qt options]\n"
+                       "The set-up and monitoring program of the blow-off controller. See kolven(1).\n",
+                       stdout);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KOLVEN"));
     QApplication::setApplicationVersion(QStringLiteral(KOLVEN_VERSION_TEXT));

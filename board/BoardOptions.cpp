@@ -36,6 +36,8 @@ std::variant<BoardOptions, std::string> parseBoardOptions(const std::vector<std:
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--no-timing") {
             o.timing = false;
         } else if (a == "--trace") {
@@ -109,6 +111,7 @@ std::string boardUsage()
                        "  --shift-minutes N   the shift ends by itself every N minutes of running\n"
                        "                      (default 0: only when the host ends it)\n"
                        "  --help              this text\n"
+                       "  --version           the version of kolven-board\n"
                        "\n"
                        "Control commands, one a line, each answered by one line (ok ... or error ...):\n";
     std::string list = ControlInterpreter::commandList();

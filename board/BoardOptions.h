@@ -18,6 +18,7 @@ struct BoardOptions {
     std::string controlPath; // --control: the control socket
     bool trace = false;
     bool help = false;
+    bool version = false;
     std::uint64_t seed = 1;
     // Not a round figure: the resolver turns once per can, and at 1200 cans a minute
     // every 50 ms tick would find it at the same angle.

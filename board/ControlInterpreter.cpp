@@ -1,5 +1,6 @@
 #include "ControlInterpreter.h"
 
+#include "base/UniqueFd.h"
 #include "link/Address.h"
 
 #include <algorithm>
@@ -270,23 +271,20 @@ std::string ControlInterpreter::fault(const std::string& kind, const std::string
 std::string ControlInterpreter::dump(const std::string& path) const
 {
     // Owner only, and never through a link someone else left in its place: the memory holds the passcode.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd)
         return "error cannot write " + path + ": " + std::strerror(errno);
     const auto& bytes = m_memory.bytes();
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            std::string reason = std::strerror(errno);
-            ::close(fd);
-            return "error cannot write " + path + ": " + reason;
-        }
+        if (n <= 0)
+            return "error cannot write " + path + ": " + std::strerror(errno);
         done += static_cast<std::size_t>(n);
     }
-    if (::close(fd) != 0)
+    if (!fd.close())
         return "error cannot write " + path + ": " + std::strerror(errno);
     return "ok";
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kolven::board {
 
@@ -51,27 +52,23 @@ std::optional<std::string> ControlSocket::listen(const std::string& path)
     if (::lstat(path.c_str(), &st) == 0) {
         if (!S_ISSOCK(st.st_mode))
             return "Control path exists and is not a socket: " + path;
-        int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        bool answered = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        if (probe >= 0)
-            ::close(probe);
-        if (answered)
+        const UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (probe && ::connect(probe.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
             return "Control socket is in use by another program: " + path;
         ::unlink(path.c_str());
     }
 
-    m_listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (m_listen < 0)
+    m_listen.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!m_listen)
         return failure("Cannot create control socket", path, errno);
     mode_t old = ::umask(077);
-    int bound = ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    int bound = ::bind(m_listen.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
     int error = errno;
     ::umask(old);
-    if (bound != 0 || ::listen(m_listen, 8) != 0) {
+    if (bound != 0 || ::listen(m_listen.get(), 8) != 0) {
         if (bound == 0)
             error = errno;
-        ::close(m_listen);
-        m_listen = -1;
+        m_listen.reset();
         return failure("Cannot listen at", path, error);
     }
     m_path = path;
@@ -84,11 +81,11 @@ std::optional<std::string> ControlSocket::listen(const std::string& path)
 
 void ControlSocket::addPollFds(std::vector<pollfd>& fds) const
 {
-    if (m_listen < 0)
+    if (!m_listen)
         return;
-    fds.push_back({m_listen, POLLIN, 0});
+    fds.push_back({m_listen.get(), POLLIN, 0});
     for (const auto& c : m_clients)
-        fds.push_back({c.fd, POLLIN, 0});
+        fds.push_back({c.fd.get(), POLLIN, 0});
 }
 
 void ControlSocket::service(const std::vector<pollfd>& fds, const Handler& handler)
@@ -98,19 +95,18 @@ void ControlSocket::service(const std::vector<pollfd>& fds, const Handler& handl
     for (const auto& p : fds) {
         if (p.revents == 0)
             continue;
-        if (p.fd == m_listen) {
+        if (p.fd == m_listen.get()) {
             newClient = true;
             continue;
         }
-        auto it = std::find_if(m_clients.begin(), m_clients.end(), [&](const Client& c) { return c.fd == p.fd; });
+        auto it = std::find_if(m_clients.begin(), m_clients.end(), [&](const Client& c) { return c.fd.get() == p.fd; });
         if (it != m_clients.end() && !serveClient(*it, handler))
-            gone.push_back(it->fd);
+            gone.push_back(it->fd.get());
     }
-    for (int fd : gone) {
-        ::close(fd);
-        m_clients.erase(std::remove_if(m_clients.begin(), m_clients.end(), [&](const Client& c) { return c.fd == fd; }),
-                        m_clients.end());
-    }
+    for (int fd : gone)
+        m_clients.erase(
+            std::remove_if(m_clients.begin(), m_clients.end(), [&](const Client& c) { return c.fd.get() == fd; }),
+            m_clients.end());
     if (newClient)
         accept();
 }
@@ -118,10 +114,10 @@ void ControlSocket::service(const std::vector<pollfd>& fds, const Handler& handl
 void ControlSocket::accept()
 {
     for (;;) {
-        int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0)
+        UniqueFd fd(::accept4(m_listen.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!fd)
             return;
-        m_clients.push_back({fd, {}});
+        m_clients.push_back({std::move(fd), {}});
     }
 }
 
@@ -130,7 +126,7 @@ bool ControlSocket::serveClient(Client& client, const Handler& handler)
     char buffer[1024];
     bool ended = false; // the client has shut down its side: what it sent is all it will send
     for (;;) {
-        ssize_t n = ::recv(client.fd, buffer, sizeof buffer, 0);
+        ssize_t n = ::recv(client.fd.get(), buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -150,11 +146,11 @@ bool ControlSocket::serveClient(Client& client, const Handler& handler)
         client.input.erase(0, newline + 1);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (!sendAll(client.fd, handler(line) + "\n"))
+        if (!sendAll(client.fd.get(), handler(line) + "\n"))
             return false;
     }
     if (client.input.size() > kMaxLine) {
-        sendAll(client.fd, "error line too long\n");
+        sendAll(client.fd.get(), "error line too long\n");
         return false;
     }
     return !ended;
@@ -162,12 +158,9 @@ bool ControlSocket::serveClient(Client& client, const Handler& handler)
 
 void ControlSocket::close()
 {
-    for (const auto& c : m_clients)
-        ::close(c.fd);
     m_clients.clear();
-    if (m_listen >= 0) {
-        ::close(m_listen);
-        m_listen = -1;
+    if (m_listen) {
+        m_listen.reset();
         // Only our own socket: another run may have taken the path since.
         struct stat st {};
         if (::lstat(m_path.c_str(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/UniqueFd.h"
+
 #include <functional>
 #include <optional>
 #include <poll.h>
@@ -32,13 +34,13 @@ public:
 
 private:
     struct Client {
-        int fd;
+        UniqueFd fd;
         std::string input;
     };
     void accept();
     bool serveClient(Client& client, const Handler& handler);
 
-    int m_listen = -1;
+    UniqueFd m_listen;
     std::string m_path;
     dev_t m_device = 0;
     ino_t m_inode = 0;

@@ -14,6 +14,7 @@
 #include <sys/timerfd.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace kolven::board {
@@ -47,9 +48,6 @@ PtyServer::PtyServer(BoardProtocol& protocol, MachineModel& machine, PtyServerCo
 PtyServer::~PtyServer()
 {
     stop();
-    for (int fd : {m_signals, m_tickTimer, m_replyTimer})
-        if (fd >= 0)
-            ::close(fd);
 }
 
 std::optional<std::string> PtyServer::start(ControlInterpreter& interpreter)
@@ -64,19 +62,19 @@ std::optional<std::string> PtyServer::start(ControlInterpreter& interpreter)
     sigaddset(&mask, SIGTERM);
     if (::sigprocmask(SIG_BLOCK, &mask, nullptr) != 0)
         return failure("Cannot block signals", errno);
-    m_signals = ::signalfd(-1, &mask, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (m_signals < 0)
+    m_signals.reset(::signalfd(-1, &mask, SFD_CLOEXEC | SFD_NONBLOCK));
+    if (!m_signals)
         return failure("Cannot create signal descriptor", errno);
     ::signal(SIGPIPE, SIG_IGN);
 
-    m_tickTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    m_replyTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    if (m_tickTimer < 0 || m_replyTimer < 0)
+    m_tickTimer.reset(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
+    m_replyTimer.reset(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
+    if (!m_tickTimer || !m_replyTimer)
         return failure("Cannot create timers", errno);
     itimerspec period{};
     period.it_interval.tv_nsec = m_config.tickMs * 1'000'000L;
     period.it_value = period.it_interval;
-    if (::timerfd_settime(m_tickTimer, 0, &period, nullptr) != 0)
+    if (::timerfd_settime(m_tickTimer.get(), 0, &period, nullptr) != 0)
         return failure("Cannot start the machine timer", errno);
     m_lastTick = Clock::now();
 
@@ -98,44 +96,36 @@ std::optional<std::string> PtyServer::start(ControlInterpreter& interpreter)
 
 std::optional<std::string> PtyServer::openPty()
 {
-    int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0)
+    UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!master)
         return failure("Cannot open a pseudo-terminal", errno);
     char name[128];
-    if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname_r(master, name, sizeof name) != 0) {
-        int error = errno;
-        ::close(master);
-        return failure("Cannot prepare the pseudo-terminal", error);
-    }
-    int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave < 0) {
-        int error = errno;
-        ::close(master);
-        return failure(std::string("Cannot open ") + name, error);
-    }
+    if (::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0 ||
+        ::ptsname_r(master.get(), name, sizeof name) != 0)
+        return failure("Cannot prepare the pseudo-terminal", errno);
+    UniqueFd slave(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!slave)
+        return failure(std::string("Cannot open ") + name, errno);
     // Raw on the slave side: whatever the host sets later, nothing is echoed or translated meanwhile.
     termios t{};
-    if (::tcgetattr(slave, &t) == 0) {
+    if (::tcgetattr(slave.get(), &t) == 0) {
         ::cfmakeraw(&t);
         t.c_cflag |= CLOCAL | CREAD;
         ::cfsetispeed(&t, termiosSpeed(m_config.baud));
         ::cfsetospeed(&t, termiosSpeed(m_config.baud));
-        ::tcsetattr(slave, TCSANOW, &t);
+        ::tcsetattr(slave.get(), TCSANOW, &t);
     }
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    m_master = master;
-    m_slaveHold = slave;
+    ::fcntl(master.get(), F_SETFL, ::fcntl(master.get(), F_GETFL) | O_NONBLOCK);
+    m_master = std::move(master);
+    m_slaveHold = std::move(slave);
     m_devicePath = name;
     return std::nullopt;
 }
 
 void PtyServer::closePty()
 {
-    if (m_master >= 0)
-        ::close(m_master);
-    if (m_slaveHold >= 0)
-        ::close(m_slaveHold);
-    m_master = m_slaveHold = -1;
+    m_master.reset();
+    m_slaveHold.reset();
     m_replies.clear();
     m_blocked = false;
     armReplyTimer();
@@ -207,10 +197,10 @@ void PtyServer::run()
     ControlSocket::Handler handler = [this](const std::string& line) { return m_interpreter->execute(line); };
     while (!m_stopping) {
         fds.clear();
-        fds.push_back({m_signals, POLLIN, 0});
-        fds.push_back({m_tickTimer, POLLIN, 0});
-        fds.push_back({m_replyTimer, POLLIN, 0});
-        int master = m_master;
+        fds.push_back({m_signals.get(), POLLIN, 0});
+        fds.push_back({m_tickTimer.get(), POLLIN, 0});
+        fds.push_back({m_replyTimer.get(), POLLIN, 0});
+        int master = m_master.get();
         if (master >= 0)
             fds.push_back({master, static_cast<short>(POLLIN | (m_blocked ? POLLOUT : 0)), 0});
         std::size_t controlFrom = fds.size();
@@ -224,17 +214,17 @@ void PtyServer::run()
         }
         if (fds[0].revents) {
             signalfd_siginfo info{};
-            while (::read(m_signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+            while (::read(m_signals.get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info))
                 m_stopping = true;
         }
         if (fds[1].revents)
             tick();
         if (fds[2].revents) {
             std::uint64_t expirations;
-            [[maybe_unused]] auto n = ::read(m_replyTimer, &expirations, sizeof expirations);
+            [[maybe_unused]] auto n = ::read(m_replyTimer.get(), &expirations, sizeof expirations);
             sendDue();
         }
-        if (master >= 0 && master == m_master) {
+        if (master >= 0 && master == m_master.get()) {
             short revents = fds[3].revents;
             if (revents & POLLOUT) {
                 m_blocked = false;
@@ -256,7 +246,7 @@ void PtyServer::run()
 void PtyServer::readLine()
 {
     std::uint8_t buffer[512];
-    ssize_t n = ::read(m_master, buffer, sizeof buffer);
+    ssize_t n = ::read(m_master.get(), buffer, sizeof buffer);
     if (n < 0 && (errno == EAGAIN || errno == EINTR))
         return;
     if (n <= 0) {
@@ -284,7 +274,7 @@ void PtyServer::readLine()
 
 void PtyServer::sendDue()
 {
-    if (m_master < 0 || m_blocked)
+    if (!m_master || m_blocked)
         return;
     auto now = Clock::now();
     std::uint8_t out[512];
@@ -294,7 +284,7 @@ void PtyServer::sendDue()
         ++count;
     }
     if (count > 0) {
-        ssize_t n = ::write(m_master, out, count);
+        ssize_t n = ::write(m_master.get(), out, count);
         if (n < 0)
             n = 0; // EAGAIN: the host's queue is full; wait until it reads
         for (ssize_t i = 0; i < n; ++i) {
@@ -309,18 +299,18 @@ void PtyServer::sendDue()
 
 void PtyServer::armReplyTimer()
 {
-    if (m_replyTimer < 0)
+    if (!m_replyTimer)
         return;
     itimerspec when{};
     if (!m_replies.empty() && !m_blocked)
         when.it_value = toTimespec(m_replies.front().at);
-    ::timerfd_settime(m_replyTimer, TFD_TIMER_ABSTIME, &when, nullptr);
+    ::timerfd_settime(m_replyTimer.get(), TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
 void PtyServer::tick()
 {
     std::uint64_t expirations;
-    [[maybe_unused]] auto n = ::read(m_tickTimer, &expirations, sizeof expirations);
+    [[maybe_unused]] auto n = ::read(m_tickTimer.get(), &expirations, sizeof expirations);
     catchUp(Clock::now());
     // A line of host bytes without a reply (a download record) is written once it has waited a tick.
     if (m_traceAged)

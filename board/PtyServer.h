@@ -5,6 +5,7 @@
 #include "ControlSocket.h"
 #include "LineTiming.h"
 #include "MachineModel.h"
+#include "base/UniqueFd.h"
 
 #include <chrono>
 #include <cstdint>
@@ -41,7 +42,7 @@ public:
     // Removes the link and the control socket.
     void stop();
 
-    bool plugged() const override { return m_master >= 0; }
+    bool plugged() const override { return m_master.valid(); }
     void unplug() override;
     std::optional<std::string> replug() override;
     std::string devicePath() const override { return m_devicePath; }
@@ -74,12 +75,12 @@ private:
     ControlSocket m_control;
     LineTiming m_timing;
 
-    int m_master = -1;
-    int m_slaveHold = -1; // keeps the slave side open so the master never reports a hang-up
+    UniqueFd m_master;
+    UniqueFd m_slaveHold; // keeps the slave side open so the master never reports a hang-up
     std::string m_devicePath;
-    int m_signals = -1;
-    int m_tickTimer = -1;
-    int m_replyTimer = -1;
+    UniqueFd m_signals;
+    UniqueFd m_tickTimer;
+    UniqueFd m_replyTimer;
     bool m_linkMade = false;
     bool m_stopping = false;
     bool m_blocked = false; // the host's input queue is full

@@ -1,5 +1,7 @@
 #include "StateFile.h"
 
+#include "base/UniqueFd.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -64,25 +66,22 @@ std::optional<std::string> StateFile::load(BoardMemory& memory, LimitSwitch& lim
 
 std::optional<std::string> StateFile::load(BoardMemory& memory, LimitSwitch* limitSwitch) const
 {
-    int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    UniqueFd fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd)
         return failure("Cannot open", m_path, errno);
     std::vector<std::uint8_t> data(kBoardFileSize + 1);
     std::size_t got = 0;
     while (got < data.size()) {
-        ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        ssize_t n = ::read(fd.get(), data.data() + got, data.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            int error = errno;
-            ::close(fd);
-            return failure("Cannot read", m_path, error);
-        }
+        if (n < 0)
+            return failure("Cannot read", m_path, errno);
         if (n == 0)
             break;
         got += static_cast<std::size_t>(n);
     }
-    ::close(fd);
+    fd.reset();
     const bool memoryAlone = got == kMemoryFileSize && std::memcmp(data.data(), kMemoryTag, sizeof kMemoryTag) == 0;
     const bool withProgramming = got == kBoardFileSize && std::memcmp(data.data(), kBoardTag, sizeof kBoardTag) == 0;
     if (!memoryAlone && !withProgramming)
@@ -120,18 +119,18 @@ std::optional<std::string> StateFile::write(const std::vector<std::uint8_t>& con
     // A name nobody can guess or plant a link at, made by mkstemp itself with mode
     // 0600 before a byte of the state (it holds the passcode) is written.
     std::string temporary = m_path + ".XXXXXX";
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd)
         return failure("Cannot create", temporary, errno);
-    if (::fchmod(fd, 0600) != 0) {
+    if (::fchmod(fd.get(), 0600) != 0) {
         const int error = errno;
-        ::close(fd);
+        fd.reset();
         ::unlink(temporary.c_str());
         return failure("Cannot create", temporary, error);
     }
-    bool ok = writeAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd.get(), content.data(), content.size()) && ::fsync(fd.get()) == 0;
     int error = errno;
-    if (::close(fd) != 0 && ok) {
+    if (!fd.close() && ok) {
         ok = false;
         error = errno;
     }
@@ -144,11 +143,9 @@ std::optional<std::string> StateFile::write(const std::vector<std::uint8_t>& con
         ::unlink(temporary.c_str());
         return failure("Cannot replace", m_path, error);
     }
-    int dir = ::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    const UniqueFd dir(::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir)
+        ::fsync(dir.get());
     return std::nullopt;
 }
 

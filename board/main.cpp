@@ -7,6 +7,8 @@
 #include "Registers.h"
 #include "StateFile.h"
 
+#include "KolvenVersion.h"
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -22,6 +24,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const auto& options = std::get<BoardOptions>(parsed);
+    if (options.version) {
+        std::puts("kolven-board " KOLVEN_VERSION_TEXT);
+        return 0;
+    }
     if (options.help) {
         std::fputs(boardUsage().c_str(), stdout);
         return 0;

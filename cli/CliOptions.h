@@ -14,7 +14,8 @@ struct CliOptions {
     std::optional<int> port;                  // --port 1..99
     std::optional<int> baud;                  // --baud 9600 or 19200
     bool yes = false;                         // --yes
-    bool help = false;                        // --help
+    bool help = false;                        // --help; after a command, that command's help
+    bool version = false;                     // --version
     std::string command;                      // read, write, status, upload, download, export, report, watch
     std::vector<std::string> args;            // the command's operands
     std::string outFile;                      // upload --out
@@ -27,8 +28,5 @@ struct CliOptions {
 
 // Parses argv[1..]. Returns nothing and sets `error` on a usage error.
 std::optional<CliOptions> parseArguments(const std::vector<std::string>& arguments, std::string& error);
-
-// The --help text.
-std::string usageText();
 
 } // namespace kolven::cli

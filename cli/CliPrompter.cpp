@@ -1,6 +1,6 @@
 #include "CliPrompter.h"
 
-#include "link/TabColumns.h"
+#include "base/TabColumns.h"
 
 #include <ostream>
 

@@ -2,7 +2,7 @@
 
 #include "ExitStatus.h"
 
-#include "link/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DateText.h"
 

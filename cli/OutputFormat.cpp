@@ -1,6 +1,6 @@
 #include "OutputFormat.h"
 
-#include "link/TextCompare.h"
+#include "base/TextCompare.h"
 
 #include <charconv>
 #include <cstdio>
@@ -33,13 +33,6 @@ std::optional<long long> millisecondsOf(const std::string& text)
 }
 
 } // namespace
-
-bool isOutputOption(const std::string& command, const std::string& option)
-{
-    if (option == "--format")
-        return command == "read" || command == "status" || command == "watch";
-    return command == "watch" && (option == "--interval" || option == "--count");
-}
 
 bool setOutputOption(CliOptions& options, const std::string& option, const std::string& value, std::string& error)
 {

@@ -9,10 +9,8 @@
 
 namespace kolven::cli {
 
-// Options that follow the commands whose output has a format: --format for
-// read, status and watch, --interval and --count for watch.
-bool isOutputOption(const std::string& command, const std::string& option);
-// Takes the value of such an option into `options`; false, with `error` set, when it does not fit.
+// Takes the value of an option of the commands whose output has a format
+// (--format, --interval or --count) into `options`; false, with `error` set, when it does not fit.
 bool setOutputOption(CliOptions& options, const std::string& option, const std::string& value, std::string& error);
 // Checks them once the command line is parsed: the format for the command,
 // watch's addresses, and no address twice in a JSON object.

@@ -2,10 +2,10 @@
 #include "Commands.h"
 #include "ExitStatus.h"
 
+#include "base/TextFile.h"
 #include "link/ProgramDownload.h"
 #include "link/ProgramProgress.h"
 #include "link/ProgramUpload.h"
-#include "link/TextFile.h"
 
 #include <csignal>
 #include <ostream>

@@ -3,8 +3,8 @@
 #include "ExitStatus.h"
 #include "OutputFormat.h"
 
+#include "base/LineBreaks.h"
 #include "link/Address.h"
-#include "link/LineBreaks.h"
 #include "shell/core/AppState.h"
 #include "shell/core/StatusPoll.h"
 

@@ -2,10 +2,11 @@
 #include "Commands.h"
 #include "ExitStatus.h"
 
-#include "link/ProgramFolder.h"
+#include "base/ProgramFolder.h"
+#include "base/SafeFileWrite.h"
 #include "report/cli/ReportModule.h"
 #include "shell/core/AppState.h"
-#include "shell/core/SafeFileWrite.h"
+#include "shell/core/FileError.h"
 
 #include <dlfcn.h>
 

@@ -1,3 +1,4 @@
+#include "CliHelp.h"
 #include "CliOptions.h"
 #include "CliSession.h"
 #include "Commands.h"
@@ -22,8 +23,8 @@ int main(int argc, char** argv)
         std::cerr << "kolvenctl: " << error << "\nTry 'kolvenctl --help'." << std::endl;
         return kolven::cli::kUsageError;
     }
-    if (options->help) {
-        std::cout << kolven::cli::usageText();
+    if (options->version || options->help) {
+        std::cout << (options->version ? kolven::cli::versionText() : kolven::cli::helpText(*options));
         return kolven::cli::kDone;
     }
     kolven::PosixSerialPort serial;

@@ -1,6 +1,6 @@
 #include "Address.h"
 
-#include "NumericText.h"
+#include "base/NumericText.h"
 
 #include <cctype>
 

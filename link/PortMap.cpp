@@ -1,9 +1,10 @@
 #include "PortMap.h"
+#include "PortDevice.h"
 
-#include "FieldReader.h"
-#include "NumericText.h"
-#include "ProgramFolder.h"
-#include "TextFile.h"
+#include "base/FieldReader.h"
+#include "base/NumericText.h"
+#include "base/ProgramFolder.h"
+#include "base/TextFile.h"
 
 namespace kolven {
 
@@ -29,11 +30,7 @@ std::string deviceForPort(int number)
     if (fileExists(map) && !readTextFile(map, content))
         if (auto device = mappedDevice(content, number))
             return *device;
-#ifdef _WIN32
-    return "\\\\.\\COM" + std::to_string(number);
-#else
-    return "/dev/ttyS" + std::to_string(number - 1);
-#endif
+    return defaultDeviceForPort(number);
 }
 
 } // namespace kolven

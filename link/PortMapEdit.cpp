@@ -1,7 +1,7 @@
 #include "PortMapEdit.h"
 
-#include "FieldReader.h"
-#include "NumericText.h"
+#include "base/FieldReader.h"
+#include "base/NumericText.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "PosixSerialPort.h"
 
-#include "NumericText.h"
 #include "PortMap.h"
+#include "base/NumericText.h"
 
 #include <cerrno>
 #include <chrono>
@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 #ifdef __linux__
 #include <linux/serial.h>
 #endif
@@ -139,27 +140,25 @@ std::optional<PortError> PosixSerialPort::open()
 
     auto speed = speedCode(baudOf(m_settings));
     if (!speed)
-        return PortError{EINVAL, path,
-                         "Cannot open " + path + ": the speed in \"" + m_settings + "\" is not supported."};
+        return systemError(EINVAL, "Cannot open " + path + ": the speed in \"" + m_settings + "\" is not supported.",
+                           path);
 
-    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
         return describeOpenError(errno, path);
     auto fail = [&](int error, const std::string& why) {
-        ::ioctl(fd, TIOCNXCL);
-        ::close(fd);
-        return PortError{error, path, "Cannot open " + path + ": " + why};
+        ::ioctl(fd.get(), TIOCNXCL);
+        fd.reset();
+        return systemError(error, "Cannot open " + path + ": " + why, path);
     };
-    if (!::isatty(fd))
+    if (!::isatty(fd.get()))
         return fail(ENOTTY, "it is not a serial device.");
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        ::close(fd);
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         return describeOpenError(EBUSY, path);
-    }
-    ::ioctl(fd, TIOCEXCL);
+    ::ioctl(fd.get(), TIOCEXCL);
 
     termios tio{};
-    if (::tcgetattr(fd, &tio) != 0) {
+    if (::tcgetattr(fd.get(), &tio) != 0) {
         int error = errno;
         return fail(error, std::string(std::strerror(error)) + ".");
     }
@@ -171,7 +170,7 @@ std::optional<PortError> PosixSerialPort::open()
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, *speed);
     ::cfsetospeed(&tio, *speed);
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+    if (::tcsetattr(fd.get(), TCSANOW, &tio) != 0) {
         int error = errno;
         return fail(error, std::string(std::strerror(error)) + ".");
     }
@@ -180,27 +179,26 @@ std::optional<PortError> PosixSerialPort::open()
     // Many USB adapters otherwise hold each received byte for up to 16 ms. Ptys
     // and some drivers do not support this; they work without it.
     serial_struct serial{};
-    if (::ioctl(fd, TIOCGSERIAL, &serial) == 0) {
+    if (::ioctl(fd.get(), TIOCGSERIAL, &serial) == 0) {
         serial.flags |= ASYNC_LOW_LATENCY;
-        ::ioctl(fd, TIOCSSERIAL, &serial);
+        ::ioctl(fd.get(), TIOCSSERIAL, &serial);
     }
 #endif
 
-    ::tcflush(fd, TCIOFLUSH);
-    m_fd = fd;
+    ::tcflush(fd.get(), TCIOFLUSH);
+    m_fd = std::move(fd);
     return std::nullopt;
 }
 
 void PosixSerialPort::close()
 {
-    if (m_fd < 0)
+    if (!m_fd)
         return;
     // Exclusive mode outlives this descriptor while the other end of the line
     // stays open (a pty, for one): cleared here, or no other user could open the
     // port again until the line is gone (only root may open an exclusive tty).
-    ::ioctl(m_fd, TIOCNXCL);
-    ::close(m_fd);
-    m_fd = -1;
+    ::ioctl(m_fd.get(), TIOCNXCL);
+    m_fd.reset();
 }
 
 void PosixSerialPort::hangUp()
@@ -211,33 +209,33 @@ void PosixSerialPort::hangUp()
 
 void PosixSerialPort::flushInput()
 {
-    if (m_fd >= 0)
-        ::tcflush(m_fd, TCIFLUSH);
+    if (m_fd)
+        ::tcflush(m_fd.get(), TCIFLUSH);
 }
 
 int PosixSerialPort::bytesWaiting()
 {
-    if (m_fd < 0)
+    if (!m_fd)
         return 0;
     int count = 0;
-    if (::ioctl(m_fd, FIONREAD, &count) != 0)
+    if (::ioctl(m_fd.get(), FIONREAD, &count) != 0)
         return 0;
     return count;
 }
 
 bool PosixSerialPort::writeByte(std::uint8_t value)
 {
-    if (m_fd < 0)
+    if (!m_fd)
         return false;
     for (;;) {
-        ssize_t n = ::write(m_fd, &value, 1);
+        ssize_t n = ::write(m_fd.get(), &value, 1);
         if (n == 1)
             return true;
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // The output queue is full; a line that stays stuck for a second is dead.
-            pollfd p{m_fd, POLLOUT, 0};
+            pollfd p{m_fd.get(), POLLOUT, 0};
             int r = ::poll(&p, 1, 1000);
             if (r > 0 && (p.revents & POLLOUT))
                 continue;
@@ -251,8 +249,8 @@ bool PosixSerialPort::writeByte(std::uint8_t value)
 
 std::optional<std::uint8_t> PosixSerialPort::readByte(const Deadline& deadline)
 {
-    while (m_fd >= 0) {
-        pollfd p{m_fd, POLLIN, 0};
+    while (m_fd) {
+        pollfd p{m_fd.get(), POLLIN, 0};
         int r = ::poll(&p, 1, pollTimeoutMs(deadline));
         if (r < 0) {
             if (errno == EINTR)
@@ -265,7 +263,7 @@ std::optional<std::uint8_t> PosixSerialPort::readByte(const Deadline& deadline)
             return std::nullopt;
         if (p.revents & POLLIN) {
             std::uint8_t value = 0;
-            ssize_t n = ::read(m_fd, &value, 1);
+            ssize_t n = ::read(m_fd.get(), &value, 1);
             if (n == 1)
                 return value;
             if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))

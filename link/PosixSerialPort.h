@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SerialPort.h"
+#include "base/UniqueFd.h"
 
 #include <string>
 
@@ -28,7 +29,7 @@ public:
 
     std::optional<PortError> open() override;
     void close() override;
-    bool isOpen() const override { return m_fd >= 0; }
+    bool isOpen() const override { return m_fd.valid(); }
     void flushInput() override;
     int bytesWaiting() override;
     bool writeByte(std::uint8_t value) override;
@@ -43,7 +44,7 @@ private:
     int m_port = 1;
     std::string m_settings = "9600,n,8,1";
     std::string m_devicePath;
-    int m_fd = -1;
+    UniqueFd m_fd;
     bool m_hungUp = false;
 };
 

@@ -1,10 +1,10 @@
 #include "ProgramDownload.h"
 
 #include "LinkProtocol.h"
-#include "NumericText.h"
 #include "ProgramFiles.h"
 #include "RSComm.h"
-#include "TextFile.h"
+#include "base/NumericText.h"
+#include "base/TextFile.h"
 
 #include <chrono>
 
@@ -70,7 +70,7 @@ void ProgramDownload::failed(const char* what)
     m_link.m_transfer.InProgramMode = false;
     m_link.m_transfer.WritingIdent = false;
     m_outcome = m_committed ? Outcome::Failed : Outcome::ImageRefused;
-    show(std::string("Error Number = 0\r\n\r\n") + what, Icon::Information, "RSComm DumpProgram");
+    show(errorBoxText(systemError(0, what)), Icon::Information, "RSComm DumpProgram");
 }
 
 void ProgramDownload::runStep()
@@ -221,8 +221,7 @@ void ProgramDownload::loadImage()
     if (auto error = readTextFile(path, content)) {
         link.OnlineMode = false;
         link.m_program.ValidProgram = false;
-        show("Error Number = " + std::to_string(error->number) + "\r\n\r\n" + error->description, Icon::Information,
-             "RSComm DumpProgram");
+        show(errorBoxText(*error), Icon::Information, "RSComm DumpProgram");
         end(Outcome::ImageRefused);
         return;
     }

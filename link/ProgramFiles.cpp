@@ -1,12 +1,11 @@
 #include "ProgramFiles.h"
 
-#include "FieldReader.h"
 #include "MarkHex.h"
-#include "NumericText.h"
-#include "TextCompare.h"
+#include "base/FieldReader.h"
+#include "base/NumericText.h"
+#include "base/TextCompare.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -15,13 +14,6 @@ namespace kolven {
 namespace {
 
 namespace fs = std::filesystem;
-
-FileError readError(int number, const std::string& path)
-{
-    if (number == 0)
-        number = EIO;
-    return {number, std::string(std::strerror(number)) + " (" + path + ")"};
-}
 
 // Reads `path` line by line until `enough` says the text so far suffices.
 template <typename Enough> FirstText readOpening(const std::string& path, Enough enough)
@@ -34,7 +26,7 @@ template <typename Enough> FirstText readOpening(const std::string& path, Enough
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         result.status = FirstText::Status::Failed;
-        result.error = readError(errno, path);
+        result.error = fileErrorOf(errno, path);
         return result;
     }
     std::string text;
@@ -49,7 +41,7 @@ template <typename Enough> FirstText readOpening(const std::string& path, Enough
     }
     if (in.bad()) {
         result.status = FirstText::Status::Failed;
-        result.error = readError(errno, path);
+        result.error = fileErrorOf(errno, path);
         return result;
     }
     result.status = text.empty() ? FirstText::Status::Empty : FirstText::Status::Read;

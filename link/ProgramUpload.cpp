@@ -2,10 +2,10 @@
 
 #include "HexRecord.h"
 #include "MarkHex.h"
-#include "NumericText.h"
 #include "ProgramFiles.h"
 #include "RSComm.h"
-#include "SafeFileWrite.h"
+#include "base/NumericText.h"
+#include "base/SafeFileWrite.h"
 
 #include <array>
 
@@ -49,8 +49,7 @@ void ProgramUpload::end(Outcome outcome)
 
 void ProgramUpload::failed(const char* what)
 {
-    m_link.m_prompter.ask("RSComm-Upload Program", std::string("Error Number = 0\r\n\r\n") + what, Buttons::Ok,
-                          Icon::Information);
+    m_link.m_prompter.ask("RSComm-Upload Program", errorBoxText(systemError(0, what)), Buttons::Ok, Icon::Information);
     m_outcome = Outcome::WriteFailed;
     m_link.m_transfer.ReadingIdent = false;
     m_link.InUploadMode = false;
@@ -212,9 +211,7 @@ void ProgramUpload::writeFiles()
         error = writeTextFileSafely(files.LcfFile, configLine(link.LCFBoardIndex(m_boardType), digits) + "\r\n");
     }
     if (error) {
-        link.m_prompter.ask("RSComm-Upload Program",
-                            "Error Number = " + std::to_string(error->number) + "\r\n\r\n" + error->description,
-                            Buttons::Ok, Icon::Information);
+        link.m_prompter.ask("RSComm-Upload Program", errorBoxText(*error), Buttons::Ok, Icon::Information);
         end(Outcome::WriteFailed);
         return;
     }

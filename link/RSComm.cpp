@@ -1,10 +1,10 @@
 #include "RSComm.h"
 
-#include "FieldReader.h"
-#include "NumericText.h"
-#include "ProgramFolder.h"
-#include "TextCompare.h"
-#include "TextFile.h"
+#include "base/FieldReader.h"
+#include "base/NumericText.h"
+#include "base/ProgramFolder.h"
+#include "base/TextCompare.h"
+#include "base/TextFile.h"
 
 #include <chrono>
 #include <filesystem>
@@ -29,11 +29,6 @@ const char* const kCommTitle = "WARNING - Communication Error!";
 const char* const kEntryTitle = "ENTRY ALERT";
 const char* const kDefaultSettings = "1,9600\r\n";
 
-std::string errorBoxText(const kolven::FileError& error)
-{
-    return "Error Number = " + std::to_string(error.number) + "\r\n\r\n" + error.description;
-}
-
 struct LinkSettings {
     int port = 1;
     std::string speed = "9600";
@@ -54,7 +49,7 @@ std::optional<kolven::FileError> loadSettings(const std::string& path, LinkSetti
         if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
             std::filesystem::create_directories(folder, ec);
             if (ec)
-                return kolven::FileError{ec.value(), ec.message() + " (" + folder.string() + ")"};
+                return kolven::systemError(ec.value(), ec.message() + " (" + folder.string() + ")");
         }
         return kolven::writeTextFile(path, kDefaultSettings);
     }
@@ -540,8 +535,8 @@ void RSComm::InitializeRSComm(kolven::SerialPort& commObj)
     LinkSettings settings;
     while (auto error = loadSettings(path, settings)) {
         kolven::writeTextFile(path, settingsLine(settings));
-        Answer answer =
-            m_prompter.ask("RSComm InitializeRSComm", errorBoxText(*error), Buttons::RetryCancel, Icon::Critical);
+        Answer answer = m_prompter.ask("RSComm InitializeRSComm", kolven::errorBoxText(*error), Buttons::RetryCancel,
+                                       Icon::Critical);
         if (answer != Answer::Retry) {
             OnlineMode = false;
             InitFailed = true;
@@ -574,10 +569,7 @@ void RSComm::OpenRSComm(kolven::SerialPort& commObj)
         CommError = true;
         OnlineMode = false;
         InitFailed = true;
-        m_prompter.ask("Comm Port Error",
-                       "Error Number = " + std::to_string(error->number) + "\r\nError Source = " + error->source +
-                           "\r\n\r\n" + error->description,
-                       Buttons::Ok, Icon::Critical);
+        m_prompter.ask("Comm Port Error", kolven::errorBoxText(*error), Buttons::Ok, Icon::Critical);
         return;
     }
     CommObj->flushInput();

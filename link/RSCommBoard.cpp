@@ -1,8 +1,8 @@
 #include "RSComm.h"
 
-#include "CodeTextFile.h"
-#include "NumericText.h"
-#include "ProgramFolder.h"
+#include "base/CodeTextFile.h"
+#include "base/NumericText.h"
+#include "base/ProgramFolder.h"
 
 #include <iterator>
 
@@ -86,9 +86,8 @@ std::string RSComm::FaultDescription(std::int16_t FltCode)
         break;
     }
     BusyGuard guard(*this);
-    m_prompter.ask("RSComm FaultDescription",
-                   "Error Number = " + std::to_string(found.error.number) + "\r\n\r\n" + found.error.description,
-                   kolven::Buttons::Ok, kolven::Icon::Information);
+    m_prompter.ask("RSComm FaultDescription", kolven::errorBoxText(found.error), kolven::Buttons::Ok,
+                   kolven::Icon::Information);
     return prefix;
 }
 

@@ -1,6 +1,6 @@
 #include "RSComm.h"
 
-#include "NumericText.h"
+#include "base/NumericText.h"
 
 #include <algorithm>
 #include <array>

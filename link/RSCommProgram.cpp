@@ -42,8 +42,7 @@ std::string RSComm::MarkHexToDecimal(const std::string& text)
 
 void RSComm::programFileError(const char* title, const kolven::FileError& error, Icon icon)
 {
-    m_prompter.ask(title, "Error Number = " + std::to_string(error.number) + "\r\n\r\n" + error.description,
-                   Buttons::Ok, icon);
+    m_prompter.ask(title, kolven::errorBoxText(error), Buttons::Ok, icon);
 }
 
 void RSComm::SetProgramIdent(const std::string& RevFile)
@@ -60,7 +59,8 @@ void RSComm::SetProgramIdent(const std::string& RevFile)
     auto field = kolven::splitRevisionField(first.text);
     if (!field) {
         programFileError("RSComm-Set Program Ident",
-                         {0, "The revision line holds fewer than four characters (" + RevFile + ")"}, Icon::Critical);
+                         kolven::systemError(0, "The revision line holds fewer than four characters (" + RevFile + ")"),
+                         Icon::Critical);
         return;
     }
     m_program.FileIdent = kolven::identWithoutPadding(field->ident);

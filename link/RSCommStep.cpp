@@ -6,7 +6,7 @@
 
 #include "RSComm.h"
 
-#include "NumericText.h"
+#include "base/NumericText.h"
 
 #include <algorithm>
 #include <chrono>

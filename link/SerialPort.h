@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "base/SystemError.h"
 
 #include <cstdint>
 #include <optional>
@@ -8,12 +9,9 @@
 
 namespace kolven {
 
-// Why a port could not be opened, in the terms the "Comm Port Error" box shows.
-struct PortError {
-    int number = 0;          // operating-system error number (errno)
-    std::string source;      // the device path
-    std::string description; // the reason, with advice where there is one
-};
+// Why a port could not be opened, in the terms the "Comm Port Error" box shows: the
+// number, the device path as its source, the reason with advice where there is one.
+using PortError = SystemError;
 
 // A byte-wide serial line, 8 data bits, no parity, 1 stop bit, no flow control.
 // Implementations: the POSIX termios port, the in-process board, a pty.

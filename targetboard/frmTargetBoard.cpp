@@ -413,9 +413,8 @@ bool frmTargetBoard::prepare(const std::string& VantorFile)
 {
     const kolven::targetboard::DiskIdentRead read = kolven::targetboard::readDiskIdent(VantorFile);
     if (read.error) {
-        m_prompter.ask("InitializeForm",
-                       "Error Number = " + std::to_string(read.error->number) + "\r\n\r\n" + read.error->description,
-                       kolven::Buttons::Ok, kolven::Icon::Information);
+        m_prompter.ask("InitializeForm", kolven::errorBoxText(*read.error), kolven::Buttons::Ok,
+                       kolven::Icon::Information);
         return false;
     }
     m_disk = read.ident;

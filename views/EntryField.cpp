@@ -5,7 +5,7 @@
 #include "UpDown.h"
 #include "ViewContext.h"
 
-#include "link/NumericText.h"
+#include "base/NumericText.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"

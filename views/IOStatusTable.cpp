@@ -1,6 +1,6 @@
 #include "IOStatusTable.h"
 
-#include "link/NumericText.h"
+#include "base/NumericText.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "ShiftDataNumber.h"
 
-#include "link/NumericText.h"
+#include "base/NumericText.h"
 
 #include <QLocale>
 

@@ -2,7 +2,7 @@
 
 #include "ChartStyle.h"
 
-#include "link/NumericText.h"
+#include "base/NumericText.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/TrendWindow.h"

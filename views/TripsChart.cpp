@@ -3,7 +3,7 @@
 #include "ChartStyle.h"
 #include "ShiftDataTable.h"
 
-#include "link/NumericText.h"
+#include "base/NumericText.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/TripOutliers.h"

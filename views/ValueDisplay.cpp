@@ -1,6 +1,6 @@
 #include "ValueDisplay.h"
 
-#include "link/NumericText.h"
+#include "base/NumericText.h"
 
 #include <QLabel>
 #include <QLocale>

@@ -8,8 +8,8 @@
 #include "ViewFactories.h"
 #include "ViewIcons.h"
 
-#include "link/LineBreaks.h"
-#include "link/NumericText.h"
+#include "base/LineBreaks.h"
+#include "base/NumericText.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 

@@ -9,7 +9,7 @@
 #include "ViewFactories.h"
 #include "ViewIcons.h"
 
-#include "link/NumericText.h"
+#include "base/NumericText.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -17,6 +18,8 @@ ServerProcess::ServerProcess(const std::string& program, std::vector<std::string
     int out[2];
     if (::pipe(out) != 0)
         throw std::runtime_error("pipe");
+    UniqueFd readEnd(out[0]);
+    UniqueFd writeEnd(out[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
@@ -28,20 +31,17 @@ ServerProcess::ServerProcess(const std::string& program, std::vector<std::string
     argv.push_back(nullptr);
     const int spawned = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) {
-        ::close(out[0]);
+    writeEnd.reset();
+    if (spawned != 0)
         throw std::runtime_error("cannot start " + program);
-    }
-    m_out = out[0];
+    m_out = std::move(readEnd);
     char c = 0;
-    pollfd p{m_out, POLLIN, 0};
-    while (::poll(&p, 1, 5000) == 1 && ::read(m_out, &c, 1) == 1 && c != '\n')
+    pollfd p{m_out.get(), POLLIN, 0};
+    while (::poll(&p, 1, 5000) == 1 && ::read(m_out.get(), &c, 1) == 1 && c != '\n')
         m_path += c;
     if (m_path.empty()) {
         ::kill(m_pid, SIGTERM);
         ::waitpid(m_pid, nullptr, 0);
-        ::close(m_out);
         throw std::runtime_error(program + " printed no pty path");
     }
 }
@@ -51,7 +51,6 @@ ServerProcess::~ServerProcess()
     ::kill(m_pid, SIGTERM);
     int status = 0;
     ::waitpid(m_pid, &status, 0);
-    ::close(m_out);
 }
 
 double cpuSeconds()

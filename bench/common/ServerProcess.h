@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/UniqueFd.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -20,7 +22,7 @@ public:
 
 private:
     pid_t m_pid = -1;
-    int m_out = -1;
+    UniqueFd m_out;
     std::string m_path;
 };
 

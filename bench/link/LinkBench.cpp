@@ -3,12 +3,13 @@
 // bare reference loop; CPU share while reading and while a silent board times
 // out; the time-out's firing time; per-exchange overhead without line timing.
 
+#include "base/ProgramFolder.h"
+#include "base/UniqueFd.h"
 #include "bench/common/ServerProcess.h"
 #include "board/BoardMemory.h"
 #include "board/BoardProtocol.h"
 #include "link/Clock.h"
 #include "link/PosixSerialPort.h"
-#include "link/ProgramFolder.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 
@@ -207,24 +208,20 @@ class ReferenceLoop {
 public:
     ReferenceLoop(const std::string& device, int baud)
     {
-        m_fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (m_fd < 0)
+        m_fd.reset(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
+        if (!m_fd)
             throw std::runtime_error("cannot open " + device);
         termios tio{};
-        ::tcgetattr(m_fd, &tio);
+        ::tcgetattr(m_fd.get(), &tio);
         ::cfmakeraw(&tio);
         tio.c_cflag |= CLOCAL | CREAD;
         ::cfsetspeed(&tio, baud == 19200 ? B19200 : B9600);
-        ::tcsetattr(m_fd, TCSANOW, &tio);
-        ::tcflush(m_fd, TCIOFLUSH);
+        ::tcsetattr(m_fd.get(), TCSANOW, &tio);
+        ::tcflush(m_fd.get(), TCIOFLUSH);
         if (exchange(0xFF) != 0x55 || exchange(0x01) != 0x55)
             throw std::runtime_error("no read mode");
     }
-    ~ReferenceLoop()
-    {
-        exchange(0xFF);
-        ::close(m_fd);
-    }
+    ~ReferenceLoop() { exchange(0xFF); }
     bool readWord()
     {
         return exchange(0x00) == 0x00 && exchange(0x62) >= 0 && exchange(0x00) == 0x00 && exchange(0x63) >= 0;
@@ -233,15 +230,15 @@ public:
 private:
     int exchange(std::uint8_t b)
     {
-        if (::write(m_fd, &b, 1) != 1)
+        if (::write(m_fd.get(), &b, 1) != 1)
             return -1;
-        pollfd p{m_fd, POLLIN, 0};
+        pollfd p{m_fd.get(), POLLIN, 0};
         if (::poll(&p, 1, 1000) != 1)
             return -1;
         std::uint8_t r = 0;
-        return ::read(m_fd, &r, 1) == 1 ? r : -1;
+        return ::read(m_fd.get(), &r, 1) == 1 ? r : -1;
     }
-    int m_fd = -1;
+    kolven::UniqueFd m_fd;
 };
 
 struct Pair {
@@ -272,6 +269,8 @@ void silentBoard()
     char name[256] = {};
     if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
         throw std::runtime_error("openpty");
+    const kolven::UniqueFd masterEnd(master);
+    const kolven::UniqueFd slaveEnd(slave);
     termios tio{};
     ::tcgetattr(slave, &tio);
     ::cfmakeraw(&tio);
@@ -295,8 +294,6 @@ void silentBoard()
     auto t1 = Clock::now();
     double cpu = cpuSeconds() - cpu0;
     link.CloseRSComm();
-    ::close(master);
-    ::close(slave);
 
     auto s = [](Clock::duration d) { return duration<double>(d).count(); };
     std::printf("\nSilent board (probe at open, nobody answers)\n");

@@ -5,12 +5,12 @@
 // byte streamed and every reply, plus the fixed waits; the upload beside the
 // link's own word-read rate. CPU share of the host process throughout.
 
+#include "base/ProgramFolder.h"
 #include "bench/common/ServerProcess.h"
 #include "link/Clock.h"
 #include "link/HexRecord.h"
 #include "link/PosixSerialPort.h"
 #include "link/ProgramDownload.h"
-#include "link/ProgramFolder.h"
 #include "link/ProgramUpload.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"

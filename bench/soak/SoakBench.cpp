@@ -15,8 +15,8 @@
 #include "SoakOperator.h"
 
 #include "app/KolvenViews.h"
+#include "base/ProgramFolder.h"
 #include "bench/common/ServerProcess.h"
-#include "link/ProgramFolder.h"
 #include "link/RSComm.h"
 #include "report/QtReportCommands.h"
 #include "shell/core/AppState.h"

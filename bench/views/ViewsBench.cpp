@@ -16,9 +16,9 @@
 //     The trend chart alone with 8 hours of samples at 2 Hz, fed on as the
 //     Main Display feeds it, showing one hour and eight: the CPU share of drawing it.
 
+#include "base/ProgramFolder.h"
 #include "bench/common/ServerProcess.h"
 #include "link/PosixSerialPort.h"
-#include "link/ProgramFolder.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"

@@ -1,12 +1,12 @@
 #include "CommSettings.h"
 
-#include "SafeFileWrite.h"
+#include "base/SafeFileWrite.h"
 
-#include "link/FieldReader.h"
-#include "link/NumericText.h"
+#include "base/FieldReader.h"
+#include "base/NumericText.h"
+#include "base/ProgramFolder.h"
 #include "link/PortMap.h"
 #include "link/PortMapEdit.h"
-#include "link/ProgramFolder.h"
 
 #include <algorithm>
 #include <cerrno>

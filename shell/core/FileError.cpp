@@ -2,11 +2,6 @@
 
 namespace kolven {
 
-FileError fileError(const std::string& path, const std::string& reason, int number)
-{
-    return {number, reason + " (" + path + ")"};
-}
-
 std::string describeFileError(const FileError& error)
 {
     return error.description;

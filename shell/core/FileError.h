@@ -1,17 +1,14 @@
 #pragma once
 
-#include "link/TextFile.h"
+#include "base/TextFile.h"
 
 #include <string>
 
 namespace kolven {
 
-// File errors of the core are the program's one FileError (link/TextFile.h): the
+// File errors of the core are the program's one FileError (base/TextFile.h), a SystemError: the
 // operating-system error number (0 when the content is at fault) and a description
 // that gives the reason and then the file in parentheses.
-
-// A FileError for `path`, with `reason` in words.
-FileError fileError(const std::string& path, const std::string& reason, int number = 0);
 
 // The text a front end shows for a file error.
 std::string describeFileError(const FileError& error);

@@ -1,7 +1,7 @@
 #include "OnlineLink.h"
 
 #include "AppState.h"
-#include "link/NumericText.h"
+#include "base/NumericText.h"
 #include "link/RSComm.h"
 
 #include <string>

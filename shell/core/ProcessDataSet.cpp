@@ -3,8 +3,8 @@
 #include "DataSet.h"
 #include "DataTransfer.h"
 
+#include "base/NumericText.h"
 #include "link/Address.h"
-#include "link/NumericText.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 

@@ -1,6 +1,6 @@
 #include "SetupFile.h"
 
-#include "SafeFileWrite.h"
+#include "base/SafeFileWrite.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "ShiftExport.h"
 
-#include "SafeFileWrite.h"
+#include "base/SafeFileWrite.h"
 
 namespace kolven {
 

@@ -3,7 +3,7 @@
 #include "AppState.h"
 #include "ConnectionState.h"
 
-#include "link/NumericText.h"
+#include "base/NumericText.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 

@@ -1,7 +1,7 @@
 #include "GuiPrompter.h"
 
-#include "link/LineBreaks.h"
-#include "link/TabColumns.h"
+#include "base/LineBreaks.h"
+#include "base/TabColumns.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -34,11 +34,7 @@ frmAbout::frmAbout(kolven::Prompter& prompter, QWidget* parent) : QDialog(parent
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
 
-    lblVersion = new QLabel(QStringLiteral("Version %1.%2.%3")
-                                .arg(KOLVEN_VERSION_MAJOR)
-                                .arg(KOLVEN_VERSION_MINOR)
-                                .arg(KOLVEN_VERSION_PATCH),
-                            this);
+    lblVersion = new QLabel(QStringLiteral("Version " KOLVEN_VERSION_TEXT), this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
 
     lblDescription = new QLabel(QStringLiteral("Set-up and monitoring program for the blow-off controller of the can "

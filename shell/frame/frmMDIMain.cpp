@@ -7,9 +7,9 @@
 #include "StatusPanel.h"
 #include "frmAbout.h"
 
+#include "base/ProgramFolder.h"
 #include "link/Clock.h"
 #include "link/PosixSerialPort.h"
-#include "link/ProgramFolder.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/SetupFileCommands.h"

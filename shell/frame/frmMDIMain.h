@@ -32,7 +32,8 @@ class frmAbout;
 namespace kolven {
 class FrameDialogs;
 class HelpWindow;
-struct FileError;
+struct SystemError;
+using FileError = SystemError;
 class GuiPrompter;
 class Prompter;
 class ReportCommands;

@@ -2,7 +2,7 @@
 
 #include "HelpWindow.h"
 
-#include "link/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 #include "link/Prompter.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "SerialDeviceList.h"
 #include "modUtility.h"
 
-#include "link/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 
@@ -362,8 +362,7 @@ void frmSetupComm::showPortDevice()
 
 void frmSetupComm::showSetupCommError(const char* title, const kolven::FileError& error)
 {
-    m_prompter.ask(title, "Error Number = " + std::to_string(error.number) + "\r\n\r\n" + error.description,
-                   Buttons::Ok, Icon::Information);
+    m_prompter.ask(title, kolven::errorBoxText(error), Buttons::Ok, Icon::Information);
 }
 
 void frmSetupComm::cmdSave_Click()

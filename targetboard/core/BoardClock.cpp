@@ -1,6 +1,7 @@
 #include "BoardClock.h"
 
 #include "SetupFields.h"
+#include "base/LocalTime.h"
 
 #include <cstdio>
 #include <ctime>
@@ -20,13 +21,7 @@ std::string joined(int a, const char* between, int b, int c, int lastDigits)
 
 WallTime localWallTime()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#if defined(_WIN32)
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    const std::tm local = localTime(std::time(nullptr));
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/TextFile.h"
+#include "base/TextFile.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "FaultCodes.h"
 
-#include "link/CodeTextFile.h"
+#include "base/CodeTextFile.h"
+#include "base/NumericText.h"
 #include "link/MarkHex.h"
-#include "link/NumericText.h"
 
 namespace kolven::targetboard {
 

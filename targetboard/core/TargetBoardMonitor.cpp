@@ -3,9 +3,9 @@
 #include "SetupFields.h"
 #include "TargetBoardDisplay.h"
 
-#include "link/CodeTextFile.h"
-#include "link/NumericText.h"
-#include "link/ProgramFolder.h"
+#include "base/CodeTextFile.h"
+#include "base/NumericText.h"
+#include "base/ProgramFolder.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
@@ -182,7 +182,8 @@ TargetBoardMonitor::Next TargetBoardMonitor::readIdentByte()
         if (i < kIdentNameBytes) {
             const auto code = roundToInt32(numericValue(value));
             if (!code || *code < 0 || *code > 255) {
-                failFaultPass({0, "The program name at " + address + " holds " + value + ", which is no character"});
+                failFaultPass(
+                    systemError(0, "The program name at " + address + " holds " + value + ", which is no character"));
                 return Next::Now;
             }
             const char character = static_cast<char>(static_cast<unsigned char>(*code));
@@ -213,9 +214,7 @@ void TargetBoardMonitor::failFaultPass(const FileError& error)
     // period, so that a file that cannot be read does not bring it up again and again.
     if (!m_passErrorShown) {
         m_passErrorShown = true;
-        m_prompter.ask(kPassErrorTitle,
-                       "Error Number = " + std::to_string(error.number) + "\r\n\r\n" + error.description, Buttons::Ok,
-                       Icon::Information);
+        m_prompter.ask(kPassErrorTitle, errorBoxText(error), Buttons::Ok, Icon::Information);
     }
     m_offlineShown = false;
     m_phase = Phase::Refresh;

@@ -3,7 +3,7 @@
 #include "BoardClock.h"
 #include "FaultCodes.h"
 
-#include "link/TextFile.h"
+#include "base/TextFile.h"
 
 #include <array>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "tests/support/TestPorts.h"
 #include "tests/support/TextFiles.h"
 
-#include "link/TextFile.h"
+#include "base/TextFile.h"
 #include "shell/core/DataSet.h"
 #include "shell/core/SetupFile.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/UniqueFd.h"
 #include "board/BoardMemory.h"
 #include "board/BoardProtocol.h"
 #include "tests/support/BoardProcess.h"
@@ -38,8 +39,8 @@ private:
     board::BoardProtocol m_protocol{m_memory};
     std::atomic<int> m_refusals;
     std::atomic<bool> m_stop{false};
-    int m_master = -1;
-    int m_slaveHold = -1;
+    UniqueFd m_master;
+    UniqueFd m_slaveHold;
     std::string m_device;
     std::thread m_thread;
 };

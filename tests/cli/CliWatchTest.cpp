@@ -339,8 +339,7 @@ protected:
     {
         if (m_pid > 0)
             child::kill(m_pid);
-        if (m_out >= 0)
-            ::close(m_out);
+        m_out.reset();
     }
 
     void start(const std::vector<std::string>& args)
@@ -349,17 +348,18 @@ protected:
         all.insert(all.end(), args.begin(), args.end());
         int pipe[2];
         ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+        m_out.reset(pipe[0]);
+        UniqueFd writeEnd(pipe[1]);
         int error = 0;
-        m_pid = child::spawn(KOLVENCTL_PROGRAM, all, pipe[1], -1, folder.file("stderr.txt"), error);
-        ::close(pipe[1]);
-        m_out = pipe[0];
+        m_pid = child::spawn(KOLVENCTL_PROGRAM, all, writeEnd.get(), -1, folder.file("stderr.txt"), error);
+        writeEnd.reset();
         ASSERT_GT(m_pid, 0) << error;
     }
 
     // The next line kolvenctl writes, waiting at most `seconds`.
     std::string nextLine(int seconds = 10)
     {
-        auto line = child::readLine(m_out, m_pending, child::Clock::now() + std::chrono::seconds(seconds));
+        auto line = child::readLine(m_out.get(), m_pending, child::Clock::now() + std::chrono::seconds(seconds));
         EXPECT_TRUE(line) << "no line within " << seconds << " s";
         return line.value_or("");
     }
@@ -376,7 +376,7 @@ protected:
 
 private:
     pid_t m_pid = -1;
-    int m_out = -1;
+    UniqueFd m_out;
     std::string m_pending;
 };
 

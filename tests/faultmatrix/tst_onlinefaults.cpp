@@ -107,7 +107,7 @@ private slots:
 
     void portThatCannotOpen()
     {
-        h->port->failNextOpen({19, "/dev/ttyUSB0", "No such device"});
+        h->port->failNextOpen(kolven::systemError(19, "No such device", "/dev/ttyUSB0"));
         h->frame->mnuViewOnline_Click();
         QCOMPARE(boxes(h->prompter),
                  QStringList{"Comm Port Error: Error Number = 19|Error Source = /dev/ttyUSB0||No such device"});

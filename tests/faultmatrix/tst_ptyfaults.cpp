@@ -2,10 +2,10 @@
 #include "QtTestMain.h"
 #include "ScriptedDialogs.h"
 
+#include "base/ProgramFolder.h"
 #include "board/StateFile.h"
 #include "link/Address.h"
 #include "link/PosixSerialPort.h"
-#include "link/ProgramFolder.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"

@@ -93,7 +93,7 @@ private slots:
 
     void portThatCannotOpenStaysOffline()
     {
-        h->port->failNextOpen({2, "/dev/ttyS0", "No such device"});
+        h->port->failNextOpen(kolven::systemError(2, "No such device", "/dev/ttyS0"));
         h->frame->mnuViewOnline_Click();
         QCOMPARE(h->prompter.count("Comm Port Error"), 1);
         QVERIFY(!gRSComm->OnlineMode);

@@ -1,4 +1,6 @@
 #include "RawLine.h"
+
+#include "KolvenVersion.h"
 #include "tests/support/BoardProcess.h"
 
 #include <algorithm>
@@ -169,6 +171,7 @@ TEST(BoardProgram, HelpAndBadArguments)
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--control PATH"), std::string::npos);
     EXPECT_NE(help.out.find("unplug"), std::string::npos);
+    EXPECT_EQ(runBoard({"--version"}).out, "kolven-board " KOLVEN_VERSION_TEXT "\n");
     EXPECT_EQ(runBoard({"--baud", "4800"}).status, 2);
     TempFolder folder;
     auto bad = folder.file("not-a-state");

@@ -1,9 +1,9 @@
 #include "tests/support/BoardProcess.h"
 #include "tests/support/ControlClient.h"
 
+#include "base/ProgramFolder.h"
 #include "link/Clock.h"
 #include "link/PosixSerialPort.h"
-#include "link/ProgramFolder.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "link/TraceToken.h"

@@ -1,9 +1,10 @@
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempFolder.h"
 
+#include "base/ProgramFolder.h"
+#include "base/UniqueFd.h"
 #include "link/PortMap.h"
 #include "link/PosixSerialPort.h"
-#include "link/ProgramFolder.h"
 #include "link/RSComm.h"
 
 #include <gtest/gtest.h>
@@ -29,50 +30,42 @@ public:
     Pty()
     {
         char name[256] = {};
+        int master = -1;
         int slave = -1;
-        if (::openpty(&m_master, &slave, name, nullptr, nullptr) != 0)
+        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
             throw std::runtime_error("openpty failed");
+        m_master.reset(master);
         m_path = name;
         // The slave stays open so that the line does not hang up while the port is closed.
-        m_slave = slave;
+        m_slave.reset(slave);
         termios tio{};
-        ::tcgetattr(m_slave, &tio);
+        ::tcgetattr(m_slave.get(), &tio);
         ::cfmakeraw(&tio);
-        ::tcsetattr(m_slave, TCSANOW, &tio);
+        ::tcsetattr(m_slave.get(), TCSANOW, &tio);
     }
-    ~Pty()
-    {
-        closeMaster();
-        if (m_slave >= 0)
-            ::close(m_slave);
-    }
+    ~Pty() { closeMaster(); }
     const std::string& path() const { return m_path; }
-    void closeMaster()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-        m_master = -1;
-    }
+    void closeMaster() { m_master.reset(); }
     void send(const std::vector<std::uint8_t>& bytes)
     {
-        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(::write(m_master.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
     // The next byte from the host, waiting at most a second.
     std::optional<std::uint8_t> receive()
     {
-        pollfd p{m_master, POLLIN, 0};
+        pollfd p{m_master.get(), POLLIN, 0};
         if (::poll(&p, 1, 1000) != 1)
             return std::nullopt;
         std::uint8_t b = 0;
-        if (::read(m_master, &b, 1) != 1)
+        if (::read(m_master.get(), &b, 1) != 1)
             return std::nullopt;
         return b;
     }
-    int master() const { return m_master; }
+    int master() const { return m_master.get(); }
 
 private:
-    int m_master = -1;
-    int m_slave = -1;
+    kolven::UniqueFd m_master;
+    kolven::UniqueFd m_slave;
     std::string m_path;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/UniqueFd.h"
 #include "tests/support/TraceLog.h"
 
 #include <cerrno>
@@ -20,35 +21,30 @@ class RawLine {
 public:
     explicit RawLine(const std::string& path)
     {
-        m_fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (m_fd < 0)
+        m_fd.reset(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+        if (!m_fd)
             return;
         termios t{};
-        ::tcgetattr(m_fd, &t);
+        ::tcgetattr(m_fd.get(), &t);
         ::cfmakeraw(&t);
-        ::tcsetattr(m_fd, TCSANOW, &t);
-    }
-    ~RawLine()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        ::tcsetattr(m_fd.get(), TCSANOW, &t);
     }
     RawLine(const RawLine&) = delete;
     RawLine& operator=(const RawLine&) = delete;
 
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_fd.valid(); }
     void send(const std::vector<std::uint8_t>& bytes)
     {
-        [[maybe_unused]] auto n = ::write(m_fd, bytes.data(), bytes.size());
+        [[maybe_unused]] auto n = ::write(m_fd.get(), bytes.data(), bytes.size());
     }
     // The next byte within `timeoutMs`; empty on time-out or hang-up (then hungUp() tells).
     std::optional<std::uint8_t> receive(int timeoutMs = 1000)
     {
-        pollfd p{m_fd, POLLIN, 0};
+        pollfd p{m_fd.get(), POLLIN, 0};
         if (::poll(&p, 1, timeoutMs) != 1)
             return std::nullopt;
         std::uint8_t b;
-        ssize_t n = ::read(m_fd, &b, 1);
+        ssize_t n = ::read(m_fd.get(), &b, 1);
         if (n == 1)
             return b;
         m_hungUp = n == 0 || errno == EIO;
@@ -65,10 +61,10 @@ public:
         return kolven::test::traceOfBytes(bytes, [this](std::uint8_t b) { return exchange(b); });
     }
     bool hungUp() const { return m_hungUp; }
-    int fd() const { return m_fd; }
+    int fd() const { return m_fd.get(); }
 
 private:
-    int m_fd = -1;
+    kolven::UniqueFd m_fd;
     bool m_hungUp = false;
 };
 

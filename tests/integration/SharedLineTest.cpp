@@ -1,3 +1,4 @@
+#include "base/UniqueFd.h"
 #include "link/Clock.h"
 #include "link/PosixSerialPort.h"
 
@@ -23,6 +24,8 @@ TEST(SharedLine, AByteTakenByAnotherReaderIsNoHangUp)
     int master = -1, slave = -1;
     char name[256] = {};
     ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    const kolven::UniqueFd masterEnd(master);
+    const kolven::UniqueFd slaveEnd(slave);
     termios tio{};
     ::tcgetattr(slave, &tio);
     ::cfmakeraw(&tio);
@@ -60,8 +63,6 @@ TEST(SharedLine, AByteTakenByAnotherReaderIsNoHangUp)
     EXPECT_FALSE(port.hungUp());
     EXPECT_GT(taken.load() + received, 0);
     port.close();
-    ::close(slave);
-    ::close(master);
 }
 
 } // namespace

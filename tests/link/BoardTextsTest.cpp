@@ -3,8 +3,8 @@
 #include "tests/support/TestPorts.h"
 #include "tests/support/TraceLog.h"
 
-#include "link/CodeTextFile.h"
-#include "link/ProgramFolder.h"
+#include "base/CodeTextFile.h"
+#include "base/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

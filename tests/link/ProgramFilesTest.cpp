@@ -1,7 +1,7 @@
 #include "link/ProgramFiles.h"
+#include "base/TabColumns.h"
 #include "link/HexRecord.h"
 #include "link/MarkHex.h"
-#include "link/TabColumns.h"
 #include "tests/support/LinkRig.h"
 #include "tests/support/ProgramFiles.h"
 

@@ -89,7 +89,7 @@ TEST(SettingsFile, FolderThatCannotBeCreatedAsksAndCancelLeavesThePortClosed)
 TEST(OpenAndClose, PortThatCannotBeOpenedIsReportedWithItsDeviceAndReason)
 {
     LinkRig bench;
-    bench.port.failNextOpen({2, "/dev/ttyS0", "Cannot open /dev/ttyS0: No such file or directory."});
+    bench.port.failNextOpen(kolven::systemError(2, "Cannot open /dev/ttyS0: No such file or directory.", "/dev/ttyS0"));
     bench.link.OpenRSComm(bench.port);
 
     ASSERT_EQ(bench.prompter.prompts.size(), 1u);

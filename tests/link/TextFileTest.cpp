@@ -1,7 +1,7 @@
 #include "tests/support/LinkRig.h"
 
+#include "base/TextFile.h"
 #include "link/PortMap.h"
-#include "link/TextFile.h"
 
 #include <gtest/gtest.h>
 

@@ -42,11 +42,12 @@ BoardProcess::BoardProcess(std::vector<std::string> arguments)
         m_problem = std::string("pipe failed: ") + std::strerror(errno);
         return;
     }
+    m_stdout.reset(outPipe[0]);
+    UniqueFd writeEnd(outPipe[1]);
     int error = 0;
     const std::string program = programPath("KOLVEN_BOARD_PROGRAM", KOLVEN_BOARD_PROGRAM);
-    m_pid = child::spawn(program, all, outPipe[1], -1, m_errorFile, error);
-    ::close(outPipe[1]);
-    m_stdout = outPipe[0];
+    m_pid = child::spawn(program, all, writeEnd.get(), -1, m_errorFile, error);
+    writeEnd.reset();
     if (m_pid < 0) {
         m_problem = "cannot start " + program + ": " + std::strerror(error);
         return;
@@ -54,7 +55,7 @@ BoardProcess::BoardProcess(std::vector<std::string> arguments)
 
     // The first line of standard output is the device path.
     const auto deadline = child::Clock::now() + kStartWait;
-    auto line = child::readLine(m_stdout, m_pending, deadline);
+    auto line = child::readLine(m_stdout.get(), m_pending, deadline);
     if (!line) {
         m_problem = "kolven-board printed no device path";
         return;
@@ -71,8 +72,6 @@ BoardProcess::~BoardProcess()
     m_client.reset();
     if (m_pid > 0 && !stop())
         child::kill(m_pid);
-    if (m_stdout >= 0)
-        ::close(m_stdout);
 }
 
 std::string BoardProcess::control(const std::string& command)
@@ -88,9 +87,9 @@ std::string BoardProcess::get(const std::string& address)
 
 std::optional<std::string> BoardProcess::nextLine()
 {
-    if (m_stdout < 0)
+    if (!m_stdout)
         return std::nullopt;
-    return child::readLine(m_stdout, m_pending, child::Clock::now() + kWait);
+    return child::readLine(m_stdout.get(), m_pending, child::Clock::now() + kWait);
 }
 
 std::vector<std::string> BoardProcess::traceTokens(std::size_t atLeast)

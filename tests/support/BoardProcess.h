@@ -3,6 +3,7 @@
 #include "ControlClient.h"
 #include "ProgramRun.h"
 #include "TempFolder.h"
+#include "base/UniqueFd.h"
 
 #include <cstddef>
 #include <memory>
@@ -55,7 +56,7 @@ private:
     std::string m_errorFile;
     std::string m_problem;
     pid_t m_pid = -1;
-    int m_stdout = -1;
+    UniqueFd m_stdout;
     std::string m_pending;
     std::unique_ptr<ControlClient> m_client;
     std::string m_device;

@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "base/UniqueFd.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -70,12 +72,12 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& argument
 std::optional<int> waitFor(pid_t pid, Clock::time_point deadline)
 {
     int status = 0;
-    int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd >= 0) {
-        pollfd p{pidfd, POLLIN, 0};
+    UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    if (pidfd) {
+        pollfd p{pidfd.get(), POLLIN, 0};
         while (::poll(&p, 1, msUntil(deadline)) < 0 && errno == EINTR) {
         }
-        ::close(pidfd);
+        pidfd.reset();
         if (::waitpid(pid, &status, WNOHANG) == pid)
             return status;
         return std::nullopt;

@@ -1,8 +1,8 @@
 #include "FuzzChecks.h"
 
+#include "cli/CliCommandTable.h"
+#include "cli/CliOptionTable.h"
 #include "cli/CliOptions.h"
-
-#include <cstdio>
 
 namespace kolven::test {
 
@@ -34,47 +34,29 @@ std::vector<std::string> argumentsOf(std::span<const std::uint8_t> bytes)
     return arguments;
 }
 
-std::string secondsText(std::chrono::milliseconds interval)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(interval.count() / 1000),
-                  static_cast<long long>(interval.count() % 1000));
-    return text;
-}
-
-// The options written back as a command line, every operand after "--".
-std::vector<std::string> commandLineOf(const CliOptions& o)
+// The options written back as a command line from the option table, every
+// operand after "--"; a value after an equals sign or as the next argument.
+std::vector<std::string> commandLineOf(const CliOptions& o, bool joined)
 {
     std::vector<std::string> line;
-    auto option = [&](const std::string& name, const std::string& value) {
-        line.push_back(name);
-        line.push_back(value);
+    auto write = [&](const kolven::cli::CliOption& option) {
+        const auto value = option.given ? option.given(o) : std::nullopt;
+        if (!value)
+            return;
+        if (!option.value)
+            line.push_back(option.name);
+        else if (joined)
+            line.push_back(std::string(option.name) + "=" + *value);
+        else
+            line.insert(line.end(), {option.name, *value});
     };
-    if (!o.folder.empty())
-        option("--folder", o.folder);
-    if (!o.device.empty())
-        option("--device", o.device);
-    if (o.port)
-        option("--port", std::to_string(*o.port));
-    if (o.baud)
-        option("--baud", std::to_string(*o.baud));
-    if (o.yes)
-        line.push_back("--yes");
+    for (const auto& option : kolven::cli::cliOptions())
+        if (kolven::cli::isGlobalOption(option))
+            write(option);
     line.push_back(o.command);
-    if (o.command == "upload") {
-        option("--out", o.outFile);
-        if (!o.fromFile.empty())
-            option("--from", o.fromFile);
-    }
-    if (o.command == "report")
-        option("--sections", o.sections);
-    if (!o.format.empty())
-        option("--format", o.format);
-    if (o.command == "watch") {
-        option("--interval", secondsText(o.interval));
-        if (o.count)
-            option("--count", std::to_string(*o.count));
-    }
+    for (const auto& option : kolven::cli::cliOptions())
+        if (kolven::cli::followsCommand(option, o.command))
+            write(option);
     line.push_back("--");
     line.insert(line.end(), o.args.begin(), o.args.end());
     return line;
@@ -83,18 +65,9 @@ std::vector<std::string> commandLineOf(const CliOptions& o)
 bool sameOptions(const CliOptions& a, const CliOptions& b)
 {
     return a.folder == b.folder && a.device == b.device && a.port == b.port && a.baud == b.baud && a.yes == b.yes &&
-           a.help == b.help && a.command == b.command && a.args == b.args && a.outFile == b.outFile &&
-           a.fromFile == b.fromFile && a.sections == b.sections && a.format == b.format && a.interval == b.interval &&
-           a.count == b.count;
-}
-
-bool knownCommand(const std::string& name)
-{
-    for (const char* c :
-         {"read", "write", "status", "upload", "download", "export", "pls", "report", "watch", "program"})
-        if (name == c)
-            return true;
-    return false;
+           a.help == b.help && a.version == b.version && a.command == b.command && a.args == b.args &&
+           a.outFile == b.outFile && a.fromFile == b.fromFile && a.sections == b.sections && a.format == b.format &&
+           a.interval == b.interval && a.count == b.count;
 }
 
 } // namespace
@@ -107,9 +80,9 @@ bool checkCliArguments(std::span<const std::uint8_t> bytes, std::string& why)
     if (!options)
         return error.empty() ? fail(why, "a command line refused without a reason") : true;
     const CliOptions& o = *options;
-    if (o.help)
+    if (o.help || o.version)
         return true;
-    if (!knownCommand(o.command))
+    if (!kolven::cli::findCliCommand(o.command))
         return fail(why, "the unknown command \"" + o.command + "\" was taken");
     if (o.port && (*o.port < 1 || *o.port > 99))
         return fail(why, "--port " + std::to_string(*o.port) + " was taken");
@@ -124,12 +97,15 @@ bool checkCliArguments(std::span<const std::uint8_t> bytes, std::string& why)
     if (o.command == "upload" && o.outFile.empty())
         return fail(why, "upload without --out was taken");
 
-    std::string again;
-    const auto reread = kolven::cli::parseArguments(commandLineOf(o), again);
-    if (!reread)
-        return fail(why, "the command line written back from the options is refused: " + again);
-    if (!sameOptions(*reread, o))
-        return fail(why, "the command line written back from the options reads otherwise");
+    for (bool joined : {false, true}) {
+        const std::string form = joined ? " (values after \"=\")" : "";
+        std::string again;
+        const auto reread = kolven::cli::parseArguments(commandLineOf(o, joined), again);
+        if (!reread)
+            return fail(why, "the command line written back from the options" + form + " is refused: " + again);
+        if (!sameOptions(*reread, o))
+            return fail(why, "the command line written back from the options" + form + " reads otherwise");
+    }
     return true;
 }
 

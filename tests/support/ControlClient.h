@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/UniqueFd.h"
+
 #include <string>
 
 namespace kolven::test {
@@ -12,12 +14,12 @@ public:
     ControlClient(const ControlClient&) = delete;
     ControlClient& operator=(const ControlClient&) = delete;
 
-    bool connected() const { return m_fd >= 0; }
+    bool connected() const { return m_fd.valid(); }
     // Sends one command and returns its answer line ("error timeout" after 5 s).
     std::string ask(const std::string& command);
 
 private:
-    int m_fd = -1;
+    UniqueFd m_fd;
     std::string m_buffer;
 };
 

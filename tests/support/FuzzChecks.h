@@ -26,7 +26,9 @@ bool checkSupportFileInput(std::span<const std::uint8_t> bytes, const std::strin
 
 // kolvenctl's command line made of `bytes` (arguments split at NUL bytes): it is
 // refused with a reason, or every option holds a value the command takes and the
-// command line written back from the options is parsed to the same options.
+// command line written back from the options through the option table, with each
+// value as the next argument and again after an equals sign, is parsed to the
+// same options.
 bool checkCliArguments(std::span<const std::uint8_t> bytes, std::string& why);
 
 // The lines of `bytes` as commands on kolven-board's control channel (split and

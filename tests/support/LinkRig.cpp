@@ -2,7 +2,7 @@
 
 #include "HostTraffic.h"
 
-#include "link/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 
 namespace kolven::test {
 

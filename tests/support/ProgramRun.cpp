@@ -2,6 +2,8 @@
 
 #include "ChildProcess.h"
 
+#include "base/UniqueFd.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -23,16 +25,20 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
                      const std::function<void(pid_t)>& started)
 {
     int outPipe[2], errPipe[2];
-    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0)
+    if (::pipe2(outPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
+    UniqueFd outWrite(outPipe[1]);
+    UniqueFd ends[2] = {UniqueFd(outPipe[0]), UniqueFd()};
+    if (::pipe2(errPipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    UniqueFd errWrite(errPipe[1]);
+    ends[1].reset(errPipe[0]);
     int error = 0;
-    const pid_t pid = child::spawn(program, args, outPipe[1], errPipe[1], {}, error);
-    ::close(outPipe[1]);
-    ::close(errPipe[1]);
+    const pid_t pid = child::spawn(program, args, outWrite.get(), errWrite.get(), {}, error);
+    outWrite.reset();
+    errWrite.reset();
     RunResult result;
     if (pid < 0) {
-        ::close(outPipe[0]);
-        ::close(errPipe[0]);
         result.err = std::string("cannot start ") + program + ": " + std::strerror(error);
         return result;
     }
@@ -40,7 +46,7 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         started(pid);
 
     const auto deadline = child::Clock::now() + limit;
-    struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    struct pollfd fds[2] = {{ends[0].get(), POLLIN, 0}, {ends[1].get(), POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     int open = 2;
     while (open > 0 && child::Clock::now() < deadline) {
@@ -54,15 +60,14 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
             if (n > 0) {
                 sinks[i]->append(buffer, static_cast<std::size_t>(n));
             } else {
-                ::close(fds[i].fd);
+                ends[i].reset();
                 fds[i].fd = -1;
                 --open;
             }
         }
     }
-    for (auto& fd : fds)
-        if (fd.fd >= 0)
-            ::close(fd.fd);
+    for (auto& end : ends)
+        end.reset();
     // The child has closed its output already; its exit follows at once.
     const auto status = child::waitFor(pid, deadline + std::chrono::seconds(2));
     if (!status) {

@@ -1,16 +1,16 @@
 #include "FuzzChecks.h"
 
+#include "base/CodeTextFile.h"
+#include "base/FieldReader.h"
+#include "base/NumericText.h"
+#include "base/ProgramFolder.h"
+#include "base/TextCompare.h"
 #include "link/Clock.h"
-#include "link/CodeTextFile.h"
-#include "link/FieldReader.h"
-#include "link/NumericText.h"
 #include "link/PortMap.h"
 #include "link/PortMapEdit.h"
-#include "link/ProgramFolder.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "link/SerialPort.h"
-#include "link/TextCompare.h"
 #include "shell/core/CommSettings.h"
 
 #include <filesystem>
@@ -33,7 +33,7 @@ public:
     int portNumber() const override { return m_number; }
     void setSettings(const std::string& settings) override { m_settings = settings; }
     std::string settings() const override { return m_settings; }
-    std::optional<PortError> open() override { return PortError{19, "probe", "not a port"}; }
+    std::optional<PortError> open() override { return systemError(19, "not a port", "probe"); }
     void close() override {}
     bool isOpen() const override { return false; }
     void flushInput() override {}

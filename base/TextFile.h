@@ -1,16 +1,23 @@
 #pragma once
 
+#include "SystemError.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 
 namespace kolven {
 
-// Why a file could not be read or written, as the error boxes show it.
-struct FileError {
-    int number = 0;          // operating-system error number (errno)
-    std::string description; // reason and path
-};
+// Why a file could not be read or written: the number and a description that gives
+// the reason and then the file in parentheses; no source, as the description names the file.
+using FileError = SystemError;
+
+// A FileError for `path`, with `reason` in words.
+FileError fileError(const std::string& path, const std::string& reason, int number = 0);
+
+// The FileError for the operating system's error `number` (EIO when 0) at `path`,
+// in the system's words.
+FileError fileErrorOf(int number, const std::string& path);
 
 // The support text files (RSPort.cfg, PortMap.cfg, the fault text files) are
 // small: a file above this size is refused as unreadable.

@@ -1,45 +1,19 @@
-#include "SafeFileWrite.h"
+#include "SafeFileWriteSystem.h"
+#include "UniqueFd.h"
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
-
-#if defined(_WIN32)
-#include <fstream>
-#else
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
-#endif
 
 namespace kolven {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-FileError fileError(const std::string& path, const std::string& reason, int number = 0)
-{
-    return {number, reason + " (" + path + ")"};
-}
-
-#if defined(_WIN32)
-
-// The file to replace: a symbolic link is followed so that the link itself survives.
-fs::path resolvedTarget(const std::string& path)
-{
-    fs::path target(path);
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec)
-            return resolved;
-    }
-    return target;
-}
-
-#else
 
 std::string systemReason(int error)
 {
@@ -101,11 +75,9 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes)
 
 void syncFolder(const fs::path& folder)
 {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd)
+        ::fsync(fd.get());
 }
 
 mode_t modeForNewFile()
@@ -121,12 +93,12 @@ mode_t modeForNewFile()
 std::optional<FileError> writeInPlace(const std::string& path, const fs::path& target,
                                       std::span<const std::uint8_t> bytes)
 {
-    int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    UniqueFd fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd)
         return fileError(path, systemReason(errno), errno);
-    bool ok = ::ftruncate(fd, 0) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = ::ftruncate(fd.get(), 0) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     int error = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
+    if (!fd.close() && ok) {
         ok = false;
         error = errno;
     }
@@ -135,42 +107,10 @@ std::optional<FileError> writeInPlace(const std::string& path, const fs::path& t
     return std::nullopt;
 }
 
-#endif
-
 } // namespace
 
-std::optional<FileError> writeFileSafely(const std::string& path, std::span<const std::uint8_t> bytes)
+std::optional<FileError> replaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes)
 {
-    if (path.empty())
-        return fileError(path, "No file name was given.");
-
-#if defined(_WIN32)
-    const fs::path target = resolvedTarget(path);
-    std::error_code ec;
-    if (fs::is_directory(target, ec))
-        return fileError(path, "The name is that of a folder.");
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    fs::path temporary = folder / (target.filename().string() + ".kolven-tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return fileError(path, "The file cannot be created.");
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temporary, ec);
-            return fileError(path, "The file cannot be written.");
-        }
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return fileError(path, ec.message());
-    }
-    return std::nullopt;
-#else
     std::optional<FileError> refusal;
     const auto followed = followedTarget(path, refusal);
     if (!followed)
@@ -185,15 +125,14 @@ std::optional<FileError> writeFileSafely(const std::string& path, std::span<cons
     const bool regular = exists && S_ISREG(existing.st_mode);
     if (regular) {
         // The file is replaced only where the user may write it, as a direct write would be.
-        int probe = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (probe < 0)
+        const UniqueFd probe(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (!probe)
             return fileError(path, systemReason(errno), errno);
-        ::close(probe);
     }
 
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
+    UniqueFd fd(::mkstemp(pattern.data()));
+    if (!fd) {
         const int error = errno;
         if (regular && (error == EACCES || error == EPERM))
             return writeInPlace(path, target, bytes);
@@ -201,7 +140,7 @@ std::optional<FileError> writeFileSafely(const std::string& path, std::span<cons
     }
 
     auto discard = [&] {
-        ::close(fd);
+        fd.reset();
         ::unlink(pattern.c_str());
     };
     auto fail = [&](int error) {
@@ -212,21 +151,21 @@ std::optional<FileError> writeFileSafely(const std::string& path, std::span<cons
         // The replacement keeps the owner, group and mode; where the owner cannot be
         // kept, the file is written in place instead.
         struct stat made {};
-        if (::fstat(fd, &made) != 0)
+        if (::fstat(fd.get(), &made) != 0)
             return fail(errno);
         if ((made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) &&
-            ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+            ::fchown(fd.get(), existing.st_uid, existing.st_gid) != 0) {
             discard();
             return writeInPlace(path, target, bytes);
         }
     }
-    if (::fchmod(fd, regular ? existing.st_mode & 07777 : modeForNewFile()) != 0)
+    if (::fchmod(fd.get(), regular ? existing.st_mode & 07777 : modeForNewFile()) != 0)
         return fail(errno);
-    if (!writeAll(fd, bytes))
+    if (!writeAll(fd.get(), bytes))
         return fail(errno);
-    if (::fsync(fd) != 0)
+    if (::fsync(fd.get()) != 0)
         return fail(errno);
-    if (::close(fd) != 0) {
+    if (!fd.close()) {
         int error = errno;
         ::unlink(pattern.c_str());
         return fileError(path, systemReason(error), error);
@@ -238,12 +177,6 @@ std::optional<FileError> writeFileSafely(const std::string& path, std::span<cons
     }
     syncFolder(folder);
     return std::nullopt;
-#endif
-}
-
-std::optional<FileError> writeTextFileSafely(const std::string& path, const std::string& text)
-{
-    return writeFileSafely(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 } // namespace kolven

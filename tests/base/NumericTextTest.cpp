@@ -1,4 +1,4 @@
-#include "link/NumericText.h"
+#include "base/NumericText.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

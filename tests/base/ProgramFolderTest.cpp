@@ -1,4 +1,4 @@
-#include "link/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

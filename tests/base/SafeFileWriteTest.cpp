@@ -1,4 +1,5 @@
-#include "shell/core/SafeFileWrite.h"
+#include "base/SafeFileWrite.h"
+#include "base/UniqueFd.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TextFiles.h"
 
@@ -61,24 +62,26 @@ std::string asUnprivileged(const std::function<std::string()>& check)
     int pipe[2];
     if (::pipe(pipe) != 0)
         return "no pipe";
+    UniqueFd readEnd(pipe[0]);
+    UniqueFd writeEnd(pipe[1]);
     const pid_t child = ::fork();
     if (child == 0) {
-        ::close(pipe[0]);
+        readEnd.reset();
         std::string result;
         if (::setgroups(0, nullptr) != 0 || ::setgid(n.gid) != 0 || ::setuid(n.uid) != 0)
             result = "cannot become nobody";
         else
             result = check();
-        (void)!::write(pipe[1], result.data(), result.size());
+        (void)!::write(writeEnd.get(), result.data(), result.size());
         ::_exit(0);
     }
-    ::close(pipe[1]);
+    writeEnd.reset();
     std::string result;
     char buffer[512];
     ssize_t got = 0;
-    while ((got = ::read(pipe[0], buffer, sizeof buffer)) > 0)
+    while ((got = ::read(readEnd.get(), buffer, sizeof buffer)) > 0)
         result.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipe[0]);
+    readEnd.reset();
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status))

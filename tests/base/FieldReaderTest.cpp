@@ -1,4 +1,4 @@
-#include "link/FieldReader.h"
+#include "base/FieldReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,12 @@
+#include "LocalTime.h"
+
+namespace kolven {
+
+std::tm localTime(std::time_t when)
+{
+    std::tm local{};
+    localtime_s(&local, &when);
+    return local;
+}
+
+} // namespace kolven

@@ -1,0 +1,225 @@
+#include "CliCommandTable.h"
+
+namespace kolven::cli {
+
+namespace {
+
+const char* const kReadManual =
+    R"(Reads each address in the order given and prints each value on a line of its own, exactly
+as the link returns it (unsigned decimal digits; `0` when a read fails — the exit status
+and a line on standard error say so). Addresses: `B1011`, `W98`, `D1100` (byte, word,
+double word), `B120.3` (bit 0..7 of a byte; the letter is not looked at, so `X120.3` is the same bit; bits 8 and 9 lie beyond the
+byte and read as 0), `F825` (a flag), `1F00H` (a hexadecimal byte address; `H` alone is byte 0).
+Any other text, such as `X30` or `W98x`, is refused with exit status 2.
+With `--format jsonl` the values come as one JSON object keyed by address on one line, `null`
+for a read that failed: `{"W98":4660,"B8176":null}` (an address may then be given only once).)";
+
+const char* const kWriteManual =
+    R"(Writes VALUE to ADDR. The link keeps the digits of VALUE and drops blanks, `%`, `,`, `.` and
+the degree sign; anything else, or a value out of the address kind's range, is refused
+(exit status 3) and nothing is sent.)";
+
+const char* const kStatusManual =
+    R"(One status poll as the window's status timer makes it on line. Line 1 is the status-bar
+text, the following lines are the system message:
+```
+System Message:  All Faults Normal
+--- System Normal ---
+Set-up Program is Currently ONLINE
+```
+With `--format jsonl`: one line
+`{"status":"System Message:  All Faults Normal","message":"--- System Normal ---\nSet-up Program is Currently ONLINE","online":true}`.
+When a read of the poll fails (no answer, refused by the board, replies too late) the output
+is what the window shows once it has gone off line after the fault:
+`System Message:  Comm Fault with K6290` and `Set-up Program is Currently OFFLINE`.)";
+
+const char* const kWatchManual = R"(Reads the addresses in the order given every SECONDS (default 1; decimals to the
+millisecond, such as `0.2`) and writes one line for each sample to standard output as soon
+as it is taken, so that a pipe into a plant historian sees it at once. A sample that takes
+longer than the interval is followed by the next at once; two are never under way together.
+csv (the default) starts with a header line, then the local time of the sample in ISO 8601
+with its offset from UTC, then each value:
+```
+time,W112,D1104
+2025-06-15T17:06:40.250+02:00,1150,42
+2025-06-15T17:06:41.250+02:00,1148,43
+2025-06-15T17:06:42.250+02:00,,
+```
+jsonl writes one JSON object a line, keyed by address after `time`:
+`{"time":"2025-06-15T17:06:40.250+02:00","W112":1150,"D1104":42}`. A read that fails gives
+an empty field (csv) or `null` (jsonl), and the line still comes. Faults do not end the
+command: after a communication fault the link is opened again at every sample until the
+board answers (with a silent board each such sample takes the link's time-out of about 5
+seconds); what the first failure meets is written to standard error as for `read`, then
+`kolvenctl: the board does not answer; trying again at every sample` and, once values come
+again, `kolvenctl: the board answers again`. It runs until Ctrl+C or, with `--count`, N
+samples. Exit status 0 when the last sample read every address, 1 when it did not.)";
+
+const char* const kUploadManual =
+    R"(GROUP is `setup`, `shift` or `all`. The data set starts as the factory data set, or as the
+set-up file given with `--from`; the group is read from the controller into it and the result
+is saved as the set-up file `--out`. No question is asked: the command is the request. When
+the upload does not complete, `--out` is not written, so a nightly backup never replaces a
+good file with a failed one. The file is replaced only once it is completely written, keeps
+its owner, group and mode, and is refused when you may not write it; a symbolic link that
+another user made in a shared folder such as /tmp is not followed. A `--from` file that holds
+no addresses of GROUP is refused with exit status 2 (nothing to upload).)";
+
+const char* const kDownloadManual =
+    R"(Writes the GROUP elements of set-up file FILE, in element order, to the addresses the file
+holds. The "Data Download" question is answered Yes only with `--yes`; otherwise its text is
+printed, nothing is written and the exit status is 1. A file that holds an address which is
+not a controller address (a corrupted or edited file) is refused with a message naming the
+element and its text; nothing is written and the exit status is 2.)";
+
+const char* const kExportManual =
+    R"(Writes the shift-data export of set-up file FILE to the text file OUT (96 lines with CR LF):
+line 1 is FILE's name, line 2 `Date: ` with the date and time FILE was opened.)";
+
+const char* const kPlsSetManual =
+    R"(Programs limit-switch channel CHAN (0..255; a board refuses a channel it does not have) to
+switch on at position ON and off at position OFF, both below the board's scale factor. With
+`--clear` the channel is cleared first.)";
+
+const char* const kPlsPulseManual =
+    R"(Programs channel CHAN as a pulse train from position START: ON steps on, OFF steps off, over
+and over. ON and OFF are 1..255 and together divide the scale factor; START is below it.)";
+
+const char* const kPlsRecallManual =
+    R"(Prints two lines: the state of channel CHAN (1 on, 0 off) and its position (the on or start
+position it was programmed with). After a failure they read `2` and `0` (the board refused
+the recall) or `0` and `0` (a communication fault).)";
+
+const char* const kPlsOffsetManual =
+    R"(Sets the limit switch's offset so that the shaft, where it stands, reads POSITION (0 up to
+the scale factor).)";
+
+const char* const kPlsNotes =
+    R"(Each `pls` command is one call of the link. A value its checks refuse (a setpoint beyond the
+scale factor, divisions that do not divide it, a position beyond it) is shown as the window
+shows it, for example `PLS Pulse Train: ON Division Plus OFF Division` and the lines after it,
+and ends with exit status 3 with nothing programmed; a channel the board refuses ends with exit
+status 1. After each write the board is asked until it reports ready; a board that does not
+within 3 seconds ends the command with "Cannot Determine PLS READY Mode Within Target Board."
+and exit status 1.)";
+
+const char* const kReportManual =
+    R"(Writes the printed report of set-up file FILE as the PDF file OUT: the same pages the
+window's Print Report command prints (default `both` sections; `setup` or `shift` for one),
+titled with FILE's name in square brackets ("KOLVEN Report: [line3.sdt]"). The page is US
+Letter where the locale measures in US units and A4 elsewhere, with a quarter inch left
+unprinted all round; numbers are grouped and the footer's date written as the locale
+(`LC_ALL`, `LANG`) says. No display is needed. The report is drawn by `kolvenctl-report.so`,
+which kolvenctl loads from its own folder for this command only; the other commands need
+no Qt. OUT is replaced only once it is completely written.)";
+
+const char* const kProgramDownloadManual =
+    R"(Downloads the controller program FILE.qpx into the board, as the window's "Download
+Program" command does: its image `FILE.hex`, then its ident, checksum and revision from
+`FILE.rev` and, for the boards that need one, its configuration from `FILE.lcf` (the
+siblings may differ from FILE in the letter case of their extension). The program is
+checked first; one the board cannot take is reported and nothing is sent (exit status 2).
+The confirmation "Program Download - [IDENT]", which shows the program on disk beside the
+one in the board, is answered Yes only with `--yes`; otherwise its text is printed, nothing
+is sent after the reads of the board's ident and the exit status is 1. Every line of the
+image is checked before the board is put into program mode, so a malformed image never
+leaves half a program in the board. Each record is streamed and its checksum awaited (at
+most 1 second); a wrong or missing checksum ends the download (exit status 1, and the board
+is left in program mode with a partly written program: download again). An ident, checksum
+or revision byte that the board refuses in both attempts ends it with "Program Download Not
+Complete!" and exit status 1, as a board that stops answering does; a line on standard error
+names the reason. A K6290 image of
+32 KiB takes about 45 seconds at 9600 baud and 24 at 19200.)";
+
+const char* const kProgramUploadManual =
+    R"(Reads the board's program into `FILE.hex`, `FILE.rev` and, for the boards that have a
+configuration, `FILE.lcf`, beside FILE.qpx, which must exist: its first character names the
+board type and with it the memory read (for the K6290, "D": 0x4000 to 0xBFFF). The image is
+written as standard Intel HEX records of 16 bytes with their checksums. The files are written
+only when everything has been read, each replaced only once it is completely written; a
+failed upload leaves the files that were there.)";
+
+} // namespace
+
+const std::vector<CliCommand>& cliCommands()
+{
+    static const std::vector<CliCommand> table = {
+        {"read",
+         {{"read ADDR... [--format jsonl]",
+           "read each address in the order given; one result per line\n"
+           "(jsonl: one object keyed by address, null for a failed read).",
+           kReadManual}},
+         nullptr,
+         {"address"}},
+        {"write", {{"write ADDR VALUE", "write VALUE to ADDR.", kWriteManual}}, nullptr, {"address", "value"}},
+        {"status",
+         {{"status [--format jsonl]", "one status poll: the status-bar text, then the system message.", kStatusManual}},
+         nullptr,
+         {}},
+        {"watch",
+         {{"watch ADDR... [--interval SECONDS] [--count N] [--format csv|jsonl]",
+           "read the addresses every SECONDS (default 1) and write a line each\n"
+           "time: the local time, then the values (empty or null when a read\n"
+           "fails); goes on through faults until Ctrl+C or N lines.",
+           kWatchManual}},
+         nullptr,
+         {"address"}},
+        {"upload",
+         {{"upload GROUP --out FILE [--from FILE]",
+           "upload GROUP (setup, shift or all) into the factory data set\n"
+           "or into set-up file --from, and save the result as FILE.",
+           kUploadManual}},
+         nullptr,
+         {"group", "none"}},
+        {"download",
+         {{"download GROUP FILE",
+           "write the GROUP elements of set-up file FILE to the controller\n"
+           "(asks \"Data Download\": only --yes answers Yes).",
+           kDownloadManual}},
+         nullptr,
+         {"group", "file:sdt", "none"}},
+        {"export",
+         {{"export FILE OUT", "export the shift data of set-up file FILE to the text file OUT.", kExportManual}},
+         nullptr,
+         {"file:sdt", "file", "none"}},
+        {"pls",
+         {{"pls set CHAN ON OFF [--clear]",
+           "limit-switch channel CHAN on at ON and off at OFF (--clear: cleared first).", kPlsSetManual},
+          {"pls pulse CHAN ON OFF START", "channel CHAN as a pulse train: ON steps on, OFF off, from START.",
+           kPlsPulseManual},
+          {"pls clear CHAN", "clear limit-switch channel CHAN.", "Clears channel CHAN: it stays off."},
+          {"pls recall CHAN", "print the state and the position of channel CHAN.", kPlsRecallManual},
+          {"pls offset POSITION", "set the offset so that the shaft stands at POSITION.", kPlsOffsetManual},
+          {"pls config", "print the 19 entries of the limit-switch configuration.",
+           "Prints the 19 entries of the limit-switch configuration table, entry 0 first, one a line."}},
+         kPlsNotes,
+         {"words:set pulse clear recall offset config", "none"}},
+        {"report",
+         {{"report FILE OUT [--sections setup|shift|both]",
+           "the printed report of set-up file FILE as the PDF file OUT.", kReportManual}},
+         nullptr,
+         {"file:sdt", "file:pdf", "none"}},
+        {"program",
+         {{"program download FILE.qpx",
+           "download the controller program FILE.qpx (with its .rev, .hex\n"
+           "and .lcf) into the board (asks first: only --yes answers Yes).",
+           kProgramDownloadManual},
+          {"program upload FILE.qpx",
+           "read the board's program into FILE's .rev, .hex and .lcf files;\n"
+           "FILE.qpx must exist (its first character names the board type).",
+           kProgramUploadManual}},
+         nullptr,
+         {"words:download upload", "file:qpx", "none"}},
+    };
+    return table;
+}
+
+const CliCommand* findCliCommand(std::string_view name)
+{
+    for (const auto& command : cliCommands())
+        if (name == command.name)
+            return &command;
+    return nullptr;
+}
+
+} // namespace kolven::cli

@@ -1,0 +1,287 @@
+#include "CliOptionTable.h"
+
+#include "OutputFormat.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace kolven::cli {
+
+namespace {
+
+std::optional<int> wholeNumber(const std::string& text)
+{
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> unlessEmpty(const std::string& text)
+{
+    return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
+std::optional<std::string> numberGiven(const std::optional<int>& number)
+{
+    return number ? std::optional<std::string>(std::to_string(*number)) : std::nullopt;
+}
+
+std::string secondsText(std::chrono::milliseconds interval)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(interval.count() / 1000),
+                  static_cast<long long>(interval.count() % 1000));
+    return text;
+}
+
+bool takeFolder(CliOptions& o, const std::string& value, std::string&)
+{
+    o.folder = value;
+    return true;
+}
+
+bool takeDevice(CliOptions& o, const std::string& value, std::string&)
+{
+    o.device = value;
+    return true;
+}
+
+bool takePort(CliOptions& o, const std::string& value, std::string& error)
+{
+    auto n = wholeNumber(value);
+    if (!n || *n < 1 || *n > 99) {
+        error = "--port takes a number from 1 to 99";
+        return false;
+    }
+    o.port = n;
+    return true;
+}
+
+bool takeBaud(CliOptions& o, const std::string& value, std::string& error)
+{
+    auto n = wholeNumber(value);
+    if (!n || (*n != 9600 && *n != 19200)) {
+        error = "--baud takes 9600 or 19200";
+        return false;
+    }
+    o.baud = n;
+    return true;
+}
+
+bool takeYes(CliOptions& o, const std::string&, std::string&)
+{
+    o.yes = true;
+    return true;
+}
+
+bool takeHelp(CliOptions& o, const std::string&, std::string&)
+{
+    o.help = true;
+    return true;
+}
+
+bool takeVersion(CliOptions& o, const std::string&, std::string&)
+{
+    o.version = true;
+    return true;
+}
+
+bool takeOut(CliOptions& o, const std::string& value, std::string&)
+{
+    o.outFile = value;
+    return true;
+}
+
+bool takeFrom(CliOptions& o, const std::string& value, std::string&)
+{
+    o.fromFile = value;
+    return true;
+}
+
+bool takeSections(CliOptions& o, const std::string& value, std::string& error)
+{
+    if (value != "setup" && value != "shift" && value != "both") {
+        error = "--sections takes setup, shift or both";
+        return false;
+    }
+    o.sections = value;
+    return true;
+}
+
+bool takeFormat(CliOptions& o, const std::string& value, std::string& error)
+{
+    return setOutputOption(o, "--format", value, error);
+}
+
+bool takeInterval(CliOptions& o, const std::string& value, std::string& error)
+{
+    return setOutputOption(o, "--interval", value, error);
+}
+
+bool takeCount(CliOptions& o, const std::string& value, std::string& error)
+{
+    return setOutputOption(o, "--count", value, error);
+}
+
+std::optional<std::string> never(const CliOptions&)
+{
+    return std::nullopt;
+}
+
+} // namespace
+
+const std::vector<CliOption>& cliOptions()
+{
+    static const std::vector<CliOption> table = {
+        {.name = "--folder",
+         .value = "DIR",
+         .take = takeFolder,
+         .given = [](const CliOptions& o) { return unlessEmpty(o.folder); },
+         .kind = ValueKind::Folder,
+         .help = "program folder (Support/RSPort.cfg, Support/PortMap.cfg, the fault text files);\n"
+                 "default: the folder the GUI uses.",
+         .manual = "The program folder: `Support/RSPort.cfg` (port number and speed), `Support/PortMap.cfg`\n"
+                   "(which device a port number opens) and the fault text files. Default: the folder the GUI\n"
+                   "uses — the folder of the executable when it holds `Support`, otherwise the per-user data\n"
+                   "folder (`$XDG_DATA_HOME/KOLVEN`, usually `~/.local/share/KOLVEN`)."},
+        {.name = "--device",
+         .value = "PATH",
+         .take = takeDevice,
+         .given = [](const CliOptions& o) { return unlessEmpty(o.device); },
+         .kind = ValueKind::Device,
+         .help = "serial device to open instead of the port-number mapping.",
+         .manual = "Open this serial device instead of the one the port number maps to."},
+        {.name = "--port",
+         .value = "N",
+         .take = takePort,
+         .given = [](const CliOptions& o) { return numberGiven(o.port); },
+         .kind = ValueKind::Text,
+         .help = "port number 1..99 instead of RSPort.cfg's (the file is not rewritten).",
+         .manual = "Use port number N (1..99) instead of the one in `RSPort.cfg`; the file is not rewritten."},
+        {.name = "--baud",
+         .value = "B",
+         .take = takeBaud,
+         .given = [](const CliOptions& o) { return numberGiven(o.baud); },
+         .kind = ValueKind::Choice,
+         .choices = "9600 19200",
+         .help = "9600 or 19200 instead of RSPort.cfg's.",
+         .manual = "Use 9600 or 19200 baud instead of the speed in `RSPort.cfg`."},
+        {.name = "--yes",
+         .take = takeYes,
+         .given = [](const CliOptions& o) { return o.yes ? std::optional<std::string>("") : std::nullopt; },
+         .kind = ValueKind::None,
+         .help = "answer Yes to the command's confirmation questions.",
+         .manual = "Answer Yes to the command's questions (\"Data Download\", \"Program Download - [IDENT]\", and the\n"
+                   "version question for a set-up file written by another program version). Without it they are\n"
+                   "answered No."},
+        {.name = "--help",
+         .alias = "-h",
+         .take = takeHelp,
+         .given = never,
+         .kind = ValueKind::None,
+         .help = "show this text; after a command, that command's help.",
+         .manual = "Print the usage and exit. After a command (`kolvenctl read --help`), print that command's help.",
+         .answersAtOnce = true},
+        {.name = "--version",
+         .take = takeVersion,
+         .given = never,
+         .kind = ValueKind::None,
+         .help = "show the version of kolvenctl.",
+         .manual = "Print the version of kolvenctl (`kolvenctl 2.1.3`) and exit.",
+         .answersAtOnce = true},
+        {.name = "--format",
+         .value = "FORMAT",
+         .commands = {"read", "status", "watch"},
+         .take = takeFormat,
+         .given = [](const CliOptions& o) { return unlessEmpty(o.format); },
+         .kind = ValueKind::Choice,
+         .choices = "jsonl csv",
+         .help = "how the values are written: jsonl (watch: csv, the default, or jsonl).",
+         .manual = "For `read`, `status` and `watch`: how the values are written, `jsonl` for `read` and `status`,\n"
+                   "`csv` (the default) or `jsonl` for `watch`."},
+        {.name = "--interval",
+         .value = "SECONDS",
+         .commands = {"watch"},
+         .take = takeInterval,
+         .given = [](const CliOptions& o) { return std::optional<std::string>(secondsText(o.interval)); },
+         .kind = ValueKind::Text,
+         .help = "seconds between two samples (default 1; decimals to the millisecond).",
+         .manual =
+             "For `watch`: the seconds from one sample to the next (default 1; decimals to the millisecond, such as "
+             "`0.2`)."},
+        {.name = "--count",
+         .value = "N",
+         .commands = {"watch"},
+         .take = takeCount,
+         .given =
+             [](const CliOptions& o) {
+                 return o.count ? std::optional<std::string>(std::to_string(*o.count)) : std::nullopt;
+             },
+         .kind = ValueKind::Text,
+         .help = "stop after N samples (default: until Ctrl+C).",
+         .manual = "For `watch`: stop after N samples (default: at Ctrl+C)."},
+        {.name = "--out",
+         .value = "FILE",
+         .commands = {"upload"},
+         .take = takeOut,
+         .given = [](const CliOptions& o) { return unlessEmpty(o.outFile); },
+         .kind = ValueKind::File,
+         .help = "the set-up file to save the upload as.",
+         .manual = "For `upload`: the set-up file the result is saved as."},
+        {.name = "--from",
+         .value = "FILE",
+         .commands = {"upload"},
+         .take = takeFrom,
+         .given = [](const CliOptions& o) { return unlessEmpty(o.fromFile); },
+         .kind = ValueKind::File,
+         .help = "the set-up file the upload starts from (default: the factory data set).",
+         .manual = "For `upload`: the set-up file the data set starts as (default: the factory data set)."},
+        {.name = "--sections",
+         .value = "SECTIONS",
+         .commands = {"report"},
+         .take = takeSections,
+         .given = [](const CliOptions& o) { return std::optional<std::string>(o.sections); },
+         .kind = ValueKind::Choice,
+         .choices = "setup shift both",
+         .help = "setup, shift or both (the default): the sections of the report.",
+         .manual = "For `report`: `setup`, `shift` or `both` (the default), the sections of the report."},
+        {.name = "--clear",
+         .commands = {"pls"},
+         .take = nullptr,
+         .given = never,
+         .kind = ValueKind::None,
+         .help = "pls set: clear the channel first.",
+         .manual = "For `pls set`: clear the channel first."},
+    };
+    return table;
+}
+
+const CliOption* findCliOption(std::string_view name)
+{
+    for (const auto& option : cliOptions())
+        if (name == option.name || (option.alias && name == option.alias))
+            return &option;
+    return nullptr;
+}
+
+bool isGlobalOption(const CliOption& option)
+{
+    return option.commands.empty();
+}
+
+bool followsCommand(const CliOption& option, std::string_view command)
+{
+    for (auto c : option.commands)
+        if (c == command)
+            return true;
+    return false;
+}
+
+std::string optionSynopsis(const CliOption& option)
+{
+    return option.value ? std::string(option.name) + " " + option.value : std::string(option.name);
+}
+
+} // namespace kolven::cli
