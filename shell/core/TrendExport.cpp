@@ -1,6 +1,6 @@
 #include "TrendExport.h"
 
-#include "link/SafeFileWrite.h"
+#include "base/SafeFileWrite.h"
 
 #include <cmath>
 #include <cstdio>

@@ -25,13 +25,13 @@ using TrendLine = std::vector<TrendPoint>;
 // The timestamped values of one series over the last eight hours: at most one
 // value every half second is kept (the first of each half second), values older
 // than eight hours before the newest are dropped. A break (the link off line,
-// or no value for more than five seconds) ends the line: the next value starts
+// or no value for more than ten seconds) ends the line: the next value starts
 // a new one.
 class TrendSeries {
 public:
     static constexpr Duration kSpan = 8h;
     static constexpr Duration kSpacing = 500ms;
-    static constexpr Duration kLongestStep = 5s;
+    static constexpr Duration kLongestStep = 10s;
 
     // Adds a value read at `at`. A value less than kSpacing after the last kept
     // one, or older than it, is not kept.

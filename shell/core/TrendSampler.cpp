@@ -1,6 +1,6 @@
 #include "TrendSampler.h"
 
-#include "link/NumericText.h"
+#include "base/NumericText.h"
 #include "link/RSComm.h"
 
 namespace kolven {

@@ -12,7 +12,7 @@ namespace kolven {
 class TrendSampler {
 public:
     // A value is read again when the newest one is older than this.
-    static constexpr Duration kPeriod = 3s;
+    static constexpr Duration kPeriod = 4s;
 
     // One step at `now`: follows the link's mode into the history (off line
     // since, on line again), then, when the link is on line and not busy, reads

@@ -3,7 +3,7 @@
 #include "FrameDialogs.h"
 #include "FrameSignals.h"
 
-#include "link/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 #include "link/Prompter.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"

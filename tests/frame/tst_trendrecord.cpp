@@ -33,8 +33,8 @@ private slots:
         h.reset();
     }
 
-    // Another view in front and a dialog open: the sampler goes on, one read a
-    // second; its timer runs from the start.
+    // Another view in front and a dialog open: the sampler goes on, each value
+    // every four seconds; its timer runs from the start.
     void recordsWhateverIsInFront()
     {
         QVERIFY(h->frame->trendTimer());
@@ -51,9 +51,9 @@ private slots:
         }
         const auto& speed = kolven::gTrendHistory.speed();
         QCOMPARE(speed.lines().size(), std::size_t(1)); // no hole
-        QVERIFY2(speed.size() >= 18 && speed.size() <= 21, qPrintable(QString::number(speed.size())));
+        QVERIFY2(speed.size() >= 13 && speed.size() <= 16, qPrintable(QString::number(speed.size())));
         QCOMPARE(speed.lines()[0].back().value, 1150.0);
-        QVERIFY(kolven::gTrendHistory.blowoffs().size() >= 18);
+        QVERIFY(kolven::gTrendHistory.blowoffs().size() >= 13);
 
         // Off line the history stays and says since when.
         dialog.close();

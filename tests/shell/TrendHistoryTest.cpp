@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"CountReset", {{0, 40, 500, 0.5}, {41, 80, 0, 2}}, {{5, 40, 30}, {46, 80, 120}}},
         // Off line from 20 s to 30 s: what was blown off meanwhile is not spread over the gap.
         RateCase{"GapWhenOffline", {{0, 20, 0, 1}, {30, 60, 900, 0.25, true}}, {{5, 20, 60}, {35, 60, 15}}},
-        // Ten silent seconds break the line by themselves.
+        // Eleven silent seconds break the line by themselves.
         RateCase{"GapWithoutBreak", {{0, 20, 0, 1}, {31, 60, 500, 1}}, {{5, 20, 60}, {36, 60, 60}}},
         RateCase{"OneSample", {{0, 0, 7, 1}}, {}}, RateCase{"StandingStill", {{0, 60, 42, 0}}, {{5, 60, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -48,7 +48,7 @@ TEST_F(TrendSamplerTest, ReadsOneValueAStepWhenNobodyElseDoes)
     EXPECT_EQ(history.speed().lines()[0][0].value, 1150);
     EXPECT_EQ(history.blowoffs().lines()[0][0].value, 42);
 
-    clock.advance(std::chrono::seconds(1));
+    clock.advance(std::chrono::seconds(2));
     from = rig.mark();
     EXPECT_TRUE(sampler.step(link, history, clock.now()));
     EXPECT_EQ(accessesSince(from), (std::vector<int>{kSpeedWord}));
