@@ -471,7 +471,8 @@ void TrendChart::markClipped(const std::vector<TrendLine>& rate, double top, std
             if (x / bucket == lastBucket)
                 continue;
             lastBucket = x / bucket;
-            marks.append(QPointF(static_cast<qreal>(x), top));
+            // Just below the edge, so that the whole mark shows.
+            marks.append(QPointF(static_cast<qreal>(x), top * 0.97));
         }
     m_clipped->replace(marks);
 }

@@ -9,6 +9,9 @@
 
 namespace kolven {
 
+// The file dialog's filter for an exported trend.
+constexpr const char* kTrendFileFilter = "CSV Files(*.csv)|*.csv|";
+
 // The trend between `from` and `to` as comma-separated text: a heading line,
 // then one line per moment a value was read, oldest first:
 // time, machine speed (cans a minute), Blow-offs count, blow-offs a minute.

@@ -146,7 +146,7 @@ void frmMDIMain::mnuFileExportTrend_Click()
         m_trendExportFolder.isEmpty() ? QString::fromStdString(kolven::programFolder()) : m_trendExportFolder;
     const QString name = start + QStringLiteral("/Trend ") + wall(to).toString(QStringLiteral("yyyy-MM-dd HHmm")) +
                          QStringLiteral(".csv");
-    const QString path = CommonDialog1->saveFileName(this, name, QStringLiteral("Trend (*.csv);;All Files (*.*)"));
+    const QString path = CommonDialog1->saveFileName(this, name, QString::fromLatin1(kolven::kTrendFileFilter));
     if (path.isEmpty())
         return;
     m_trendExportFolder = QFileInfo(path).absolutePath();

@@ -78,6 +78,7 @@ private slots:
         emit kolven::FrameSignals::instance().exportTrendRequested();
         QCOMPARE(h->dialogs.calls.back().kind, QStringLiteral("save"));
         QVERIFY(h->dialogs.calls.back().startName.endsWith(QStringLiteral(".csv")));
+        QCOMPARE(h->dialogs.calls.back().filter, QStringLiteral("CSV Files(*.csv)|*.csv|"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');

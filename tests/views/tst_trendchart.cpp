@@ -208,7 +208,7 @@ private slots:
         QVERIFY2(chart.rateAxis()->max() <= 10, qPrintable(QString::number(chart.rateAxis()->max())));
         QVERIFY(chart.clippedPeaks()->count() > 0);
         for (const QPointF& mark : chart.clippedPeaks()->points())
-            QCOMPARE(mark.y(), chart.rateAxis()->max());
+            QVERIFY(mark.y() <= chart.rateAxis()->max() && mark.y() >= 0.95 * chart.rateAxis()->max());
     }
 
     // The span, zoom with the wheel, back to live, the readout under the mouse,
