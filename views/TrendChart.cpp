@@ -255,10 +255,9 @@ void TrendChart::showSpanChoice()
     for (std::size_t i = 0; i < std::size(TrendWindow::kSpans); ++i)
         if (TrendWindow::kSpans[i] == gTrendWindow.span())
             index = static_cast<int>(i);
-    if (index >= 0) {
+    // A span zoomed to is none of the choices: the box shows none then.
+    if (m_span->currentIndex() != index)
         m_span->setCurrentIndex(index);
-        m_span->setEditable(false);
-    }
     m_live->setEnabled(!gTrendWindow.live());
 }
 

@@ -249,6 +249,7 @@ private slots:
         QVERIFY(chart.timeAxis()->min().msecsTo(chart.timeAxis()->max()) < shownMs);
         QVERIFY(chart.liveButton()->isEnabled());
         QVERIFY(!chart.title().startsWith(QStringLiteral("Last")));
+        QCOMPARE(chart.spanChoice()->currentIndex(), -1); // eight minutes is none of the choices
 
         // The readout: the time and both values under the mouse.
         QTest::mouseMove(viewport, middle);
