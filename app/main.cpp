@@ -1,3 +1,4 @@
+#include "FocusRingStyle.h"
 #include "KolvenViews.h"
 #include "ProgramFolderSetup.h"
 #include "ReadablePalette.h"
@@ -5,6 +6,7 @@
 #include "KolvenVersion.h"
 #include "base/ProgramFolder.h"
 #include "report/QtReportCommands.h"
+#include "shell/core/RecentPlaces.h"
 #include "shell/frame/ToolbarIconEngine.h"
 #include "shell/frame/frmMDIMain.h"
 #include "targetboard/TargetBoardCommand.h"
@@ -32,10 +34,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KOLVEN"));
     QApplication::setApplicationVersion(QStringLiteral(KOLVEN_VERSION_TEXT));
+    useVisibleFocusRing(app);
     useReadableDisabledText(app);
     QApplication::setWindowIcon(kolven::ToolbarIconEngine::icon(kolven::ToolbarIconEngine::Glyph::TargetBoard));
 
     kolven::setProgramFolder(chooseProgramFolder().toStdString());
+    kolven::recentPlaces().load(kolven::userSettingsFile());
 
     kolven::report::QtReportCommands report;
     kolven::FrameServices services;

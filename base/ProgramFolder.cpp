@@ -1,5 +1,7 @@
 #include "ProgramFolder.h"
 
+#include "base/InstallLayout.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -47,6 +49,24 @@ std::string executableFolder()
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : self.parent_path().string();
+}
+
+std::string shippedFolder(const std::string& executableFolder)
+{
+    std::error_code ec;
+    const fs::path own = executableFolder.empty() ? fs::path(".") : fs::path(executableFolder);
+    if (fs::is_directory(own / "Support", ec))
+        return own.string();
+    return (own / KOLVEN_SHIPPED_FROM_BIN).lexically_normal().string();
+}
+
+std::string helperProgram(const std::string& executableFolder, const std::string& name)
+{
+    std::error_code ec;
+    const fs::path own = executableFolder.empty() ? fs::path(".") : fs::path(executableFolder);
+    if (fs::is_regular_file(own / name, ec))
+        return (own / name).string();
+    return (own / KOLVEN_HELPERS_FROM_BIN / name).lexically_normal().string();
 }
 
 } // namespace kolven

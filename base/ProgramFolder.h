@@ -21,4 +21,14 @@ std::string defaultProgramFolder(const std::string& executableFolder);
 // The folder of the running program's executable; empty when it cannot be told.
 std::string executableFolder();
 
+// The shipped Support/ and Help/ files of a program whose executable lies in
+// `executableFolder`: that folder itself when it holds Support/ (the build tree),
+// else the installed data folder (share/kolven beside bin/).
+std::string shippedFolder(const std::string& executableFolder);
+
+// The path of the private helper program `name` of an executable in
+// `executableFolder`: beside it when it is there (the build tree), else in the
+// installed helpers' folder (libexec/kolven beside bin/).
+std::string helperProgram(const std::string& executableFolder, const std::string& name);
+
 } // namespace kolven

@@ -60,6 +60,10 @@ std::variant<BoardOptions, std::string> parseBoardOptions(const std::vector<std:
                 return std::string("--spindles takes 24 or 36");
             o.spindles = std::stoi(v);
             o.spindlesGiven = true;
+        } else if (a == "--write-demo-program") {
+            if (!value(v) || v.empty())
+                return a + " takes a path without extension";
+            o.demoProgramBase = v;
         } else if (a == "--link" || a == "--state" || a == "--control") {
             if (!value(v) || v.empty())
                 return a + " takes a path";
@@ -110,6 +114,9 @@ std::string boardUsage()
                        "                      (drawn from --seed)\n"
                        "  --shift-minutes N   the shift ends by itself every N minutes of running\n"
                        "                      (default 0: only when the host ends it)\n"
+                       "  --write-demo-program BASE\n"
+                       "                      write a demo program for this board (BASE.qpx, .rev, .hex,\n"
+                       "                      .lcf) and end\n"
                        "  --help              this text\n"
                        "  --version           the version of kolven-board\n"
                        "\n"

@@ -24,9 +24,10 @@ struct BoardOptions {
     // every 50 ms tick would find it at the same angle.
     int speed = 1150;
     std::uint16_t passcode = 0;
-    bool realTimeClock = false; // --rtc: the clock in B43008..B43017
-    bool events = false;        // --events: jams, faults, Q.C. samples, key switches, speed changes
-    int shiftMinutes = 0;       // --shift-minutes: a shift ends by itself this often; 0: never
+    bool realTimeClock = false;  // --rtc: the clock in B43008..B43017
+    bool events = false;         // --events: jams, faults, Q.C. samples, key switches, speed changes
+    int shiftMinutes = 0;        // --shift-minutes: a shift ends by itself this often; 0: never
+    std::string demoProgramBase; // --write-demo-program: write the demo program's files there and end
 };
 
 // Parses the arguments after the program name; a text says what is wrong.

@@ -2,6 +2,7 @@
 #include "BoardOptions.h"
 #include "BoardProtocol.h"
 #include "ControlInterpreter.h"
+#include "DemoProgram.h"
 #include "MachineModel.h"
 #include "PtyServer.h"
 #include "Registers.h"
@@ -32,6 +33,13 @@ int main(int argc, char** argv)
         std::fputs(boardUsage().c_str(), stdout);
         return 0;
     }
+    if (!options.demoProgramBase.empty()) {
+        if (auto error = writeDemoProgram(options.demoProgramBase)) {
+            std::fprintf(stderr, "kolven-board: %s\n", error->c_str());
+            return 1;
+        }
+        return 0;
+    }
 
     BoardMemory memory;
     BoardProtocol protocol(memory);
@@ -39,6 +47,10 @@ int main(int argc, char** argv)
     bool loaded = false;
     if (!options.statePath.empty()) {
         state.emplace(options.statePath);
+        if (auto problem = state->unusable()) {
+            std::fprintf(stderr, "kolven-board: %s\n", problem->c_str());
+            return 1;
+        }
         if (state->exists()) {
             if (auto error = state->load(memory, protocol.limitSwitch())) {
                 std::fprintf(stderr, "kolven-board: %s\n", error->c_str());

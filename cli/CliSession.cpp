@@ -3,6 +3,7 @@
 #include "ExitStatus.h"
 
 #include "base/ProgramFolder.h"
+#include "base/ProgramFolderSeed.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DateText.h"
 
@@ -14,7 +15,7 @@ CliSession::CliSession(const CliOptions& options, std::ostream& err, const CliCo
     : m_err(err), m_prompter(err, options.yes), m_port(context.port, options.port, options.baud),
       m_link(m_prompter, context.clock), m_interactive(context.interactive)
 {
-    setProgramFolder(options.folder.empty() ? defaultProgramFolder(executableFolder()) : options.folder);
+    setProgramFolder(options.folder.empty() ? setUpProgramFolder(executableFolder()) : options.folder);
     InitializeDataSets();
     gRSComm = &m_link;
     gCommObj = &m_port;
@@ -51,6 +52,15 @@ bool CliSession::noteAccess(const std::string& what, AccessKind kind, bool fault
     return true;
 }
 
+void CliSession::noteStrayBytes(const std::vector<RSComm::StrayByte>& strays)
+{
+    for (const auto& stray : strays) {
+        m_prompter.breakProgressLine();
+        m_err << "kolvenctl: " << RSComm::StrayByteText(stray) << std::endl;
+        m_strayBytes = true;
+    }
+}
+
 void CliSession::close()
 {
     if (m_port.isOpen())
@@ -59,7 +69,7 @@ void CliSession::close()
 
 int CliSession::linkStatus() const
 {
-    if (m_link.CommError || m_boardRefused)
+    if (m_link.CommError || m_boardRefused || m_strayBytes)
         return kCommFault;
     if (m_prompter.valueRefused())
         return kValueRefused;

@@ -1,62 +1,21 @@
 #include "CliSession.h"
 #include "Commands.h"
 #include "ExitStatus.h"
+#include "ProgramRun.h"
 
 #include "base/ProgramFolder.h"
 #include "base/SafeFileWrite.h"
-#include "report/cli/ReportModule.h"
+#include "report/cli/ReportHelper.h"
 #include "shell/core/AppState.h"
 #include "shell/core/FileError.h"
 
-#include <dlfcn.h>
-
 #include <cstdint>
+#include <cstring>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace kolven::cli {
-
-namespace {
-
-// The report is drawn by a module with Qt in it, loaded from beside the executable
-// only for this command, so that kolvenctl itself needs no Qt. It stays loaded to
-// the end of the process: Qt's libraries are not made to be unloaded.
-class ReportModule {
-public:
-    ReportModule()
-    {
-        const std::string folder = executableFolder();
-        m_path = (folder.empty() ? std::string(".") : folder) + "/" + KOLVEN_REPORT_MODULE_FILE;
-        m_handle = ::dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!m_handle) {
-            const char* why = ::dlerror();
-            m_error = why ? why : "cannot be loaded";
-            return;
-        }
-        m_render = reinterpret_cast<KolvenRenderReportPdf>(::dlsym(m_handle, KOLVEN_REPORT_MODULE_ENTRY));
-        if (!m_render)
-            m_error = std::string(KOLVEN_REPORT_MODULE_ENTRY) + " is missing";
-    }
-    ReportModule(const ReportModule&) = delete;
-    ReportModule& operator=(const ReportModule&) = delete;
-
-    KolvenRenderReportPdf render() const { return m_render; }
-    const std::string& error() const { return m_error; }
-
-private:
-    std::string m_path;
-    void* m_handle = nullptr;
-    KolvenRenderReportPdf m_render = nullptr;
-    std::string m_error;
-};
-
-void appendBytes(void* context, const char* data, std::size_t size)
-{
-    auto& bytes = *static_cast<std::vector<std::uint8_t>*>(context);
-    bytes.insert(bytes.end(), data, data + size);
-}
-
-} // namespace
 
 int runReport(CliSession& session, const CliOptions& options)
 {
@@ -65,30 +24,26 @@ int runReport(CliSession& session, const CliOptions& options)
     const bool setup = options.sections != "shift";
     const bool shift = options.sections != "setup";
 
-    ReportModule module;
-    if (!module.render()) {
-        session.err() << "kolvenctl: the report command needs its module, built with the KOLVEN window: "
-                      << module.error() << std::endl;
+    // The report is drawn by a helper program with Qt in it, so that kolvenctl itself needs no Qt.
+    const std::string helper = helperProgram(executableFolder(), report::kReportHelperName);
+    std::vector<std::string> arguments{gFileNameCaption, CliSession::nowText(),
+                                       setup && shift ? "both" : (setup ? "setup" : "shift")};
+    for (const std::int32_t value : gDataSet.Values)
+        arguments.push_back(std::to_string(value));
+    const ProgramRun run = runProgram(helper, arguments);
+    session.err() << run.err;
+    if (run.spawnError != 0) {
+        session.err() << "kolvenctl: the report command needs " << helper
+                      << ", built with the KOLVEN window: " << std::strerror(run.spawnError) << std::endl;
         return kUsageError;
     }
-    std::vector<std::uint8_t> pdf;
-    char error[256] = {};
-    const std::string date = CliSession::nowText();
-    KolvenReportRequest request{gFileNameCaption.c_str(),
-                                date.c_str(),
-                                gDataSet.Values.data(),
-                                gDataSet.Values.size(),
-                                setup ? 1 : 0,
-                                shift ? 1 : 0,
-                                appendBytes,
-                                &pdf,
-                                error,
-                                sizeof error};
-    int pages = 0;
-    if (module.render()(&request, &pages) != 0) {
-        session.err() << "kolvenctl: " << error << std::endl;
+    if (!run.exited || run.status != 0) {
+        if (!run.exited)
+            session.err() << "kolvenctl: the report could not be drawn: " << report::kReportHelperName
+                          << " ended on signal " << run.status << std::endl;
         return kUsageError;
     }
+    const std::vector<std::uint8_t> pdf(run.out.begin(), run.out.end());
     if (auto failure = writeFileSafely(options.args[1], pdf)) {
         session.tell("KOLVEN", describeFileError(*failure));
         return kUsageError;

@@ -48,6 +48,8 @@ std::optional<HexRecord> parseHexRecord(std::string_view line)
     record.count = *count;
     record.high = *high;
     record.low = *low;
+    if (auto type = hexByte(line, 7))
+        record.type = *type;
     record.data.reserve(*count);
     for (std::size_t i = 0; i < *count; ++i) {
         auto b = hexByte(line, kDataStart + 2 * i);

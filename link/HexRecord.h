@@ -11,9 +11,10 @@ namespace kolven {
 
 // One line of a program image as the download sends it: ":" + byte count (2 hex
 // digits) + load address (4, high byte first) + record type (2) + the data bytes
-// (2 each) + an optional checksum. Record type and checksum are not read.
+// (2 each) + an optional checksum. The checksum is not read.
 struct HexRecord {
     std::uint8_t count = 0;
+    int type = -1;         // the record type; -1 when its two digits are not hexadecimal
     std::uint8_t high = 0; // load address, high byte
     std::uint8_t low = 0;
     std::vector<std::uint8_t> data; // `count` bytes

@@ -1,5 +1,6 @@
 #include "ProgramDownload.h"
 
+#include "IncompleteProgram.h"
 #include "LinkProtocol.h"
 #include "ProgramFiles.h"
 #include "RSComm.h"
@@ -26,6 +27,11 @@ std::string identAddress(int i)
 {
     return "B" + std::to_string(kIdentAddress + i);
 }
+
+// The ident bytes in the order they are written after the image: the first
+// character last, so that until the whole ident is in the board its first byte
+// still holds the 0 it was cleared to, which marks the program as incomplete.
+constexpr int kIdentWriteOrder[kIdentBytes] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
 
 // Blanks around the text removed.
 std::string withoutBlanks(const std::string& text)
@@ -86,10 +92,12 @@ void ProgramDownload::runStep()
     case Stage::Confirm:
         confirm();
         return;
-    case Stage::LoadImage:
-        loadImage();
+    case Stage::ClearIdent:
+        clearIdent();
         return;
     case Stage::WriteMarker:
+        // Records are counted from here, so that the questions before stand alone.
+        m_recordsTotal = static_cast<int>(m_lines.size());
         m_committed = true;
         if (!link.CommError)
             link.writeWithRepeat("B8181", "86");
@@ -152,6 +160,8 @@ void ProgramDownload::start()
         end(Outcome::ProgramInvalid);
         return;
     }
+    if (!loadImage())
+        return;
     m_index = 0;
     m_stage = Stage::ReadIdent;
 }
@@ -163,6 +173,8 @@ void ProgramDownload::readIdent()
         const std::string text = link.ReadRegister(identAddress(m_index));
         if (m_index < 8) {
             const double value = numericValue(text);
+            if (m_index == 0)
+                m_boardIncomplete = marksIncompleteProgram(static_cast<int>(value));
             if (value > 31 && value < 256)
                 m_boardIdent += static_cast<char>(static_cast<unsigned char>(value));
         } else if (m_index == 8) {
@@ -183,70 +195,66 @@ void ProgramDownload::confirm()
 {
     RSComm& link = m_link;
     const ProgramFiles& file = link.m_program;
-    const std::string text = "Program to be loaded into module (on disk):\r\n"
-                             "  Program Ident: \t\t" +
-                             file.FileIdent + "\r\n  Program Revision: \t\t" + file.FileRevision +
-                             "\r\n  Program Checksum: \t" + file.FileChecksum + "\r\n  Target Board: \t\t" +
-                             file.FileBoardName +
-                             "\r\n\r\n"
-                             "Program currently loaded in module:\r\n"
-                             "  Program Ident: \t\t" +
-                             m_boardIdent + "\r\n  Program Revision: \t\t" + m_boardRevision +
-                             "\r\n  Program Checksum: \t" + m_boardChecksum +
-                             "\r\n\r\n"
-                             "Entire program file will be dumped to the PLC.\r\n"
-                             "All outputs are off while program dump occurrs.\r\n\r\n"
-                             "Do You Wish to Continue?\r\n";
-    const Answer answer = link.m_prompter.ask(std::string(kTitle) + " - [" + file.FileIdent + "]", text,
-                                              Buttons::YesNoCancel, Icon::Question);
+    const std::string text =
+        "Program to be loaded into module (on disk):\r\n"
+        "  Program Ident: \t\t" +
+        file.FileIdent + "\r\n  Program Revision: \t\t" + file.FileRevision + "\r\n  Program Checksum: \t" +
+        file.FileChecksum + "\r\n  Target Board: \t\t" + file.FileBoardName +
+        "\r\n\r\n"
+        "Program currently loaded in module:\r\n"
+        "  Program Ident: \t\t" +
+        (m_boardIncomplete ? std::string(kIncompleteProgramText) : m_boardIdent) + "\r\n  Program Revision: \t\t" +
+        m_boardRevision + "\r\n  Program Checksum: \t" + m_boardChecksum +
+        "\r\n\r\n"
+        "Entire program file will be dumped to the PLC.\r\n"
+        "All outputs are off while program dump occurrs.\r\n\r\n"
+        "Do You Wish to Continue?\r\n";
+    // Yes stops the machine and overwrites its program: Enter must not say it.
+    const Answer answer = link.m_prompter.askDefaultNo(std::string(kTitle) + " - [" + file.FileIdent + "]", text,
+                                                       Buttons::YesNoCancel, Icon::Question);
     if (answer != Answer::Yes) {
         end(Outcome::Declined);
         return;
     }
     link.OnlineMode = false;
-    m_stage = Stage::LoadImage;
+    m_index = 0;
+    m_stage = Stage::ClearIdent;
 }
 
-void ProgramDownload::loadImage()
+// Before the image changes, the board's ident, checksum and revision are cleared:
+// whatever ends the download before its ident is written, the board never shows a
+// half-new image under the ident of a whole program.
+void ProgramDownload::clearIdent()
 {
     RSComm& link = m_link;
-    const std::string& path = link.m_program.HexFile;
-    if (!fileExists(path)) {
-        show(path + " File Does Not Exist.\r\n\r\nProgram Downloaded Halted", Icon::Information);
-        link.OnlineMode = true;
-        end(Outcome::ImageRefused);
-        return;
-    }
-    std::string content;
-    if (auto error = readTextFile(path, content)) {
-        link.OnlineMode = false;
-        link.m_program.ValidProgram = false;
-        show(errorBoxText(*error), Icon::Information, "RSComm DumpProgram");
-        end(Outcome::ImageRefused);
-        return;
-    }
-    if (content.empty()) {
-        show(path + " File is Not Valid\r\n\r\nProgram Downloaded Halted", Icon::Exclamation);
-        link.OnlineMode = true;
-        end(Outcome::ImageRefused);
-        return;
-    }
-    // Every line is checked before the board is told anything, so that a bad file never
-    // leaves half a program in it.
-    for (const std::string& line : textLines(content)) {
-        auto record = parseHexRecord(line);
-        if (!record) {
-            show("Currently Selected Program is Invalid.\r\n\r\nProgram Download Halted!", Icon::Exclamation,
-                 "Program Dump");
-            link.m_program.ValidProgram = false;
-            link.OnlineMode = true;
-            end(Outcome::ImageRefused);
-            return;
-        }
-        m_lines.push_back({std::move(*record), line.substr(3, 4) + "H"});
-    }
     m_recordsTotal = static_cast<int>(m_lines.size());
-    m_stage = Stage::WriteMarker;
+    m_committed = true;
+    if (!link.CommError)
+        link.writeWithRepeat(identAddress(m_index), "0");
+    if (link.CommError || link.LastWriteFailed()) {
+        m_identRefused = link.LastWriteFailed();
+        show("Could Not Send Program Ident and Revision to PLC!", Icon::Critical);
+        m_stage = Stage::Finish;
+        return;
+    }
+    if (++m_index == kIdentBytes)
+        m_stage = Stage::WriteMarker;
+}
+
+bool ProgramDownload::loadImage()
+{
+    // Every line is checked before the first question and before the board is told
+    // anything, so that a bad file never leaves half a program in it.
+    ProgramImage image = readProgramImage(m_link.m_program);
+    if (image.refused) {
+        show(image.text, image.icon, image.title.c_str());
+        if (image.invalidatesProgram)
+            m_link.m_program.ValidProgram = false;
+        end(Outcome::ImageRefused);
+        return false;
+    }
+    m_lines = std::move(image.lines);
+    return true;
 }
 
 void ProgramDownload::configure()
@@ -287,7 +295,7 @@ void ProgramDownload::sendRecord()
         m_stage = Stage::WaitBeforeIdent;
         return;
     }
-    const Line& line = m_lines[static_cast<std::size_t>(m_index)];
+    const ImageLine& line = m_lines[static_cast<std::size_t>(m_index)];
     const HexRecord& record = line.record;
     if (record.count != 0) {
         link.m_transfer.CurrentProgramAdd = line.addressText;
@@ -318,7 +326,7 @@ void ProgramDownload::sendRecord()
         }
     }
     m_recordsDone = ++m_index;
-    if (m_index == static_cast<int>(m_lines.size()))
+    if (m_index == static_cast<int>(m_lines.size()) || m_haltRequested)
         m_stage = Stage::LeaveProgramMode;
 }
 
@@ -332,6 +340,14 @@ void ProgramDownload::leaveProgramMode()
             end(Outcome::Failed);
             return;
         }
+    }
+    if (m_recordsDone < m_recordsTotal) {
+        // Halted on request: out of program mode, with the ident still cleared.
+        link.m_program.ValidProgram = false;
+        show("Program Download Not Complete!", Icon::Critical);
+        link.OnlineMode = false;
+        end(Outcome::Halted);
+        return;
     }
     m_stage = Stage::WaitBeforeIdent;
 }
@@ -348,10 +364,11 @@ void ProgramDownload::writeIdent()
         link.m_transfer.WritingIdent = true;
         m_identToWrite = withoutBlanks(file.FileIdent) + std::string(8, '\0');
     }
-    if (m_index < 8)
-        link.writeWithRepeat(identAddress(m_index), std::to_string(static_cast<unsigned char>(
-                                                        m_identToWrite[static_cast<std::size_t>(m_index)])));
-    else if (m_index == 8)
+    const int byte = kIdentWriteOrder[m_index];
+    if (byte < 8)
+        link.writeWithRepeat(identAddress(byte), std::to_string(static_cast<unsigned char>(
+                                                     m_identToWrite[static_cast<std::size_t>(byte)])));
+    else if (byte == 8)
         link.writeWithRepeat(identAddress(8), file.FileChecksum);
     else
         link.writeWithRepeat(identAddress(9), file.FileRevision);
@@ -373,7 +390,8 @@ void ProgramDownload::complete()
     link.m_program.ValidProgram = false;
     link.m_transfer.WritingIdent = false;
     if (!link.CommError && !m_identRefused) {
-        show("Program Download Complete!", Icon::Information);
+        if (m_completionBox)
+            show("Program Download Complete!", Icon::Information);
         link.OnlineMode = true;
         end(Outcome::Completed);
     } else {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HexRecord.h"
+#include "ProgramImage.h"
 #include "ProgramTransfer.h"
 #include "Prompter.h"
 
@@ -10,8 +10,8 @@
 namespace kolven {
 
 // The download of the program chosen with RSComm::DownloadFile, step by step: the
-// ident now in the board, the confirmation, the image checked line by line, the
-// board prepared and put into program mode, one record a step (its bytes streamed
+// image checked line by line (readProgramImage), the ident now in the board, the
+// confirmation (No by default), the board prepared and put into program mode, one record a step (its bytes streamed
 // without waiting, then its checksum awaited for at most 1.0 s), program mode left,
 // and the new ident, checksum and revision written. Each failure ends it with its
 // message; nothing is retried.
@@ -22,22 +22,31 @@ public:
         Offline,          // the link was off line; nothing sent
         ProgramInvalid,   // no valid program chosen; nothing sent
         Declined,         // the confirmation was not answered Yes; nothing sent after the ident reads
-        ImageRefused,     // the image is missing, empty or malformed; the board untouched
+        ImageRefused,     // the image is missing, empty, malformed or outside the program area; nothing sent
         IdentInterrupted, // a communication fault during the ident reads
         Failed,           // the board was being programmed when something went wrong
+        Halted,           // stopped on request after a record; the board's ident says its program is incomplete
         Completed,
     };
 
     explicit ProgramDownload(RSComm& link);
     ~ProgramDownload() override;
     Outcome outcome() const { return m_outcome; }
+    // Whether a completed download says so in a box ("Program Download Complete!",
+    // the default). The window says it in its status bar instead.
+    void setCompletionBox(bool shown) { m_completionBox = shown; }
+    // Asks the download to stop once the record under way is through: the board is
+    // taken out of program mode and its ident, cleared before the image, stays so
+    // ("Program Download Not Complete!"). Before the records stream, the
+    // preparation goes on to them first; after them it changes nothing.
+    void haltAfterRecord() { m_haltRequested = true; }
 
 private:
     enum class Stage {
         Start,
         ReadIdent,
         Confirm,
-        LoadImage,
+        ClearIdent,
         WriteMarker,
         ClearFault,
         Attention,
@@ -49,18 +58,14 @@ private:
         WriteIdent,
         Finish,
     };
-    struct Line {
-        HexRecord record;
-        std::string addressText; // the line's four address digits and "H"
-    };
-
     void runStep() override;
     void failed(const char* what) override;
 
     void start();
     void readIdent();
     void confirm();
-    void loadImage();
+    bool loadImage();
+    void clearIdent();
     void configure();
     void enterProgramMode();
     void sendRecord();
@@ -74,11 +79,14 @@ private:
     Outcome m_outcome = Outcome::Running;
     int m_index = 0; // of the ident byte read or written, the configuration register, the record
     std::string m_boardIdent;
+    bool m_boardIncomplete = false; // the board's ident says its program is incomplete
     std::string m_boardChecksum;
     std::string m_boardRevision;
     std::string m_identToWrite;
+    bool m_completionBox = true;
     bool m_identRefused = false; // the board refused an ident byte in both attempts of its write
-    std::vector<Line> m_lines;
+    bool m_haltRequested = false;
+    std::vector<ImageLine> m_lines;
 };
 
 } // namespace kolven

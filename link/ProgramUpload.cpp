@@ -215,7 +215,8 @@ void ProgramUpload::writeFiles()
         end(Outcome::WriteFailed);
         return;
     }
-    link.m_prompter.ask(kTitle, "Program Upload Complete!", Buttons::Ok, Icon::Information);
+    if (m_completionBox)
+        link.m_prompter.ask(kTitle, "Program Upload Complete!", Buttons::Ok, Icon::Information);
     link.OnlineMode = true;
     end(Outcome::Completed);
 }

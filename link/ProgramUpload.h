@@ -31,6 +31,9 @@ public:
     explicit ProgramUpload(RSComm& link);
     ~ProgramUpload() override;
     Outcome outcome() const { return m_outcome; }
+    // Whether a completed upload says so in a box ("Program Upload Complete!", the
+    // default). The window says it in its status bar instead.
+    void setCompletionBox(bool shown) { m_completionBox = shown; }
 
 private:
     enum class Stage { Start, ReadIdent, BoardType, ReadConfig, ReadRecords, Write };
@@ -51,6 +54,7 @@ private:
 
     Stage m_stage = Stage::Start;
     Outcome m_outcome = Outcome::Running;
+    bool m_completionBox = true;
     int m_index = 0;
     std::string m_ident;
     std::uint8_t m_checksum = 0;

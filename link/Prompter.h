@@ -15,6 +15,12 @@ public:
     virtual ~Prompter() = default;
     // Shows the message and returns the button pressed (one of `buttons`).
     virtual Answer ask(const std::string& title, const std::string& text, Buttons buttons, Icon icon) = 0;
+    // The same box with No as its default button (Enter answers No): for questions
+    // whose Yes stops the machine or replaces what the board or a file holds.
+    virtual Answer askDefaultNo(const std::string& title, const std::string& text, Buttons buttons, Icon icon)
+    {
+        return ask(title, text, buttons, icon);
+    }
 };
 
 } // namespace kolven

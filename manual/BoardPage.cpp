@@ -48,6 +48,9 @@ date the host writes is kept from then on. Without it those bytes are plain memo
 network error, a Q.C. sample, a key switch turned, a small change of the line speed.)"},
     {"--shift-minutes N", R"(The shift ends by itself every N minutes of running (pauses, program mode
 and faults not counted), as F137 ends it; default 0: only when the host ends it.)"},
+    {"--write-demo-program BASE", R"(Write the demo program for this board, `BASE.qpx`, `.rev`, `.hex` and `.lcf`
+(`BASE` is a path without extension; its folder is made), and exit. It is the delivered
+program in revision 4; the build puts it in `bin/Programs/DEMO.qpx`.)"},
     {"--help", "Print the options and the control commands, and exit."},
     {"--version", "Print the version of kolven-board (`kolven-board 2.1.3`) and exit."},
 };

@@ -7,9 +7,12 @@
 
 #include "link/Prompter.h"
 #include "shell/core/AppState.h"
+#include "shell/core/RecentPlaces.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace kolven::report {
 
@@ -24,6 +27,17 @@ QString documentName()
     if (title.isEmpty())
         return QStringLiteral("KOLVEN Report");
     return QStringLiteral("KOLVEN Report ") + QFileInfo(title).completeBaseName();
+}
+
+// Where no printer is set up, the printer dialog can only write a PDF file: it
+// proposes one in the folder the last report went to. (With printers, the first
+// choice stays the default printer.)
+void proposePdfFolder(QPrinter& printer)
+{
+    const std::string& folder = recentPlaces().folder(FileKind::ReportPdf);
+    if (folder.empty() || !printer.outputFileName().isEmpty() || !QPrinterInfo::availablePrinters().isEmpty())
+        return;
+    printer.setOutputFileName(QDir(QString::fromStdString(folder)).filePath(documentName() + QStringLiteral(".pdf")));
 }
 
 } // namespace
@@ -62,8 +76,11 @@ void QtReportCommands::printReport(QWidget* frame, Prompter& prompter)
         return; // a job is still being generated
     QPrinter& target = printer();
     target.setDocName(documentName());
+    proposePdfFolder(target);
     if (!m_dialogs->choosePrinter(frame, target))
         return;
+    if (target.outputFormat() == QPrinter::PdfFormat && !target.outputFileName().isEmpty())
+        recentPlaces().rememberFolderOf(FileKind::ReportPdf, target.outputFileName().toStdString());
     gWaitMode = kWaitReport;
     m_wait = new frmWaitDisplay(target, prompter, frame);
 }

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,6 +25,13 @@ frmReportSetup::frmReportSetup(QWidget* parent) : QDialog(parent)
         chkReportOptions[i]->setObjectName(QStringLiteral("chkReportOptions%1").arg(i));
         options->addWidget(chkReportOptions[i]);
     }
+    lblNoSection = new QLabel(QStringLiteral("Tick at least one section to print."), fraReportOptions);
+    lblNoSection->setObjectName(QStringLiteral("lblNoSection"));
+    // Keeps its room, so that the dialog does not change size as the boxes are ticked.
+    QSizePolicy policy = lblNoSection->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    lblNoSection->setSizePolicy(policy);
+    options->addWidget(lblNoSection);
 
     cmdFullReport = new QPushButton(QStringLiteral("&Full Report"), this);
     cmdFullReport->setObjectName(QStringLiteral("cmdFullReport"));
@@ -37,6 +45,8 @@ frmReportSetup::frmReportSetup(QWidget* parent) : QDialog(parent)
     connect(cmdFullReport, &QPushButton::clicked, this, &frmReportSetup::cmdFullReport_Click);
     connect(cmdOk, &QPushButton::clicked, this, &frmReportSetup::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmReportSetup::cmdCancel_Click);
+    for (QCheckBox* box : chkReportOptions)
+        connect(box, &QCheckBox::toggled, this, &frmReportSetup::showChoice);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdFullReport);
@@ -55,7 +65,15 @@ void frmReportSetup::Form_Load()
 {
     chkReportOptions[0]->setChecked(gPrintSetupParams);
     chkReportOptions[1]->setChecked(gPrintShiftData);
+    showChoice();
     CenterForm(this);
+}
+
+void frmReportSetup::showChoice()
+{
+    const bool chosen = chkReportOptions[0]->isChecked() || chkReportOptions[1]->isChecked();
+    cmdOk->setEnabled(chosen);
+    lblNoSection->setVisible(!chosen);
 }
 
 void frmReportSetup::cmdFullReport_Click()

@@ -168,15 +168,13 @@ QWidget* frmTargetBoard::buildFaultTab()
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    const char* const captions[] = {"Current Fault:",     "Last Fault:",         "CO-CPU Slot:",
-                                    "Corrective Action:", "Current Comm Error:", "Last Comm Error:"};
     for (std::size_t i = 0; i < 6; ++i) {
-        lblTargetBoard[i] = caption(QString::fromLatin1(captions[i]), page);
+        lblTargetBoard[i] = caption(fromStd(kolven::targetboard::faultCaptionWithoutCode(static_cast<int>(i))), page);
         lblTargetBoard[i]->setObjectName(QStringLiteral("lblTargetBoard%1").arg(i));
     }
     const int boxWidth = fontMetrics().horizontalAdvance(QLatin1Char('n')) * 84;
     for (std::size_t i : {0u, 1u, 4u, 5u}) {
-        QString name = QString::fromLatin1(captions[i]);
+        QString name = fromStd(kolven::targetboard::faultCaptionWithoutCode(static_cast<int>(i)));
         name.chop(1);
         txtTargetBoard[i] = textBox(name, page);
         txtTargetBoard[i]->setObjectName(QStringLiteral("txtTargetBoard%1").arg(i));
@@ -458,6 +456,11 @@ void frmTargetBoard::applyInitialFieldState()
 
 void frmTargetBoard::fillDiskColumn()
 {
+    if (m_disk.noProgramFile) {
+        for (QLabel* label : lblRevIdentOnDisk)
+            label->setText(QStringLiteral("-"));
+        return;
+    }
     lblRevIdentOnDisk[0]->setText(identText(m_disk.name));
     lblRevIdentOnDisk[1]->setText(QString::number(m_disk.revision));
     lblRevIdentOnDisk[2]->setText(QString::number(m_disk.checksum));

@@ -16,6 +16,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kolven::views {
 
@@ -35,6 +36,11 @@ bool steppingBlocked(const QWidget* field)
 std::string rangeMessage(std::int32_t min, std::int32_t max)
 {
     return "Only a Number Between " + std::to_string(min) + " and " + std::to_string(max) + " can be Entered";
+}
+
+std::string wholeNumberMessage(std::int32_t min, std::int32_t max)
+{
+    return "Only a Whole Number Between " + std::to_string(min) + " and " + std::to_string(max) + " can be Entered";
 }
 
 EntryField::EntryField(EntryFieldRules rules, QWidget* parent)
@@ -264,7 +270,9 @@ bool EntryField::runCheck()
     const std::int32_t max = m_upDown->maximum();
     const std::string typed = m_text->text().toStdString();
     const double value = numericValue(typed);
-    if (isNumeric(typed) && value >= min && value <= max) {
+    const bool inRange = isNumeric(typed) && value >= min && value <= max;
+    const bool whole = std::floor(value) == value;
+    if (inRange && whole) {
         // Within Min..Max, so the rounded value is too; it is what the view stores and writes.
         const std::int32_t accepted = roundToInt32(value).value_or(min);
         if (m_commit)
@@ -273,7 +281,8 @@ bool EntryField::runCheck()
         return true;
     }
 
-    viewPrompter().ask(m_rules.title, m_rules.message(min, max), Buttons::Ok, Icon::Information);
+    const std::string message = inRange ? m_rules.fractionMessage(min, max) : m_rules.message(min, max);
+    viewPrompter().ask(m_rules.title, message, Buttons::Ok, Icon::Information);
     m_text->setText(QString::number(m_savedValue));
     if (m_text->isEnabled())
         m_text->setFocus(Qt::OtherFocusReason);

@@ -15,6 +15,9 @@ class UpDown;
 
 // "Only a Number Between " + min + " and " + max + " can be Entered".
 std::string rangeMessage(std::int32_t min, std::int32_t max);
+// "Only a Whole Number Between " + min + " and " + max + " can be Entered": for a
+// fraction typed into a field whose register holds whole numbers.
+std::string wholeNumberMessage(std::int32_t min, std::int32_t max);
 
 // What differs between the views that use entry fields.
 struct EntryFieldRules {
@@ -22,6 +25,9 @@ struct EntryFieldRules {
     std::string title;
     // Text of that box for the Min and Max the check used.
     std::function<std::string(std::int32_t min, std::int32_t max)> message = rangeMessage;
+    // Every register behind an entry field holds whole numbers: a fraction
+    // within Min..Max is refused with this text rather than rounded.
+    std::function<std::string(std::int32_t min, std::int32_t max)> fractionMessage = wholeNumberMessage;
     // Check a second time once the focus has gone, so a route that skips the
     // check before leaving is checked too; an accepted value is then committed
     // twice. Set-up, shift data and target board: true; Main Display: false.
@@ -37,9 +43,9 @@ struct EntryFieldRules {
 //   SavedValue, sets Editing, clears EscapePending and selects the text.
 // - Enter moves on as Tab does. Escape restores SavedValue; a second Escape in
 //   a row also ends the edit and moves the focus to the view's focus sink.
-// - Leaving checks the text: numeric as a whole and within Min..Max (read at
-//   that moment). Accepted: the commit handler gets the value rounded half to
-//   even (always within Min..Max), then Editing ends. Refused: the view's box
+// - Leaving checks the text: numeric as a whole, within Min..Max (read at
+//   that moment) and a whole number (12.5 is refused with its own message).
+//   Accepted: the commit handler gets the value (1e2 gives 100), then Editing ends. Refused: the view's box
 //   (through viewPrompter()), SavedValue restored, the focus stays, Editing stays.
 //   Leaving by Tab, Enter, a click or an access key is checked before the focus
 //   moves; a refusal keeps the click or the key from acting.

@@ -8,6 +8,7 @@
 #include "ViewContext.h"
 #include "ViewFactories.h"
 
+#include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 
@@ -95,7 +96,24 @@ frmData::~frmData()
 {
     if (cmdResetTrips && cmdResetTrips->isDown())
         writeUnlessFaulted(kResetTripsAddress, "0");
-    if (cmdEndofShift && cmdEndofShift->isDown())
+    if (m_endOfShiftHeld)
+        writeUnlessFaulted(kEndOfShiftAddress, "0");
+}
+
+// Ending the shift replaces the last shift's counts: one click must not do it unasked.
+void frmData::cmdEndofShift_MouseDown()
+{
+    if (m_endOfShiftHeld)
+        return;
+    if (viewPrompter().askDefaultNo(kEndOfShiftTitle, kEndOfShiftQuestion, Buttons::YesNo, Icon::Question) !=
+        Answer::Yes)
+        return;
+    m_endOfShiftHeld = writeUnlessFaulted(kEndOfShiftAddress, "1");
+}
+
+void frmData::cmdEndofShift_MouseUp()
+{
+    if (std::exchange(m_endOfShiftHeld, false))
         writeUnlessFaulted(kEndOfShiftAddress, "0");
 }
 
@@ -212,10 +230,8 @@ QWidget* frmData::buildShiftTab(int tab)
         auto* end = new QVBoxLayout(fraEndofShift);
         cmdEndofShift = new ShiftDataHoldButton(QStringLiteral("T&ransfer Data"), fraEndofShift);
         cmdEndofShift->setObjectName(QStringLiteral("cmdEndofShift"));
-        connect(cmdEndofShift, &ShiftDataHoldButton::mousePressed, this,
-                [] { writeUnlessFaulted(kEndOfShiftAddress, "1"); });
-        connect(cmdEndofShift, &ShiftDataHoldButton::mouseReleased, this,
-                [] { writeUnlessFaulted(kEndOfShiftAddress, "0"); });
+        connect(cmdEndofShift, &ShiftDataHoldButton::mousePressed, this, &frmData::cmdEndofShift_MouseDown);
+        connect(cmdEndofShift, &ShiftDataHoldButton::mouseReleased, this, &frmData::cmdEndofShift_MouseUp);
         end->addWidget(cmdEndofShift);
         left->addWidget(fraEndofShift);
     } else {

@@ -20,6 +20,10 @@ namespace kolven::views {
 class EntryField;
 class ShiftDataHoldButton;
 
+inline constexpr const char* kEndOfShiftTitle = "Transfer Data";
+inline constexpr const char* kEndOfShiftQuestion =
+    "End the current shift now? The last shift's counts will be replaced.";
+
 // The Shift Data view: trips per spindle, the current and last shift's totals and
 // trips, the trip offset of spindle 1 and the momentary Reset Trips and Transfer Data.
 // On line a pass reads the visible tab's values; off line the data set is shown.
@@ -66,10 +70,14 @@ private:
     void selectTab(int tab);
     void enableTripOffset(bool enabled);
     void enableCounters(bool enabled);
+    // Transfer Data: asks first (No by default); on Yes holds "F137" until the release.
+    void cmdEndofShift_MouseDown();
+    void cmdEndofShift_MouseUp();
 
     std::vector<std::string> m_addresses;
     int m_firstIndex = 0;
     int m_lastIndex = 36;
+    bool m_endOfShiftHeld = false; // "F137" written 1 by Transfer Data, waiting for the release
 };
 
 } // namespace kolven::views

@@ -6,8 +6,10 @@
 #include <array>
 #include <string>
 
+class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QScrollArea;
 
 namespace kolven::views {
 
@@ -32,11 +34,15 @@ public:
     std::array<QLabel*, 16> lblSlot01State{};
     std::array<QLabel*, 16> lblSlot02{};
     std::array<QLabel*, 16> lblSlot02State{};
+    // The signal's name to the right of each point (the caption's tool tip, written out).
+    std::array<QLabel*, 11> lblk6296Name{};
+    std::array<std::array<QLabel*, 16>, 4> lblBitName{}; // timing, slot 0-0, 0-1, 0-2
 
     // The addresses read by one pass, in order.
     const std::array<std::string, kIOStatusReads>& addressTable() const { return m_addresses; }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void applyOnlinePresentation() override;
     void applyOfflinePresentation() override;
     std::vector<ViewRead> onlinePass() override;
@@ -47,6 +53,12 @@ private:
     std::array<QLabel*, 16>& captionsOf(int frame);
     std::array<QLabel*, 16>& statesOf(int frame);
     void presentAll(bool enabled);
+    // Places the frames in as many columns as the view's width holds, row after row.
+    void flowFrames();
+
+    QScrollArea* m_scroll = nullptr;
+    QGridLayout* m_frames = nullptr;
+    int m_columns = 0;
 
     std::array<std::string, kIOStatusReads> m_addresses;
 };

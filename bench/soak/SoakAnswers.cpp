@@ -39,7 +39,7 @@ bool expectedBox(const std::string& title, const std::string& text)
     using namespace kolven::transfer_text;
     if (title == kUploadTitle && text == kUploadQuestion)
         return true;
-    if (title == kDownloadTitle && text == kDownloadQuestion)
+    if (title == kDownloadTitle && startsWith(text, "You are about to download "))
         return true;
     if (title == kolven::setup_text::kTitle && text == kolven::setup_text::kUploadFirst)
         return true;

@@ -48,8 +48,11 @@ private:
 class SoakDialogs final : public FrameDialogs {
 public:
     explicit SoakDialogs(QString programFile) : m_programFile(std::move(programFile)) {}
-    QString openFileName(QWidget*, const QString&, const QString&) override { return m_programFile; }
-    QString saveFileName(QWidget*, const QString&, const QString&) override { return {}; }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString& = {}) override
+    {
+        return m_programFile;
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString& = {}) override { return {}; }
     std::optional<QString> inputText(QWidget*, const QString&, const QString&, bool) override { return {}; }
 
 private:

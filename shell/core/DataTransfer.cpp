@@ -114,10 +114,47 @@ std::optional<int> downloadCommand(int selection, Prompter& prompter)
 {
     if (selection != kSelectSetup && selection != kSelectShift && selection != kSelectAll)
         return std::nullopt;
-    if (prompter.ask(transfer_text::kDownloadTitle, transfer_text::kDownloadQuestion, Buttons::YesNo, Icon::Question) !=
+    if (prompter.ask(transfer_text::kDownloadTitle, downloadQuestion(selection), Buttons::YesNo, Icon::Question) !=
         Answer::Yes)
         return std::nullopt;
     return selection + 10;
+}
+
+std::string transferGroupName(int kindOrSelection)
+{
+    switch (kindOrSelection % 10) {
+    case kSelectSetup:
+        return "Set-up Data";
+    case kSelectShift:
+        return "Shift Data";
+    case kSelectAll:
+        return "All Data";
+    default:
+        return {};
+    }
+}
+
+std::string dataSetSourceName()
+{
+    return gFileNameTitle.empty() ? "the unnamed data set" : gFileNameTitle;
+}
+
+std::string downloadQuestion(int selection)
+{
+    return "You are about to download " + transferGroupName(selection) + " from " + dataSetSourceName() +
+           " to the PLC\r\n\r\nDo You Wish to Continue?";
+}
+
+std::string transferDoneText(int kind)
+{
+    std::string group = transferGroupName(kind);
+    if (group.empty())
+        return {};
+    // "Set-up Data" heads a question; a sentence says "Set-up data".
+    group.replace(group.size() - 4, 1, "d");
+    if (isUploadKind(kind))
+        return group + " uploaded from the PLC";
+    return group + " downloaded from " + dataSetSourceName();
 }
 
 bool askSwitchToOnline(Prompter& prompter)

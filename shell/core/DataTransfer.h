@@ -51,9 +51,22 @@ std::string transferStatusText(int kind);
 // `now()` and returns the kind to run (TransferData); otherwise returns nothing.
 std::optional<int> uploadCommand(int selection, Prompter& prompter, const std::function<std::string()>& now);
 
-// The download command for a selection 0, 1 or 4: asks "Data Download" (Yes/No);
-// on Yes returns the kind to run (selection + 10); otherwise nothing.
+// The download command for a selection 0, 1 or 4: asks "Data Download" (Yes/No),
+// naming the group and the data set's file (gFileNameTitle); on Yes returns the
+// kind to run (selection + 10); otherwise nothing.
 std::optional<int> downloadCommand(int selection, Prompter& prompter);
+
+// The group a kind or selection moves, as the questions and notices name it:
+// "Set-up Data", "Shift Data", "All Data" ("" when unknown).
+std::string transferGroupName(int kindOrSelection);
+// Where the working data set comes from: the file's title, or "the unnamed data set".
+std::string dataSetSourceName();
+// The download question: "You are about to download Set-up Data from line3.sdt to
+// the PLC" CR LF CR LF "Do You Wish to Continue?".
+std::string downloadQuestion(int selection);
+// What a completed transfer of `kind` did, for the status bar: "Set-up data
+// downloaded from line3.sdt", "All data uploaded from the PLC".
+std::string transferDoneText(int kind);
 
 // The switch-to-on-line question ("Program Offline"); true on Yes.
 bool askSwitchToOnline(Prompter& prompter);
@@ -69,7 +82,6 @@ namespace transfer_text {
 constexpr const char* kUploadTitle = "Data Upload";
 constexpr const char* kUploadQuestion = "You are about to Upload Data from the PLC\r\n\r\nDo You Wish to Continue?";
 constexpr const char* kDownloadTitle = "Data Download";
-constexpr const char* kDownloadQuestion = "You are about to Download Data to the PLC\r\n\r\nDo You Wish to Continue?";
 constexpr const char* kOfflineTitle = "Program Offline";
 constexpr const char* kOfflineQuestion =
     "Program is Currently OFFLINE\r\n\r\nDo You Wish to Switch to ONLINE MODE to Continue?";

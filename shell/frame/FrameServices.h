@@ -28,7 +28,8 @@ struct FrameServices {
     FrameDialogs* dialogs = nullptr;
     std::function<bool(const QUrl&)> openUrl;
     ReportCommands* report = nullptr;
-    // Opens the Target Board Interface for a valid program file over the frame; returns when it has closed.
+    // Opens the Target Board Interface over the frame for a valid program file, or for none (an empty
+    // path: the board alone); returns when it has closed.
     std::function<void(QWidget* frame, const std::string& programFile, Prompter& prompter)> targetBoard;
     // What is found at a port's device path (kolven::deviceIdentity).
     std::function<DeviceSeen(const std::string& device)> deviceIdentity;

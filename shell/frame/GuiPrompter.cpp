@@ -1,9 +1,12 @@
 #include "GuiPrompter.h"
 
+#include "modUtility.h"
+
 #include "base/LineBreaks.h"
 #include "base/TabColumns.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -105,6 +108,16 @@ QString GuiPrompter::columnsHtml(const std::string& text)
 
 Answer GuiPrompter::ask(const std::string& title, const std::string& text, Buttons buttons, Icon icon)
 {
+    return show(title, text, buttons, icon, false);
+}
+
+Answer GuiPrompter::askDefaultNo(const std::string& title, const std::string& text, Buttons buttons, Icon icon)
+{
+    return show(title, text, buttons, icon, true);
+}
+
+Answer GuiPrompter::show(const std::string& title, const std::string& text, Buttons buttons, Icon icon, bool defaultNo)
+{
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent)
         parent = QApplication::activeWindow();
@@ -118,7 +131,13 @@ Answer GuiPrompter::ask(const std::string& title, const std::string& text, Butto
     QMessageBox box(boxIcon(icon), QString::fromStdString(title), columns ? columnsHtml(text) : displayText(text),
                     set.buttons, parent);
     box.setTextFormat(columns ? Qt::RichText : Qt::PlainText);
-    box.setDefaultButton(set.defaultButton);
+    // The window manager cuts a title wider than the box ("WARNING - ... Code Reset!"): make room for it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(widthForTitle(&box, box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    const bool hasNo = set.buttons.testFlag(QMessageBox::No);
+    box.setDefaultButton(defaultNo && hasNo ? QMessageBox::No : set.defaultButton);
     box.exec();
     auto* clicked = box.clickedButton();
     const auto pressed = clicked ? box.standardButton(clicked) : QMessageBox::NoButton;

@@ -16,6 +16,7 @@ public:
     void setFallbackParent(QWidget* parent) { m_fallbackParent = parent; }
 
     Answer ask(const std::string& title, const std::string& text, Buttons buttons, Icon icon) override;
+    Answer askDefaultNo(const std::string& title, const std::string& text, Buttons buttons, Icon icon) override;
 
     // The text with CR LF and lone CR turned into line breaks.
     static QString displayText(const std::string& text);
@@ -24,6 +25,8 @@ public:
     static QString columnsHtml(const std::string& text);
 
 private:
+    Answer show(const std::string& title, const std::string& text, Buttons buttons, Icon icon, bool defaultNo);
+
     QWidget* m_fallbackParent;
 };
 

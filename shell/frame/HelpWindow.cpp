@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -69,6 +70,13 @@ HelpWindow::HelpWindow(const QString& folder, QWidget* parent)
     layout->addLayout(bar);
     layout->addWidget(m_browser, 1);
 
+    // As other help viewers: Escape or Ctrl+W closes the window.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* close = new QShortcut(keys, this);
+        close->setContext(Qt::WindowShortcut);
+        connect(close, &QShortcut::activated, this, &QWidget::close);
+    }
+
     resize(780, 620);
 }
 
@@ -122,7 +130,8 @@ void HelpWindow::followLink(const QUrl& url)
 void HelpWindow::updateTitle()
 {
     const QString title = m_browser->documentTitle();
-    setWindowTitle(title.isEmpty() ? QStringLiteral("KOLVEN Help") : QStringLiteral("KOLVEN Help - ") + title);
+    const QString help = QStringLiteral("KOLVEN Help");
+    setWindowTitle(title.isEmpty() || title == help ? help : help + QStringLiteral(" - ") + title);
 }
 
 } // namespace kolven

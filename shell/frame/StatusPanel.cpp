@@ -60,9 +60,9 @@ StatusPanel::StatusPanel(const QString& key, const QString& text, QWidget* paren
     setMargin(2);
     setIndent(4);
     setTextFormat(Qt::PlainText);
-    // Tab only: a click acts without taking the focus from the field being edited.
-    if (m_button)
-        setFocusPolicy(Qt::TabFocus);
+    // No Tab stop: F3 and the View menu are the keyboard's way on and off line. A click
+    // acts without taking the focus from the field being edited.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void StatusPanel::setTone(Tone tone)

@@ -1,10 +1,11 @@
 #include "frmAbout.h"
 
 #include "ToolbarIconEngine.h"
+#include "frmSystemInfo.h"
 #include "modUtility.h"
 
 #include "KolvenVersion.h"
-#include "link/Prompter.h"
+#include "shell/core/AppState.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmAbout::frmAbout(kolven::Prompter& prompter, QWidget* parent) : QDialog(parent), m_prompter(prompter)
+frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -90,6 +91,15 @@ void frmAbout::cmdSysInfo_Click()
 
 void frmAbout::StartSysInfo()
 {
-    // This platform has no system-information viewer to start.
-    m_prompter.ask("KOLVEN", "System Information Is Unavailable At This Time", kolven::Buttons::Ok, kolven::Icon::None);
+    // In place of the system's own viewer, the facts a technician asks for, ready to copy.
+    if (!m_systemInfo)
+        m_systemInfo = new frmSystemInfo(gRSComm, this);
+    m_systemInfo->show();
+    m_systemInfo->raise();
+    m_systemInfo->activateWindow();
+}
+
+frmSystemInfo* frmAbout::systemInfo() const
+{
+    return m_systemInfo;
 }

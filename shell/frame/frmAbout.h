@@ -1,19 +1,21 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QPushButton;
-namespace kolven {
-class Prompter;
-}
+class frmSystemInfo;
 
 // The about box: program title, version, credits and the technical-support
 // contact. Shown not modal; "OK" closes it.
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(kolven::Prompter& prompter, QWidget* parent = nullptr);
+    explicit frmAbout(QWidget* parent = nullptr);
+
+    // The System Info window; null until "System Info..." was chosen, and after it closed.
+    frmSystemInfo* systemInfo() const;
 
 public slots:
     void cmdSysInfo_Click();
@@ -21,7 +23,6 @@ public slots:
 private:
     void StartSysInfo();
 
-    kolven::Prompter& m_prompter;
     QLabel* picIcon;
     QLabel* lblTitle;
     QLabel* lblVersion;
@@ -29,4 +30,5 @@ private:
     QLabel* lblTechSupport;
     QPushButton* cmdOK;
     QPushButton* cmdSysInfo;
+    QPointer<frmSystemInfo> m_systemInfo;
 };

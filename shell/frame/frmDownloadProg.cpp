@@ -87,11 +87,27 @@ void frmDownloadProg::Form_Activate()
 {
     Timer1->start();
     if (TransferMode == 0) {
-        m_transfer = std::make_unique<kolven::ProgramDownload>(m_link);
+        auto download = std::make_unique<kolven::ProgramDownload>(m_link);
+        download->setCompletionBox(m_completionBox);
+        m_transfer = std::move(download);
     } else {
-        m_transfer = std::make_unique<kolven::ProgramUpload>(m_link);
+        auto upload = std::make_unique<kolven::ProgramUpload>(m_link);
+        upload->setCompletionBox(m_completionBox);
+        m_transfer = std::move(upload);
     }
     m_stepTimer->start(0);
+}
+
+bool frmDownloadProg::uploadCompleted() const
+{
+    const auto* upload = dynamic_cast<const kolven::ProgramUpload*>(m_transfer.get());
+    return upload && upload->outcome() == kolven::ProgramUpload::Outcome::Completed;
+}
+
+bool frmDownloadProg::downloadCompleted() const
+{
+    const auto* download = dynamic_cast<const kolven::ProgramDownload*>(m_transfer.get());
+    return download && download->outcome() == kolven::ProgramDownload::Outcome::Completed;
 }
 
 void frmDownloadProg::runStep()

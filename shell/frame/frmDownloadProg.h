@@ -30,6 +30,13 @@ public:
     // Download (0, the default) or upload (1); chosen before the window is shown.
     void SetTransferMode(std::int16_t Mode = 0);
     std::int16_t transferMode() const { return TransferMode; }
+    // Whether a completed download says so in a box (the default); the frame says
+    // it in its status bar instead.
+    void setCompletionBox(bool shown) { m_completionBox = shown; }
+    // The download ran to its end (mode 0).
+    bool downloadCompleted() const;
+    // The upload ran to its end and wrote the files (mode 1).
+    bool uploadCompleted() const;
     // The transfer shown; null before the window was first shown.
     const kolven::ProgramTransfer* transfer() const { return m_transfer.get(); }
 
@@ -51,6 +58,7 @@ private:
     RSComm& m_link;
     kolven::Clock& m_clock;
     std::int16_t TransferMode = 0;
+    bool m_completionBox = true;
     std::unique_ptr<kolven::ProgramTransfer> m_transfer;
     QGroupBox* fraWaitDisplay = nullptr;
     QLabel* lblWaitDisplay = nullptr;

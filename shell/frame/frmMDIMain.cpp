@@ -12,6 +12,7 @@
 #include "link/PosixSerialPort.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/RecentPlaces.h"
 #include "shell/core/SetupFileCommands.h"
 
 #include <QAction>
@@ -27,7 +28,6 @@ namespace {
 constexpr int kStatusInterval = 500;
 constexpr int kApplyRetryInterval = 50;
 constexpr int kDeviceWatchInterval = 1000;
-constexpr int kBrieflyMs = 6000;
 constexpr int kTrendSampleInterval = 1000;
 
 } // namespace
@@ -104,12 +104,6 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
     connect(m_trendTimer, &QTimer::timeout, this, &frmMDIMain::sampleTrend);
     connect(&kolven::FrameSignals::instance(), &kolven::FrameSignals::exportTrendRequested, this,
             &frmMDIMain::mnuFileExportTrend_Click);
-    m_briefly = new QTimer(this);
-    m_briefly->setObjectName(QStringLiteral("tmrBriefly"));
-    m_briefly->setSingleShot(true);
-    m_briefly->setInterval(kBrieflyMs);
-    connect(m_briefly, &QTimer::timeout, this,
-            [this] { sbrMain[0]->setText(QString::fromStdString(m_statusPoll.panelText())); });
 
     Form_Load();
 
@@ -147,7 +141,8 @@ void frmMDIMain::Form_Load()
 
     gPrintSetupParams = true;
     gPrintShiftData = true;
-    gFileNamePath = kolven::programFolder() + "/*.sdt";
+    // The Open dialog starts where the user's set-up files were last.
+    gFileNamePath = startFolder(kolven::FileKind::SetupFile).toStdString() + "/*.sdt";
 
     mnuFileNew_Click();
     FormLoaded = true;

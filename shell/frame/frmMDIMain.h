@@ -30,7 +30,9 @@ class RSComm;
 class frmAbout;
 
 namespace kolven {
+enum class FileKind;
 class FrameDialogs;
+class FrameStatusBar;
 class HelpWindow;
 struct SystemError;
 using FileError = SystemError;
@@ -75,6 +77,8 @@ public:
     // The child view now shown.
     QWidget* currentViewWidget() const;
 
+    // The status bar; its sayBriefly() and sayDone() tell of a success.
+    kolven::FrameStatusBar* frameStatusBar() const;
     // Status bar panel 1..4 ("STATUS", "MODE", "DATE", "TIME").
     kolven::StatusPanel* statusPanel(int index) const;
     QTimer* backgroundTimer() const { return tmrBackgroungUpdate; }
@@ -103,6 +107,7 @@ public slots:
     void mnuFileUploadData_Click(int index);
     void mnuFileDownloadData_Click(int index);
     void mnuFileDownloadProgram_Click();
+    void mnuFileUploadProgram_Click();
     void mnuFileExit_Click();
     void mnuEditOfflineEditing_Click();
     void mnuEditCommPort_Click();
@@ -130,8 +135,6 @@ public:
     // One step of the trend's own sampler, as its timer runs it every second.
     void sampleTrend();
     QTimer* trendTimer() const { return m_trendTimer; }
-    // Shows `text` in status panel 1 for a few seconds instead of the poll's text.
-    void showBriefly(const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -166,8 +169,17 @@ private:
     // Save and Save As; true when the file was written.
     bool FileSave();
     bool FileSaveAs();
+    void sayFileSaved();
     // QuerySaveChanges before New, Open and Exit; true when the command may go on.
     bool saveChangesFirst();
+    // The File menu's recent set-up files, and opening entry `index` of them.
+    void updateRecentFiles();
+    void openRecentFile(std::size_t index);
+    // Opens the set-up file at `path` as Open does after its dialog; false when the
+    // user is to choose another file.
+    bool openChosenFile(const QString& path);
+    // Where the file dialog of a kind of file starts: the folder used last for it.
+    QString startFolder(kolven::FileKind kind) const;
     void showFileError(const std::string& what, const kolven::FileError& error);
     std::string nowText() const;
 
@@ -176,6 +188,10 @@ private:
     static constexpr int kTargetBoardMode = 1;
     void SelectProgramFile(int mode);
     void DownloadProgram(const QString& path);
+    // Uploads the board's program into program files the user chooses; true when they were written.
+    bool UploadProgram();
+    // Before a download: offers to keep the board's program first; false when the download must not go on.
+    bool offerProgramBackup();
 
     bool shutDown();
     void closeCurrentView();
@@ -221,7 +237,6 @@ private:
     QTimer* m_dateTimeTimer = nullptr;
     QTimer* m_applyRetry = nullptr;  // applies the mode once the link call in progress has returned
     QTimer* m_deviceTimer = nullptr; // looks for the port's device while off line after a fault
-    QTimer* m_briefly = nullptr;     // how long status panel 1 keeps a brief note
     QTimer* m_trendTimer = nullptr;  // the trend's sampler, for when the Main Display does not read
     std::array<kolven::StatusPanel*, 4> sbrMain{};
 
@@ -241,10 +256,13 @@ private:
     QAction* mnuFileExportTrend = nullptr;
     std::array<QAction*, 5> mnuFileUploadData{}; // entries 0, 1 and 4; 3 is a separator
     QAction* mnuFileDownloadProgram = nullptr;
+    QAction* mnuFileUploadProgram = nullptr;
     std::array<QAction*, 5> mnuFileDownloadData{}; // entries 0, 1 and 4
     QAction* mnuFilePrintSetup = nullptr;
     QAction* mnuFilePrint = nullptr;
     QAction* mnuFilePrintPreview = nullptr;
+    std::array<QAction*, 4> mnuFileRecent{};
+    QAction* m_recentSeparator = nullptr;
     QAction* mnuFileExit = nullptr;
     QAction* mnuEditOfflineEditing = nullptr;
     QAction* mnuEditCommPort = nullptr;

@@ -2,12 +2,14 @@
 
 #include "FrameDialogs.h"
 #include "FrameSignals.h"
+#include "FrameStatusBar.h"
 
 #include "base/ProgramFolder.h"
 #include "link/Prompter.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
 #include "shell/core/FileError.h"
+#include "shell/core/RecentPlaces.h"
 #include "shell/core/SetupFileCommands.h"
 #include "shell/core/ShiftExport.h"
 #include "shell/core/TrendExport.h"
@@ -52,25 +54,82 @@ void frmMDIMain::mnuFileOpen_Click()
 
         const QString path = CommonDialog1->openFileName(this, QString::fromStdString(gFileNamePath),
                                                          QString::fromLatin1(kolven::setup_text::kFileFilter));
-        if (path.isEmpty())
+        if (path.isEmpty() || !openChosenFile(path))
             return;
-        const auto result = kolven::openSetupFile(path.toStdString(), *m_prompter, nowText());
-        switch (result.outcome) {
-        case kolven::OpenOutcome::Loaded:
-            setCaption(result.caption);
-            emit kolven::FrameSignals::instance().dataSetChanged();
-            return;
-        case kolven::OpenOutcome::ChooseAnother:
+    }
+}
+
+bool frmMDIMain::openChosenFile(const QString& path)
+{
+    const auto result = kolven::openSetupFile(path.toStdString(), *m_prompter, nowText());
+    switch (result.outcome) {
+    case kolven::OpenOutcome::Loaded:
+        setCaption(result.caption);
+        kolven::recentPlaces().addRecentFile(path.toStdString());
+        updateRecentFiles();
+        emit kolven::FrameSignals::instance().dataSetChanged();
+        return false;
+    case kolven::OpenOutcome::ChooseAnother:
+        return true;
+    case kolven::OpenOutcome::Abandoned:
+        return false;
+    case kolven::OpenOutcome::Failed:
+        if (result.error)
+            showFileError("The set-up file could not be opened.", *result.error);
+        return false;
+    }
+    return false;
+}
+
+void frmMDIMain::updateRecentFiles()
+{
+    const auto& files = kolven::recentPlaces().recentFiles();
+    for (std::size_t i = 0; i < mnuFileRecent.size(); ++i) {
+        QAction* entry = mnuFileRecent[i];
+        if (i >= files.size()) {
+            entry->setVisible(false);
             continue;
-        case kolven::OpenOutcome::Abandoned:
-            return;
-        case kolven::OpenOutcome::Failed:
-            if (result.error)
-                showFileError("The set-up file could not be opened.", *result.error);
-            return;
         }
+        const QString path = QString::fromStdString(files[i]);
+        QString name = QFileInfo(path).fileName();
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        entry->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+        entry->setStatusTip(path);
+        entry->setToolTip(path);
+        entry->setData(path);
+        entry->setVisible(true);
+    }
+    m_recentSeparator->setVisible(!files.empty());
+}
+
+void frmMDIMain::openRecentFile(std::size_t index)
+{
+    const QString path = mnuFileRecent[index]->data().toString();
+    if (path.isEmpty() || !saveChangesFirst())
+        return;
+    if (!QFileInfo::exists(path)) {
+        m_prompter->ask("KOLVEN",
+                        path.toStdString() + "\r\n\r\nThis set-up file is no longer there; it is taken off the list.",
+                        kolven::Buttons::Ok, kolven::Icon::Exclamation);
+        kolven::recentPlaces().removeRecentFile(path.toStdString());
+        updateRecentFiles();
         return;
     }
+    // A file of another version whose question is answered No: the Open dialog, as Open would.
+    if (openChosenFile(path))
+        mnuFileOpen_Click();
+}
+
+QString frmMDIMain::startFolder(kolven::FileKind kind) const
+{
+    const std::string& remembered = kolven::recentPlaces().folder(kind);
+    if (!remembered.empty() && QFileInfo(QString::fromStdString(remembered)).isDir())
+        return QString::fromStdString(remembered);
+    const QString folder = QString::fromStdString(kolven::programFolder());
+    // The program files delivered with the program, the demo among them, live in Programs/.
+    if (kind == kolven::FileKind::ProgramFile && QFileInfo(folder + QStringLiteral("/Programs")).isDir())
+        return folder + QStringLiteral("/Programs");
+    return folder;
 }
 
 void frmMDIMain::mnuFileSave_Click()
@@ -96,7 +155,15 @@ bool frmMDIMain::FileSave()
         return false;
     }
     setCaption(result.caption);
+    kolven::recentPlaces().addRecentFile(gFileNamePath);
+    updateRecentFiles();
+    sayFileSaved();
     return true;
+}
+
+void frmMDIMain::sayFileSaved()
+{
+    frameStatusBar()->sayDone(QStringLiteral("Data set saved to %1").arg(QString::fromStdString(gFileNameTitle)));
 }
 
 bool frmMDIMain::FileSaveAs()
@@ -115,6 +182,9 @@ bool frmMDIMain::FileSaveAs()
         return false;
     }
     setCaption(result.caption);
+    kolven::recentPlaces().addRecentFile(path.toStdString());
+    updateRecentFiles();
+    sayFileSaved();
     return true;
 }
 
@@ -122,13 +192,19 @@ void frmMDIMain::mnuFileExport_Click()
 {
     if (!uploadFirstIfOnline(kolven::kSelectShiftForExport))
         return;
-    const QString path = CommonDialog1->saveFileName(this, QString::fromStdString(gFileExportPath),
-                                                     QString::fromLatin1(kolven::kExportFileFilter));
+    const QString start = gFileExportPath.empty() ? startFolder(kolven::FileKind::Export) + QLatin1Char('/')
+                                                  : QString::fromStdString(gFileExportPath);
+    const QString path = CommonDialog1->saveFileName(this, start, QString::fromLatin1(kolven::kExportFileFilter),
+                                                     QStringLiteral("Export Shift Data"));
     if (path.isEmpty())
         return;
     gFileExportPath = path.toStdString();
-    if (const auto error = kolven::writeShiftExport(gFileExportPath, gDataSet, gFileNameTitle, gUploadNOW))
+    kolven::recentPlaces().rememberFolderOf(kolven::FileKind::Export, gFileExportPath);
+    if (const auto error = kolven::writeShiftExport(gFileExportPath, gDataSet, gFileNameTitle, gUploadNOW)) {
         showFileError("The shift data could not be exported.", *error);
+        return;
+    }
+    frameStatusBar()->sayDone(QStringLiteral("Shift data exported to %1").arg(QFileInfo(path).fileName()));
 }
 
 void frmMDIMain::mnuFileExportTrend_Click()
@@ -157,6 +233,5 @@ void frmMDIMain::mnuFileExportTrend_Click()
         showFileError("The trend could not be exported.", *error);
         return;
     }
-    showBriefly(QStringLiteral("System Message:  Trend exported to %1 at %2")
-                    .arg(QFileInfo(path).fileName(), QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    frameStatusBar()->sayDone(QStringLiteral("Trend exported to %1").arg(QFileInfo(path).fileName()));
 }

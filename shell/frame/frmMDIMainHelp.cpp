@@ -1,12 +1,14 @@
 #include "frmMDIMain.h"
 
 #include "FrameDialogs.h"
+#include "FrameStatusBar.h"
 #include "frmAbout.h"
 #include "modUtility.h"
 
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/Passcode.h"
 #include "shell/core/ProgramFile.h"
 
 #include <QFileInfo>
@@ -14,25 +16,35 @@
 
 void frmMDIMain::mnuEditPasscode_Click()
 {
+    using namespace kolven::passcode_text;
     if (!gRSComm || !gRSComm->OnlineMode)
         return;
-    const QString title = QStringLiteral("Color Control Passcode");
-    const auto answer =
-        CommonDialog1->inputText(this, title, QStringLiteral("Please Enter New Passcode (0-65535)"), true);
+    const QString title = QString::fromLatin1(kTitle);
+    const auto refuse = [&](const char* why) {
+        m_prompter->ask(kTitle, std::string(why) + "\r\n\r\n" + kNotChanged, kolven::Buttons::Ok,
+                        kolven::Icon::Exclamation);
+    };
+    const auto answer = CommonDialog1->inputText(this, title, QString::fromLatin1(kPrompt), true);
     if (!answer || answer->isEmpty())
         return;
-    // Typed unseen: a typo asked for once would lock the machine to a passcode nobody knows.
-    const auto again =
-        CommonDialog1->inputText(this, title, QStringLiteral("Please Enter the New Passcode Again"), true);
-    if (!again)
-        return;
-    if (*again != *answer) {
-        m_prompter->ask(title.toStdString(), "The passcodes do not match.", kolven::Buttons::Ok,
-                        kolven::Icon::Exclamation);
+    const auto passcode = kolven::passcodeValue(answer->toStdString());
+    if (!passcode) {
+        refuse(kNotANumber);
         return;
     }
-    if (!gRSComm->CommError)
-        gRSComm->RSWriteSecret("W1298", answer->toStdString());
+    // Typed unseen: a typo asked for once would lock the machine to a passcode nobody knows.
+    const auto again = CommonDialog1->inputText(this, title, QString::fromLatin1(kPromptAgain), true);
+    if (!again)
+        return;
+    if (kolven::passcodeValue(again->toStdString()) != passcode) {
+        refuse(kMismatch);
+        return;
+    }
+    if (gRSComm->CommError)
+        return;
+    gRSComm->RSWriteSecret("W1298", std::to_string(*passcode));
+    if (!gRSComm->CommError && !gRSComm->LastWriteFailed())
+        frameStatusBar()->sayDone(QStringLiteral("Passcode changed"));
 }
 
 void frmMDIMain::mnuHelpHelpTopics_Click()
@@ -43,7 +55,7 @@ void frmMDIMain::mnuHelpHelpTopics_Click()
 void frmMDIMain::mnuHelpAbout_Click()
 {
     if (!m_about)
-        m_about = new frmAbout(*m_prompter, this);
+        m_about = new frmAbout(this);
     m_about->show();
     m_about->raise();
     m_about->activateWindow();

@@ -22,7 +22,7 @@ struct TransferEntry {
     const char* caption;
 };
 constexpr TransferEntry kTransferEntries[] = {
-    {kolven::kSelectSetup, "Set-up Data"}, {kolven::kSelectShift, "Shift Data"}, {kolven::kSelectAll, "All"}};
+    {kolven::kSelectSetup, "&Set-up Data"}, {kolven::kSelectShift, "S&hift Data"}, {kolven::kSelectAll, "&All"}};
 
 } // namespace
 
@@ -41,6 +41,7 @@ std::span<const frmMDIMain::Command> frmMDIMain::commands()
         {"mnuFileExportTrend", "Export &Trend...", "", 0, &F::mnuFileExportTrend, &F::mnuFileExportTrend_Click},
         {"mnuFileDownloadProgram", "&Download Program", "", 0, &F::mnuFileDownloadProgram,
          &F::mnuFileDownloadProgram_Click},
+        {"mnuFileUploadProgram", "Upload Pro&gram...", "", 0, &F::mnuFileUploadProgram, &F::mnuFileUploadProgram_Click},
         {"mnuFilePrintSetup", "&Report Setup", "", 0, &F::mnuFilePrintSetup, &F::mnuFilePrintSetup_Click},
         {"mnuFilePrint", "&Print Report...", "Ctrl+P", 0, &F::mnuFilePrint, &F::mnuFilePrint_Click, nullptr, "Print",
          Glyph::Print},
@@ -140,6 +141,7 @@ void frmMDIMain::createMenus()
     mnuFileUpload = mnuFile->addMenu(tr("&Upload (save) Data"));
     mnuFileUpload->setObjectName(QStringLiteral("mnuFileUpload"));
     mnuFile->addAction(mnuFileDownloadProgram);
+    mnuFile->addAction(mnuFileUploadProgram);
     mnuFileDownload = mnuFile->addMenu(tr("Dow&nload (restore) Data"));
     mnuFileDownload->setObjectName(QStringLiteral("mnuFileDownload"));
     for (QMenu* menu : {mnuFileUpload, mnuFileDownload}) {
@@ -154,6 +156,18 @@ void frmMDIMain::createMenus()
     mnuFile->addAction(mnuFilePrint);
     mnuFile->addAction(mnuFilePrintPreview);
     mnuFile->addSeparator();
+    // The set-up files used last; shown only while there are some.
+    for (std::size_t i = 0; i < mnuFileRecent.size(); ++i) {
+        auto* recent = mnuFile->addAction(QString());
+        recent->setObjectName(QStringLiteral("mnuFileRecent"));
+        recent->setVisible(false);
+        connect(recent, &QAction::triggered, this, [this, i] { openRecentFile(i); });
+        mnuFileRecent[i] = recent;
+    }
+    m_recentSeparator = mnuFile->addSeparator();
+    m_recentSeparator->setVisible(false);
+    connect(mnuFile, &QMenu::aboutToShow, this, &frmMDIMain::updateRecentFiles);
+    updateRecentFiles();
     mnuFile->addAction(mnuFileExit);
 
     mnuEdit = menuBar()->addMenu(tr("&Edit"));

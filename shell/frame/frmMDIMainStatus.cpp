@@ -1,6 +1,7 @@
 #include "frmMDIMain.h"
 
 #include "FrameSignals.h"
+#include "FrameStatusBar.h"
 #include "StatusPanel.h"
 #include "shell/core/OnlineLink.h"
 
@@ -9,6 +10,7 @@
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/StrayBytesReport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +30,7 @@ constexpr const char* kOffline = "OFFLINE";
 
 void frmMDIMain::createStatusBar()
 {
+    setStatusBar(new kolven::FrameStatusBar(this));
     // A panel's text is its accessible name; the tool tip and the description
     // say what the panel shows.
     struct PanelSetup {
@@ -82,6 +85,11 @@ void frmMDIMain::updateDateTime()
     m_dateTimeTimer->start(1000 - now.time().msec() + 20);
 }
 
+kolven::FrameStatusBar* frmMDIMain::frameStatusBar() const
+{
+    return static_cast<kolven::FrameStatusBar*>(statusBar());
+}
+
 kolven::StatusPanel* frmMDIMain::statusPanel(int index) const
 {
     if (index < 1 || index > static_cast<int>(sbrMain.size()))
@@ -116,8 +124,8 @@ void frmMDIMain::ApplyOnlineModeHandler()
     kolven::readMachineConfigOnce(*gRSComm);
     m_applyingMode = false;
     if (m_reconnecting && gRSComm->OnlineMode)
-        showBriefly(QStringLiteral("System Message:  On line again by itself at %1: the port came back")
-                        .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+        frameStatusBar()->sayBriefly(QStringLiteral("On line again by itself at %1: the port came back")
+                                         .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     m_reconnecting = false;
     followDeviceWatch();
     emit kolven::FrameSignals::instance().onlineModeApplied();
@@ -171,12 +179,6 @@ void frmMDIMain::watchDevice()
     ApplyOnlineMode();
 }
 
-void frmMDIMain::showBriefly(const QString& text)
-{
-    sbrMain[0]->setText(text);
-    m_briefly->start();
-}
-
 void frmMDIMain::mnuViewOnline_Click()
 {
     if (!gRSComm)
@@ -222,7 +224,10 @@ void frmMDIMain::tmrBackgroungUpdate_Timer()
 {
     if (!gRSComm)
         return;
-    if (m_statusPoll.tick(*gRSComm, *m_prompter) && !m_briefly->isActive())
+    // What a write of a view or a dialog may have left after a late reply is told once.
+    if (!gRSComm->Busy() && !m_statusPoll.tickRunning())
+        kolven::reportStrayBytes(*m_prompter, gRSComm->TakeStrayBytes());
+    if (m_statusPoll.tick(*gRSComm, *m_prompter))
         sbrMain[0]->setText(QString::fromStdString(m_statusPoll.panelText()));
 }
 

@@ -1,6 +1,7 @@
 #include "frmMDIMain.h"
 
 #include "FrameSignals.h"
+#include "FrameStatusBar.h"
 #include "frmProcessing.h"
 
 #include "link/RSComm.h"
@@ -62,6 +63,8 @@ bool frmMDIMain::TransferData(int kind)
     }
     if (kolven::isUploadKind(kind))
         emit kolven::FrameSignals::instance().dataSetChanged();
+    if (completed)
+        frameStatusBar()->sayDone(QString::fromStdString(kolven::transferDoneText(kind)));
     return completed;
 }
 

@@ -3,7 +3,9 @@
 #include "SerialDeviceList.h"
 #include "modUtility.h"
 
+#include "base/LineBreaks.h"
 #include "base/ProgramFolder.h"
+#include "link/PortMap.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 
@@ -173,6 +175,13 @@ frmSetupComm::frmSetupComm(RSComm& link, kolven::SerialPort& commObj, kolven::Pr
     cmdCancel->setAutoDefault(false);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSetupComm::cmdCancel_Click);
 
+    lblOpenFailed = new QLabel(this);
+    lblOpenFailed->setObjectName(QStringLiteral("lblOpenFailed"));
+    lblOpenFailed->setTextFormat(Qt::PlainText);
+    lblOpenFailed->setWordWrap(true);
+    lblOpenFailed->setStyleSheet(QStringLiteral("QLabel#lblOpenFailed { color: #a00000; font-weight: bold; }"));
+    lblOpenFailed->hide();
+
     auto* top = new QHBoxLayout;
     top->addWidget(fraCommPort, 3);
     top->addWidget(fraPortSpeed, 1);
@@ -183,6 +192,7 @@ frmSetupComm::frmSetupComm(RSComm& link, kolven::SerialPort& commObj, kolven::Pr
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(fraDevices, 1);
+    layout->addWidget(lblOpenFailed);
     layout->addLayout(buttons);
 
     connect(txtCommPort, &QLineEdit::textChanged, this, &frmSetupComm::showPortDevice);
@@ -214,6 +224,7 @@ void frmSetupComm::Form_Load()
         showSetupCommError("SetupComm CurrentSettings", *error);
     PortNumber = settings.PortNumber;
     PortSpeed = settings.PortSpeed;
+    m_earlier = settings;
     txtCommPort->setText(QString::number(PortNumber));
     optPortSpeed[PortSpeed == 19200 ? 1 : 0]->setChecked(true);
 
@@ -369,6 +380,10 @@ void frmSetupComm::cmdSave_Click()
 {
     if (!txtCommPort_Validate(true))
         return;
+    // The files as they were when the dialog opened, for a Cancel after a port that cannot be opened.
+    if (WasOnline && !m_backup)
+        m_backup =
+            kolven::CommSettingsBackup::take(m_link.CommSettingsFile(), kolven::supportFile(kMapFile), m_toolFolders);
     m_link.CloseRSComm();
 
     PortNumber = kolven::portNumberFromText(txtCommPort->text().toStdString());
@@ -390,16 +405,56 @@ void frmSetupComm::cmdSave_Click()
     }
     m_link.OpenRSComm(m_commObj);
     if (m_link.OnlineMode) {
+        m_openFailed = false;
         accept();
         return;
     }
-    // The board did not answer: stay open so that other settings can be tried.
+    // The port could not be opened or the board did not answer: stay open so that
+    // other settings can be tried, and say what Cancel does.
     m_link.OnlineMode = false;
+    m_openFailed = true;
     lstDevices->clearSelection();
     showPortDevice();
+    sayOpenFailed();
+}
+
+void frmSetupComm::sayOpenFailed()
+{
+    const std::string port = "port " + std::to_string(PortNumber) + " (" + kolven::deviceForPort(PortNumber) + ")";
+    const std::string earlier =
+        "port " + std::to_string(m_earlier.PortNumber) + " at " + std::to_string(m_earlier.PortSpeed) + " baud";
+    // A port that opened but met a silent board stays open until the link closes it.
+    const std::string what =
+        m_commObj.isOpen() ? port + " was opened, but the board did not answer" : port + " could not be opened";
+    const std::string text = "The new port settings could not be used: " + what +
+                             ". The link is off line.\r\n\r\nChoose other settings and Save, or Cancel to keep " +
+                             earlier + ".";
+    lblOpenFailed->setText(QString::fromStdString(kolven::withLineFeeds(text)));
+    lblOpenFailed->show();
+    m_prompter.ask("Comm Port Settings", text, Buttons::Ok, Icon::Exclamation);
 }
 
 void frmSetupComm::cmdCancel_Click()
 {
     reject();
+}
+
+void frmSetupComm::reject()
+{
+    if (m_openFailed)
+        restoreEarlierPort();
+    QDialog::reject();
+}
+
+// A Save whose port could not be opened has already replaced the files: Cancel
+// keeps the earlier port, so the files go back and that port is opened again.
+void frmSetupComm::restoreEarlierPort()
+{
+    m_openFailed = false;
+    if (m_backup) {
+        if (auto error = m_backup->restore())
+            showSetupCommError("SetupComm", *error);
+    }
+    if (WasOnline && !m_link.OnlineMode)
+        m_link.OpenRSComm(m_commObj);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/core/CommSettings.h"
+#include "shell/core/CommSettingsBackup.h"
 #include "shell/core/SerialDevices.h"
 
 #include <QDialog>
@@ -29,7 +30,9 @@ class SerialPort;
 // "Comm Port Settings": the port number and speed the link uses, the device that
 // number reaches, and the serial devices attached to this computer. Save writes
 // the settings (and, when a device was chosen, the port map) and reopens the link
-// when the program was on line. Modal; the work on files is the core's.
+// when the program was on line. When that port cannot be opened the dialog stays
+// open and says so; Cancel (Escape, closing) then puts the earlier files back and
+// reopens the earlier port. Modal; the work on files is the core's.
 class frmSetupComm : public QDialog {
     Q_OBJECT
 public:
@@ -50,6 +53,7 @@ public slots:
     void cmdSave_Click();
     void cmdCancel_Click();
     void cmdRefresh_Click();
+    void reject() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,6 +68,8 @@ private:
     void updCommPort_Step(int delta);
     void showPortDevice();
     void showSetupCommError(const char* title, const kolven::FileError& error);
+    void sayOpenFailed();
+    void restoreEarlierPort();
 
     RSComm& m_link;
     kolven::SerialPort& m_commObj;
@@ -78,6 +84,9 @@ private:
     bool m_checking = false;     // the field's message box is open
     bool m_checkPending = false; // the field was left; its check runs once the event is done
     bool m_centred = false;
+    kolven::CommPortSettings m_earlier;                 // as loaded: what Cancel keeps
+    std::optional<kolven::CommSettingsBackup> m_backup; // the files before the first Save that failed to open
+    bool m_openFailed = false;                          // the last Save's port could not be opened
 
     QGroupBox* fraCommPort;
     QLineEdit* txtCommPort;
@@ -86,6 +95,7 @@ private:
     QToolButton* m_updDown;
     QLabel* lblPortDevice;
     QLabel* lblPortDeviceState;
+    QLabel* lblOpenFailed;
     QGroupBox* fraPortSpeed;
     std::array<QRadioButton*, 2> optPortSpeed{};
     QGroupBox* fraDevices;

@@ -1,5 +1,6 @@
 #include "modUtility.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -23,4 +24,13 @@ void SelectAllText(QLineEdit* field)
 {
     if (field)
         field->setSelection(0, static_cast<int>(field->text().size()));
+}
+
+int widthForTitle(const QWidget* window, const QString& title)
+{
+    // The window manager's buttons, icon and margins beside the title.
+    constexpr int kTitleBarExtra = 170;
+    QFont font = window ? window->font() : QGuiApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarExtra;
 }

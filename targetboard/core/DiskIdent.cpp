@@ -16,6 +16,9 @@ namespace kolven::targetboard {
 
 namespace {
 
+// "D": the K6290(PLC).
+constexpr std::int16_t kK6290BoardType = 68;
+
 // The value of a pair of mark-hex digits; nothing when either is no digit.
 std::optional<std::int16_t> markHexPair(const std::string& pair)
 {
@@ -35,9 +38,22 @@ std::string siblingOf(const std::string& vantorFile, const std::string& extensio
 
 } // namespace
 
+DiskIdent withoutProgramFile()
+{
+    DiskIdent ident;
+    ident.boardType = kK6290BoardType;
+    ident.name = std::string(1, '-');
+    ident.noProgramFile = true;
+    return ident;
+}
+
 DiskIdentRead readDiskIdent(const std::string& vantorFile)
 {
     DiskIdentRead read;
+    if (vantorFile.empty()) {
+        read.ident = withoutProgramFile();
+        return read;
+    }
     if (!fileExists(vantorFile))
         return read;
     DiskIdent& ident = read.ident;

@@ -20,6 +20,8 @@ struct DiskIdent {
     std::int16_t checksum = 0;
     // The download image beside the program; empty without a revision file.
     std::string imagePath;
+    // No program file was chosen: the window reads the board alone.
+    bool noProgramFile = false;
 };
 
 struct DiskIdentRead {
@@ -33,6 +35,11 @@ struct DiskIdentRead {
 // file (same folder and base name, extension "rev"). Nothing is read when the
 // program file does not exist.
 DiskIdentRead readDiskIdent(const std::string& vantorFile);
+
+// The ident when no program file was chosen (an empty `vantorFile` for readDiskIdent):
+// nothing on disk to show, and the board taken as the one this program is made for,
+// so that its clock and network rows work.
+DiskIdent withoutProgramFile();
 
 // The "Rev Date:" text: the last-modification time of the image at `imagePath` in
 // the general date form (the system's short date and long time); "-" when there is no such file.

@@ -65,13 +65,22 @@ std::string faultCaption(int slot, const std::string& codeText)
     case FaultSlotRole::CoCpuSlot:
         return "CO-CPU Slot: " + std::to_string(codeValue(codeText));
     case FaultSlotRole::CorrectiveAction:
-        return {};
+        return "Corrective Action for Last Fault " + codeText + "H:";
     case FaultSlotRole::CurrentCommError:
         return "Current Comm Error: Code = " + codeText + "H";
     case FaultSlotRole::LastCommError:
         return "Last Comm Error: Code = " + codeText + "H";
     }
     return {};
+}
+
+std::string faultCaptionWithoutCode(int slot)
+{
+    static const char* const captions[] = {"Current Fault:",     "Last Fault:",         "CO-CPU Slot:",
+                                           "Corrective Action:", "Current Comm Error:", "Last Comm Error:"};
+    if (slot < 0 || slot >= static_cast<int>(kFaultSlots.size()))
+        return {};
+    return captions[slot];
 }
 
 } // namespace kolven::targetboard

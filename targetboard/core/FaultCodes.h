@@ -42,9 +42,12 @@ std::uint64_t codeValue(const std::string& codeText);
 std::string correctiveAction(const std::string& codeText);
 
 // The caption of a slot for its code text: "Current Fault: Code = 0AH" and the
-// like; "CO-CPU Slot: " + the code's value in decimal for the slot; empty for
-// the corrective-action slot, which has no caption of its own.
+// like; "CO-CPU Slot: " + the code's value in decimal for the slot; for the
+// corrective-action slot the fault it explains, "Corrective Action for Last Fault 45H:".
 std::string faultCaption(int slot, const std::string& codeText);
+// The caption of a slot without a code, as the window shows it before the first
+// pass and while the board cannot be reached ("Current Fault:").
+std::string faultCaptionWithoutCode(int slot);
 
 // The texts in the boxes while the board cannot be reached.
 inline constexpr const char* kCannotCommunicate = "Cannot Communicate with Target Board.";

@@ -6,9 +6,12 @@
 #include "base/CodeTextFile.h"
 #include "base/NumericText.h"
 #include "base/ProgramFolder.h"
+#include "link/IncompleteProgram.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+
+#include <iterator>
 
 namespace kolven::targetboard {
 
@@ -21,6 +24,12 @@ constexpr const char* kCoCpuSlotAddress = "B8175";
 constexpr const char* kPassErrorTitle = "TargetBoard FirstPass";
 
 const int kTextSlots[] = {0, 1, kCorrectiveActionSlot, 4, 5};
+// The codes a board sets by itself while the window is open, and their slots.
+struct WatchedCode {
+    const char* address;
+    int slot;
+};
+constexpr WatchedCode kWatchedCodes[] = {{"B8176", 0}, {"B8179", 4}};
 
 } // namespace
 
@@ -70,6 +79,8 @@ TargetBoardMonitor::Next TargetBoardMonitor::step()
         return finishFaultCodes();
     case Phase::Ident:
         return readIdentByte();
+    case Phase::Watch:
+        return watchCodes();
     case Phase::Refresh:
         return refreshField();
     }
@@ -98,8 +109,32 @@ TargetBoardMonitor::Next TargetBoardMonitor::beginCycle()
         return Next::Now;
     }
     m_offlineShown = false;
-    m_phase = Phase::Refresh;
     m_index = 0;
+    const int second = m_clock().second;
+    if (second != m_lastWatchSecond) {
+        m_lastWatchSecond = second;
+        m_codesChanged = false;
+        m_phase = Phase::Watch;
+        return Next::Now;
+    }
+    m_phase = Phase::Refresh;
+    return Next::Now;
+}
+
+TargetBoardMonitor::Next TargetBoardMonitor::watchCodes()
+{
+    const WatchedCode& watched = kWatchedCodes[static_cast<std::size_t>(m_index)];
+    const std::string value = m_link.RSRead(watched.address);
+    if (m_link.CommError) {
+        endCycle();
+        return Next::Now;
+    }
+    if (!m_link.LastReadRefused() && faultCodeText(value) != m_codes[static_cast<std::size_t>(watched.slot)])
+        m_codesChanged = true;
+    if (++m_index < static_cast<int>(std::size(kWatchedCodes)))
+        return Next::Now;
+    m_index = 0;
+    m_phase = m_codesChanged ? Phase::FaultPass : Phase::Refresh;
     return Next::Now;
 }
 
@@ -107,6 +142,11 @@ void TargetBoardMonitor::showOffline()
 {
     m_display.setGoOnlineVisible(true);
     m_display.setResetEnabled(false);
+    // No code is known now: the captions must not keep the last pass's beside the texts.
+    for (int slot = 0; slot < static_cast<int>(kFaultSlots.size()); ++slot) {
+        if (slot != kCoCpuSlot || m_display.coCpuSlotShown())
+            m_display.showFaultCaption(slot, faultCaptionWithoutCode(slot));
+    }
     for (int slot : kTextSlots)
         m_display.showFaultText(slot, kCannotCommunicate);
     m_display.presentOffline();
@@ -120,8 +160,11 @@ TargetBoardMonitor::Next TargetBoardMonitor::readFaultSlot()
     if (!m_link.CommError)
         value = m_link.RSRead(kFaultSlots[static_cast<std::size_t>(slot)].address);
     // The "0" of a read the board refused is no code: "no fault" must not stand in
-    // for a fault the board has. The slot keeps what it shows.
+    // for a fault the board has. The slot keeps the code it had.
     if (!m_link.CommError && m_link.LastReadRefused()) {
+        const std::string& known = m_codes[static_cast<std::size_t>(slot)];
+        if (!known.empty() && (slot != kCoCpuSlot || m_display.coCpuSlotShown()))
+            m_display.showFaultCaption(slot, faultCaption(slot, known));
         if (++m_index == static_cast<int>(kFaultSlots.size()))
             m_phase = Phase::FaultTexts;
         return Next::Now;
@@ -130,12 +173,8 @@ TargetBoardMonitor::Next TargetBoardMonitor::readFaultSlot()
     m_codes[static_cast<std::size_t>(slot)] = code;
     if (slot != kCoCpuSlot && !m_link.CommError && codeValue(code) > 0)
         m_display.setResetEnabled(true);
-    if (slot == kCoCpuSlot) {
-        if (m_display.coCpuSlotShown())
-            m_display.showFaultCaption(slot, faultCaption(slot, code));
-    } else if (slot != kCorrectiveActionSlot) {
+    if (slot != kCoCpuSlot || m_display.coCpuSlotShown())
         m_display.showFaultCaption(slot, faultCaption(slot, code));
-    }
     if (++m_index == static_cast<int>(kFaultSlots.size()))
         m_phase = Phase::FaultTexts;
     return Next::Now;
@@ -187,8 +226,10 @@ TargetBoardMonitor::Next TargetBoardMonitor::readIdentByte()
                 return Next::Now;
             }
             const char character = static_cast<char>(static_cast<unsigned char>(*code));
+            if (i == 0)
+                m_boardIncomplete = marksIncompleteProgram(*code);
             m_boardName = i == 0 ? std::string(1, character) : m_boardName + character;
-            m_display.showBoardIdent(IdentPart::Name, m_boardName);
+            m_display.showBoardIdent(IdentPart::Name, m_boardIncomplete ? kIncompleteProgramText : m_boardName);
         } else {
             m_display.showBoardIdent(i == kIdentNameBytes ? IdentPart::Checksum : IdentPart::Revision, value);
         }
@@ -204,6 +245,7 @@ void TargetBoardMonitor::endFaultPass()
         m_display.setGoOnlineVisible(false);
     m_firstPassDone = true;
     m_offlineShown = false;
+    m_lastWatchSecond = m_clock().second;
     m_phase = Phase::Refresh;
     m_index = 0;
 }
@@ -268,7 +310,7 @@ void TargetBoardMonitor::goOnline()
 
 void TargetBoardMonitor::resetFaults()
 {
-    if (m_prompter.ask(kResetTitle, kResetQuestion, Buttons::YesNoCancel, Icon::Critical) != Answer::Yes)
+    if (m_prompter.askDefaultNo(kResetTitle, kResetQuestion, Buttons::YesNoCancel, Icon::Critical) != Answer::Yes)
         return;
     m_display.setResetEnabled(false);
     if (!m_link.OnlineMode)

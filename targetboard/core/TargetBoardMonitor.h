@@ -29,7 +29,9 @@ class TargetBoardDisplay;
 //      on line: the fault pass once per on-line period (the six fault slots, the
 //      texts and the corrective action, the CO-CPU slot once more, the ten ident
 //      bytes; one step per read), then the eight entry-field registers, one
-//      step each, for as long as the link stays on line;
+//      step each, for as long as the link stays on line. Once a second the
+//      current fault and comm error (B8176, B8179) are read again; when either
+//      differs from what the pass showed, the pass runs again;
 //   3. the computer's clock is shown when its second has changed.
 // A step that finds the link busy does nothing and asks to wait. stop() ends the
 // loop: no step reads or writes after it.
@@ -65,7 +67,7 @@ public:
     void writeField(int field, std::int32_t value);
 
 private:
-    enum class Phase { Start, Cycle, FaultPass, FaultSlots, FaultTexts, Ident, Refresh };
+    enum class Phase { Start, Cycle, FaultPass, FaultSlots, FaultTexts, Ident, Watch, Refresh };
 
     bool online() const;
     bool writable() const;
@@ -75,6 +77,7 @@ private:
     Next finishFaultCodes();
     Next readIdentByte();
     Next refreshField();
+    Next watchCodes();
     void endFaultPass();
     void failFaultPass(const FileError& error);
     bool showCodeTexts(const std::string& path, int firstSlot);
@@ -94,8 +97,11 @@ private:
     Phase m_phase = Phase::Start;
     int m_index = 0; // slot, ident byte or field of the phase
     int m_lastSecond = -1;
+    int m_lastWatchSecond = -1; // the second of the last look at the current codes
+    bool m_codesChanged = false;
     std::array<std::string, 6> m_codes;
     std::string m_boardName;
+    bool m_boardIncomplete = false; // the first ident byte holds no character
 };
 
 } // namespace kolven::targetboard

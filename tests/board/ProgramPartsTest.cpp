@@ -164,6 +164,7 @@ TEST(Options, ParsedAndRefused)
                    {{"--passcode", "65536"}, "--passcode takes a number 0-65535"},
                    {{"--seed", "-1"}, "--seed takes an unsigned number"},
                    {{"--shift-minutes", "1441"}, "--shift-minutes takes minutes, 0-1440"},
+                   {{"--write-demo-program"}, "--write-demo-program takes a path without extension"},
                    {{"--fast"}, "unknown option --fast"}};
     for (const auto& r : refused) {
         auto result = parseBoardOptions(r.args);
@@ -171,6 +172,8 @@ TEST(Options, ParsedAndRefused)
         EXPECT_EQ(std::get<std::string>(result), r.error);
     }
     EXPECT_TRUE(std::get<BoardOptions>(parseBoardOptions({"--help"})).help);
+    EXPECT_EQ(std::get<BoardOptions>(parseBoardOptions({"--write-demo-program", "/tmp/p/DEMO"})).demoProgramBase,
+              "/tmp/p/DEMO");
     EXPECT_NE(boardUsage().find("fault echo N"), std::string::npos);
 }
 

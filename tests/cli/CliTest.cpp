@@ -251,9 +251,10 @@ TEST_F(CliTest, UploadAllThenDownloadAllLeavesTheBoardAsItWas)
 
     auto refused = kolvenctl({"download", "all", folder.file("backup.sdt")});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(
-        refused.err.find("Data Download: You are about to Download Data to the PLC\n\nDo You Wish to Continue?\n"),
-        std::string::npos)
+    EXPECT_NE(refused.err.find(
+                  "Data Download: You are about to download All Data from backup.sdt to the PLC\n\nDo You Wish to "
+                  "Continue?\n"),
+              std::string::npos)
         << refused.err;
     EXPECT_EQ(board.get("W1092"), "0");
 
@@ -349,8 +350,9 @@ TEST(CliInterrupt, CtrlCCancelsAnUploadAndWritesNoFile)
             });
         });
     interrupter.join();
-    EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.err, "kolvenctl: upload cancelled; " + folder.file("x.sdt") + " not written\n");
+    EXPECT_EQ(r.status, 128 + SIGINT) << r.err;
+    EXPECT_EQ(r.err,
+              "kolvenctl: upload cancelled; " + folder.file("x.sdt") + " not written\nkolvenctl: stopped by SIGINT\n");
     EXPECT_FALSE(std::filesystem::exists(folder.file("x.sdt")));
 }
 

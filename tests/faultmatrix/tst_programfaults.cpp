@@ -25,7 +25,6 @@ const char* const kAskBox = "Program Download: You are about to download \"JOB7.
                             "continue?";
 const char* const kCommBox = "WARNING - Communication Error!: Cannot Communicate with Target Board.|Verify RS-232 "
                              "Cable is Connected Between|COMM Port and PROG Port.";
-const char* const kDone = "Program Download: Program Download Complete!";
 const char* const kChecksum = "Program Download: Checksum Error, Program Download Halted!";
 const char* const kNoIdent = "Program Download: Could Not Send Program Ident and Revision to PLC!";
 const char* const kNotComplete = "Program Download: Program Download Not Complete!";
@@ -57,24 +56,24 @@ private slots:
     {
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<Where>("where");
-        QTest::addColumn<QStringList>("expectedBoxes"); // after the two questions
+        QTest::addColumn<QStringList>("expectedBoxes"); // after the two questions; a success says none
         QTest::addColumn<bool>("online");
         QTest::addColumn<int>("recordsStored");
         QTest::addColumn<int>("identBytes"); // ident, checksum and revision bytes written
 
-        QTest::newRow("no fault") << Fault::None << Where::Records << QStringList{kDone} << true << kRecords << 10;
+        QTest::newRow("no fault") << Fault::None << Where::Records << QStringList{} << true << kRecords << 10;
         QTest::newRow("silent at identity read")
             << Fault::Silent << Where::IdentRead << QStringList{kCommBox, kCommBox} << false << -1 << 0;
         QTest::newRow("wrong echo once at B8181")
-            << Fault::WrongEchoOnce << Where::Preparation << QStringList{kDone} << true << kRecords << 10;
+            << Fault::WrongEchoOnce << Where::Preparation << QStringList{} << true << kRecords << 10;
         QTest::newRow("wrong echo twice at B8181")
-            << Fault::WrongEchoTwice << Where::Preparation << QStringList{kDone} << true << kRecords << 10;
+            << Fault::WrongEchoTwice << Where::Preparation << QStringList{} << true << kRecords << 10;
         QTest::newRow("silent in a record")
             << Fault::Silent << Where::Records << QStringList{kChecksum, kCommBox} << false << kFaultRecord << 0;
         QTest::newRow("wrong checksum") << Fault::None << Where::Checksum << QStringList{kChecksum} << false
                                         << kFaultRecord + 1 << 0;
         QTest::newRow("checksum held 0.9 s")
-            << Fault::Hold900 << Where::Records << QStringList{kDone} << true << kRecords << 10;
+            << Fault::Hold900 << Where::Records << QStringList{} << true << kRecords << 10;
         QTest::newRow("checksum held 1.1 s")
             << Fault::Hold1100 << Where::Records << QStringList{kChecksum} << false << kFaultRecord + 1 << 0;
         QTest::newRow("hang-up in a record")
@@ -84,7 +83,7 @@ private slots:
             << 0;
         QTest::newRow("wrong echo twice at ident write")
             << Fault::WrongEchoTwice << Where::IdentWrite << QStringList{kNoIdent, kNotComplete} << false << kRecords
-            << 1; // the board took the first ident byte both times before its echo went wrong
+            << 1; // the board took the first ident byte written (the second character) both times
         QTest::newRow("hang-up at ident write")
             << Fault::HangUp << Where::IdentWrite << QStringList{kNoIdent, kNotComplete} << false << kRecords << 0;
     }
@@ -106,6 +105,7 @@ private slots:
         ProgramFileSet wanted;
         wanted.hex = hexImage(0x4000, kRecords);
         h->dialogs.openAnswers.push_back(QString::fromStdString(writeProgram(h->folder, "JOB7", wanted)));
+        h->prompter.answer("Program Backup", Answer::No);
         h->prompter.answer("Program Download", Answer::Yes);
         h->prompter.answer("Program Download - [AB1]", Answer::Yes);
         const Memory before = h->memory.bytes();
@@ -133,7 +133,8 @@ private slots:
         QVERIFY(h->clock.now() - startedAt <= kLongestJob);
 
         QStringList all = boxes(h->prompter);
-        QVERIFY(all.size() >= 1);
+        QVERIFY(all.size() >= 2);
+        QVERIFY(all.takeFirst().startsWith(QStringLiteral("Program Backup: ")));
         QCOMPARE(all.takeFirst(), QString::fromLatin1(kAskBox));
         if (where != Where::IdentRead) {
             QVERIFY(!all.isEmpty());
@@ -149,6 +150,9 @@ private slots:
 
         Memory expected = before;
         if (recordsStored >= 0) {
+            // Once the board is touched its ident is cleared, before anything else.
+            for (int i = 0; i < 10; ++i)
+                expected[static_cast<std::size_t>(kIdent + i)] = 0;
             expected[8181] = 86;
             expected[8176] = 0;
         }
@@ -157,9 +161,11 @@ private slots:
             for (std::size_t i = 0; i < bytes.size(); ++i)
                 expected[0x4000 + 16 * static_cast<std::size_t>(r) + i] = bytes[i];
         }
+        // Written after the image, the first character last.
         const std::uint8_t ident[10] = {'A', 'B', '1', 0, 0, 0, 0, 0, 0x3C, 5};
-        for (int i = 0; i < identBytes; ++i)
-            expected[static_cast<std::size_t>(kIdent + i)] = ident[i];
+        const int order[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+        for (int n = 0; n < identBytes; ++n)
+            expected[static_cast<std::size_t>(kIdent + order[n])] = ident[order[n]];
         QCOMPARE(memoryChanges(before, h->memory.bytes()), memoryChanges(before, expected));
 
         // The cable put back (and the board reset): the next switch to on line finds the board.

@@ -26,7 +26,9 @@ constexpr int kFirst = 1;
 constexpr int kLast = 121;
 
 const char* const kUploadBox = "Data Upload: You are about to Upload Data from the PLC||Do You Wish to Continue?";
-const char* const kDownloadBox = "Data Download: You are about to Download Data to the PLC||Do You Wish to Continue?";
+const char* const kDownloadBox =
+    "Data Download: You are about to download Shift Data from the unnamed data set to the PLC||Do You Wish "
+    "to Continue?";
 const char* const kCommBox = "WARNING - Communication Error!: Cannot Communicate with Target Board.|Verify RS-232 "
                              "Cable is Connected Between|COMM Port and PROG Port.";
 const char* const kErrorBox = "KOLVEN: Error Processing Request||Process Not Complete";

@@ -3,6 +3,8 @@
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DeviceWatch.h"
+#include "shell/core/RecentPlaces.h"
+#include "shell/frame/FrameStatusBar.h"
 #include "shell/frame/StatusPanel.h"
 #include "tests/support/ModuleState.h"
 
@@ -34,11 +36,24 @@ kolven::ViewTable FakeViews::table()
 
 FrameHarness::FrameHarness(ReportCommands* report)
 {
-    resetModuleState();
     folder.write("Support/FaultErrCodes.txt",
                  "00,\"No fault\"\r\n03,\"Watchdog, timer expired\"\r\n42,Link failure\r\n");
     std::filesystem::create_directories(folder.file("Help"));
+    start(report);
+}
 
+void FrameHarness::restart()
+{
+    frame.reset();
+    start(m_report);
+}
+
+void FrameHarness::start(ReportCommands* report)
+{
+    m_report = report;
+    resetModuleState();
+    // The user's remembered folders and files, kept in the test's folder, never the tester's.
+    recentPlaces().load(folder.file("UserConfig/KOLVEN.cfg"));
     FrameServices services;
     services.port = &rig.port;
     services.prompter = &prompter;
@@ -92,6 +107,11 @@ QString FrameHarness::statusText() const
 QAction* FrameHarness::action(const char* name) const
 {
     return frame->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+QString FrameHarness::notice() const
+{
+    return frame->frameStatusBar()->notice();
 }
 
 } // namespace kolven::test

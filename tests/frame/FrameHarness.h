@@ -46,6 +46,9 @@ public:
     FrameHarness(const FrameHarness&) = delete;
     FrameHarness& operator=(const FrameHarness&) = delete;
 
+    // Closes the frame (without its questions) and starts it again on a fresh module
+    // state, as the next run of the program would: only the user's settings file stays.
+    void restart();
     // Goes on line with the "Online Data" command; the board must answer.
     void goOnline();
     QString path(const QString& name) const { return QString::fromStdString(folder.file(name.toStdString())); }
@@ -53,6 +56,8 @@ public:
     void writeFile(const QString& relative, const QByteArray& content) const;
     QString modePanel() const;
     QString statusText() const;
+    // The status bar's brief notice of a success; empty when none is shown.
+    QString notice() const;
     QAction* action(const char* name) const;
     // The position in the line log from which readsSince and writesSince count.
     std::size_t mark() const { return rig.mark(); }
@@ -76,6 +81,10 @@ public:
     std::string deviceLookedAt;
     std::unique_ptr<frmMDIMain> frame;
     bool timerStartedActive = false;
+
+private:
+    void start(ReportCommands* report);
+    ReportCommands* m_report = nullptr;
 };
 
 } // namespace kolven::test

@@ -2,9 +2,9 @@
 
 namespace kolven::test {
 
-QString ScriptedDialogs::openFileName(QWidget*, const QString& startName, const QString& filter)
+QString ScriptedDialogs::openFileName(QWidget*, const QString& startName, const QString& filter, const QString& title)
 {
-    calls.push_back({QStringLiteral("open"), startName, filter, {}, false});
+    calls.push_back({QStringLiteral("open"), startName, filter, {}, false, title});
     if (openAnswers.empty())
         return {};
     QString answer = openAnswers.front();
@@ -12,9 +12,9 @@ QString ScriptedDialogs::openFileName(QWidget*, const QString& startName, const 
     return answer;
 }
 
-QString ScriptedDialogs::saveFileName(QWidget*, const QString& startName, const QString& filter)
+QString ScriptedDialogs::saveFileName(QWidget*, const QString& startName, const QString& filter, const QString& title)
 {
-    calls.push_back({QStringLiteral("save"), startName, filter, {}, false});
+    calls.push_back({QStringLiteral("save"), startName, filter, {}, false, title});
     if (saveAnswers.empty())
         return {};
     QString answer = saveAnswers.front();
@@ -24,7 +24,7 @@ QString ScriptedDialogs::saveFileName(QWidget*, const QString& startName, const 
 
 std::optional<QString> ScriptedDialogs::inputText(QWidget*, const QString& title, const QString& prompt, bool secret)
 {
-    calls.push_back({QStringLiteral("input"), {}, title, prompt, secret});
+    calls.push_back({QStringLiteral("input"), {}, title, prompt, secret, {}});
     if (inputAnswers.empty())
         return std::nullopt;
     const QString answer = inputAnswers.front();

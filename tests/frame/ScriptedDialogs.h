@@ -17,14 +17,17 @@ struct DialogCall {
     QString filter; // or the input box's title
     QString prompt;
     bool secret = false;
+    QString title; // of a file dialog
 };
 
 // Answers the frame's file dialogs and input box from queues; an empty queue
 // answers Cancel.
 class ScriptedDialogs final : public FrameDialogs {
 public:
-    QString openFileName(QWidget* parent, const QString& startName, const QString& filter) override;
-    QString saveFileName(QWidget* parent, const QString& startName, const QString& filter) override;
+    QString openFileName(QWidget* parent, const QString& startName, const QString& filter,
+                         const QString& title = {}) override;
+    QString saveFileName(QWidget* parent, const QString& startName, const QString& filter,
+                         const QString& title = {}) override;
     std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& prompt,
                                      bool secret) override;
 

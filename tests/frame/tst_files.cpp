@@ -5,6 +5,7 @@
 #include "shell/core/AppState.h"
 #include "shell/core/DateText.h"
 #include "shell/core/SetupFile.h"
+#include "tests/support/ProgramFiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -90,6 +91,66 @@ private slots:
         QCOMPARE(h->dialogs.calls[0].startName, h->path(QStringLiteral("*.sdt")));
         QCOMPARE(h->dialogs.calls[0].filter, QStringLiteral("Setup Files(*.sdt)|*.sdt|"));
         QCOMPARE(h->frame->windowTitle(), QStringLiteral("KOLVEN - [unnamed]"));
+    }
+
+    // Each kind of file's dialog starts where that kind was last chosen, also in the
+    // next run; the settings live for the user, not in the program folder.
+    void dialogsStartWhereTheirFilesWereLastAlsoAfterARestart()
+    {
+        std::filesystem::create_directories(h->folder.file("jobs"));
+        std::filesystem::create_directories(h->folder.file("exports"));
+        std::filesystem::create_directories(h->folder.file("Programs/old"));
+        const QString line3 = h->path(QStringLiteral("jobs/line3.sdt"));
+        h->dialogs.saveAnswers.push_back(line3);
+        h->frame->mnuFileSaveAs_Click();
+        h->dialogs.saveAnswers.push_back(h->path(QStringLiteral("exports/shift.txt")));
+        h->frame->mnuFileExport_Click();
+        // Program files start in the program folder's Programs/, where the demo program lies.
+        h->dialogs.openAnswers.push_back(
+            QString::fromStdString(writeProgram(h->folder, "Programs/old/JOB", ProgramFileSet{})));
+        h->frame->mnuViewTargetBoardStatus_Click();
+        QCOMPARE(h->dialogs.calls.back().startName, h->path(QStringLiteral("Programs/")));
+
+        h->restart();
+        h->frame->mnuFileOpen_Click();
+        QCOMPARE(h->dialogs.calls.back().startName, h->path(QStringLiteral("jobs/*.sdt")));
+        h->frame->mnuFileExport_Click();
+        QCOMPARE(h->dialogs.calls.back().startName, h->path(QStringLiteral("exports/")));
+        h->frame->mnuViewTargetBoardStatus_Click();
+        QCOMPARE(h->dialogs.calls.back().startName, h->path(QStringLiteral("Programs/old/")));
+        QVERIFY(!std::filesystem::exists(h->folder.file("Support/KOLVEN.cfg")));
+        QVERIFY(std::filesystem::exists(h->folder.file("UserConfig/KOLVEN.cfg")));
+    }
+
+    // File > the last four set-up files, newest first; one no longer there is taken off.
+    void recentFilesListKeepsTheLastFour()
+    {
+        QStringList paths;
+        for (const char* name : {"a.sdt", "b.sdt", "c.sdt", "d.sdt", "e.sdt"}) {
+            paths << h->path(QString::fromLatin1(name));
+            h->dialogs.saveAnswers.push_back(paths.back());
+            h->frame->mnuFileSaveAs_Click();
+        }
+        h->restart();
+        const auto shown = [this] {
+            QStringList texts;
+            for (QAction* a : h->frame->findChildren<QAction*>(QStringLiteral("mnuFileRecent")))
+                if (a->isVisible())
+                    texts << a->text();
+            return texts;
+        };
+        QCOMPARE(shown(), (QStringList{"&1 e.sdt", "&2 d.sdt", "&3 c.sdt", "&4 b.sdt"}));
+
+        auto* third = h->frame->findChildren<QAction*>(QStringLiteral("mnuFileRecent"))[2];
+        third->trigger();
+        QCOMPARE(h->frame->windowTitle(), QStringLiteral("KOLVEN - [c.sdt]"));
+        QCOMPARE(shown(), (QStringList{"&1 c.sdt", "&2 e.sdt", "&3 d.sdt", "&4 b.sdt"}));
+
+        QFile::remove(paths[3]);
+        h->frame->findChildren<QAction*>(QStringLiteral("mnuFileRecent"))[2]->trigger();
+        QCOMPARE(h->prompter.titles(), std::vector<std::string>{"KOLVEN"});
+        QCOMPARE(shown(), (QStringList{"&1 c.sdt", "&2 e.sdt", "&3 b.sdt"}));
+        QCOMPARE(h->frame->windowTitle(), QStringLiteral("KOLVEN - [c.sdt]"));
     }
 
     void newAfterEditsAnsweredNoDiscards()
@@ -240,7 +301,9 @@ private slots:
         h->frame->mnuFileExport_Click();
         QVERIFY(h->prompter.prompts.empty()); // off line: no upload question
         QCOMPARE(h->dialogs.calls[0].filter, QStringLiteral("Text Files(*.txt)|*.txt|"));
-        QCOMPARE(h->dialogs.calls[0].startName, QString());
+        QCOMPARE(h->dialogs.calls[0].title, QStringLiteral("Export Shift Data"));
+        // The first export starts in the program folder, with no name chosen.
+        QCOMPARE(h->dialogs.calls[0].startName, QString::fromStdString(h->folder.path()) + QLatin1Char('/'));
         QCOMPARE(gFileExportPath, out.toStdString());
         const QStringList lines = exportLines(out);
         QCOMPARE(lines.size(), 96);

@@ -120,6 +120,27 @@ private slots:
         QVERIFY2(orphans.isEmpty(), qPrintable(orphans.join(QLatin1Char(' '))));
     }
 
+    // Escape and Ctrl+W close the help window, as in other help viewers.
+    void escapeAndCtrlWCloseTheHelpWindow_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    }
+    void escapeAndCtrlWCloseTheHelpWindow()
+    {
+        QFETCH(QKeySequence, keys);
+        FrameHarness h;
+        copyShippedHelp(h.folder.path());
+        h.action("mnuHelpHelpTopics")->trigger();
+        kolven::HelpWindow* help = h.frame->helpWindow();
+        QVERIFY(help && help->isVisible());
+        help->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QTest::keySequence(help->browser(), keys);
+        QVERIFY(!help->isVisible());
+    }
+
     void helpTopicsOpensTheContents()
     {
         FrameHarness h;
@@ -129,7 +150,7 @@ private slots:
         QVERIFY(help && help->isVisible());
         QVERIFY(!help->isModal());
         QCOMPARE(help->currentPage(), QStringLiteral("index.html"));
-        QCOMPARE(help->windowTitle(), QStringLiteral("KOLVEN Help - KOLVEN Help"));
+        QCOMPARE(help->windowTitle(), QStringLiteral("KOLVEN Help"));
         QVERIFY(h.openedUrls.empty());
         QVERIFY(h.prompter.prompts.empty());
 

@@ -178,16 +178,11 @@ private slots:
         h->frame->watchDevice();
         QVERIFY(gRSComm->OnlineMode);
         QCOMPARE(h->modePanel(), QStringLiteral("ONLINE"));
-        QVERIFY(h->statusText().startsWith(QStringLiteral("System Message:  On line again by itself at ")));
+        QVERIFY(h->notice().startsWith(QStringLiteral("On line again by itself at ")));
+        QVERIFY(h->notice().endsWith(QStringLiteral(": the port came back")));
         QVERIFY(!h->frame->deviceTimer()->isActive());
-        // The note stays a few seconds before the poll's own text comes back.
         h->frame->tmrBackgroungUpdate_Timer();
-        QVERIFY(h->statusText().startsWith(QStringLiteral("System Message:  On line again")));
-        auto* briefly = h->frame->findChild<QTimer*>(QStringLiteral("tmrBriefly"));
-        QVERIFY(briefly && briefly->isActive());
-        QVERIFY(briefly->interval() >= 3000 && briefly->interval() <= 10000);
-        briefly->start(1);
-        QTRY_COMPARE_WITH_TIMEOUT(h->statusText(), QStringLiteral("System Message:  All Faults Normal"), 2000);
+        QCOMPARE(h->statusText(), QStringLiteral("System Message:  All Faults Normal"));
     }
 
     // Never after the user chose off line; a device that stays as it was is no
@@ -353,20 +348,32 @@ private slots:
         QTest::addColumn<QStringList>("answers"); // the input boxes answered, in order; then Cancel
         QTest::addColumn<int>("boxes");           // input boxes shown
         QTest::addColumn<int>("stored");
-        QTest::addColumn<bool>("mismatch");
-        QTest::newRow("cancel") << QStringList() << 1 << 777 << false;
-        QTest::newRow("empty") << QStringList{QString()} << 1 << 777 << false;
-        QTest::newRow("second cancelled") << QStringList{QStringLiteral("4321")} << 2 << 777 << false;
-        QTest::newRow("typo") << QStringList{QStringLiteral("4321"), QStringLiteral("4312")} << 2 << 777 << true;
+        QTest::addColumn<QString>("refusal"); // the box's first line; empty for none
+        const QString notNumber = QStringLiteral("The passcode must be a whole number from 0 to 65535.");
+        QTest::newRow("cancel") << QStringList() << 1 << 777 << QString();
+        QTest::newRow("empty") << QStringList{QString()} << 1 << 777 << QString();
+        QTest::newRow("second cancelled") << QStringList{QStringLiteral("4321")} << 2 << 777 << QString();
+        QTest::newRow("typo") << QStringList{QStringLiteral("4321"), QStringLiteral("4312")} << 2 << 777
+                              << QStringLiteral("The passcodes do not match.");
+        QTest::newRow("text") << QStringList{QStringLiteral("abc"), QStringLiteral("abc")} << 1 << 777 << notNumber;
+        QTest::newRow("too large") << QStringList{QStringLiteral("70000"), QStringLiteral("70000")} << 1 << 777
+                                   << notNumber;
+        QTest::newRow("negative") << QStringList{QStringLiteral("-1"), QStringLiteral("-1")} << 1 << 777 << notNumber;
+        QTest::newRow("fraction") << QStringList{QStringLiteral("12.5"), QStringLiteral("12.5")} << 1 << 777
+                                  << notNumber;
         QTest::newRow("twice the same") << QStringList{QStringLiteral("4321"), QStringLiteral("4321")} << 2 << 4321
-                                        << false;
+                                        << QString();
+        QTest::newRow("largest, blanks around")
+            << QStringList{QStringLiteral(" 65535"), QStringLiteral("65535 ")} << 2 << 65535 << QString();
     }
+    // Refused texts are refused at the first box; a refusal says the passcode
+    // stayed; a change is told in the status bar, never in a box.
     void passcode()
     {
         QFETCH(QStringList, answers);
         QFETCH(int, boxes);
         QFETCH(int, stored);
-        QFETCH(bool, mismatch);
+        QFETCH(QString, refusal);
         h->memory.setWord(1298, 777);
         h->goOnline();
         const auto mark = h->mark();
@@ -385,11 +392,13 @@ private slots:
         QCOMPARE(int(h->memory.word(1298)), stored);
         if (stored == 777)
             QVERIFY(h->writesSince(mark).empty());
-        QCOMPARE(h->prompter.prompts.size(), std::size_t(mismatch ? 1 : 0));
-        if (mismatch) {
+        QCOMPARE(h->prompter.prompts.size(), std::size_t(refusal.isEmpty() ? 0 : 1));
+        if (!refusal.isEmpty()) {
             QCOMPARE(h->prompter.prompts[0].title, std::string("Color Control Passcode"));
-            QCOMPARE(h->prompter.prompts[0].text, std::string("The passcodes do not match."));
+            QCOMPARE(h->prompter.prompts[0].text, refusal.toStdString() + "\r\n\r\nThe passcode was not changed.");
+            QCOMPARE(h->prompter.prompts[0].icon, kolven::Icon::Exclamation);
         }
+        QCOMPARE(h->notice().startsWith(QStringLiteral("Passcode changed at ")), stored != 777);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "shell/core/AppState.h"
 #include "shell/frame/frmDownloadProg.h"
 #include "tests/support/ProgramFiles.h"
+#include "tests/support/TextFiles.h"
 #include "tests/support/TraceLog.h"
 
 #include <QAction>
@@ -74,13 +75,19 @@ private slots:
         };
         h->frame->mnuFileDownloadProgram_Click();
 
-        QCOMPARE(h->prompter.prompts[0].text,
+        QCOMPARE(h->prompter.titles()[0], std::string("Program Backup"));
+        QCOMPARE(h->prompter.prompts[1].text,
                  std::string("You are about to download \"JOB7.qpx\" to the K6290.\r\n\r\nDo you wish to continue?"));
+        QVERIFY(h->prompter.prompts[1].defaultNo);
+        QVERIFY(h->prompter.prompts[2].defaultNo);
         QVERIFY(timerOff);
         QVERIFY(windowUp);
         QVERIFY(linkHeld);
-        QCOMPARE(h->prompter.titles().back(), std::string("Program Download"));
-        QCOMPARE(h->prompter.prompts.back().text, std::string("Program Download Complete!"));
+        // Success is told in the status bar, not in a box.
+        QCOMPARE(h->prompter.titles(),
+                 (std::vector<std::string>{"Program Backup", "Program Download", "Program Download - [AB1]"}));
+        QVERIFY2(h->notice().startsWith(QStringLiteral("Program JOB7.qpx downloaded to the board at ")),
+                 qPrintable(h->notice()));
         QCOMPARE(h->memory.byte(0x4000), imageRecordBytes(0)[0]);
         QCOMPARE(h->memory.byte(0x413F), imageRecordBytes(19)[15]);
         QVERIFY(h->frame->backgroundTimer()->isActive());
@@ -89,12 +96,49 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    // A file the download would refuse is refused before the first question, with
+    // the warning icon, and nothing crosses the line.
+    void badImageIsRefusedBeforeAnyQuestion_data()
+    {
+        QTest::addColumn<QString>("hex"); // "-" for no image file
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no image") << "-"
+                                  << "JOB7.hex File Does Not Exist.";
+        QTest::newRow("damaged line") << ":10400000ZZ\r\n"
+                                      << "JOB7.hex, line 1, is not a program record:";
+        QTest::newRow("outside the area") << ":02C0000011220B\r\n"
+                                          << "JOB7.hex, line 1, loads the record at C000H";
+    }
+    void badImageIsRefusedBeforeAnyQuestion()
+    {
+        QFETCH(QString, hex);
+        QFETCH(QString, says);
+        h->goOnline();
+        ProgramFileSet wanted;
+        if (hex == QStringLiteral("-"))
+            wanted.hex.reset();
+        else
+            wanted.hex = hex.toStdString();
+        h->dialogs.openAnswers.push_back(QString::fromStdString(writeProgram(h->folder, "JOB7", wanted)));
+        h->prompter.whenUnscripted(kolven::Buttons::YesNo, Answer::Yes);
+        const auto mark = h->mark();
+        h->frame->mnuFileDownloadProgram_Click();
+        QCOMPARE(h->prompter.prompts.size(), std::size_t(1));
+        const auto& box = h->prompter.prompts[0];
+        QVERIFY2(box.text.find(says.toStdString()) != std::string::npos, box.text.c_str());
+        QCOMPARE(box.buttons, kolven::Buttons::Ok);
+        QCOMPARE(box.icon, kolven::Icon::Exclamation);
+        QCOMPARE(h->mark(), mark);
+        QVERIFY(h->notice().isEmpty());
+    }
+
     void failedDownloadLeavesTheFrameOffline()
     {
         h->goOnline();
         ProgramFileSet wanted;
         wanted.hex = hexImage(0x4000, 4);
         h->dialogs.openAnswers.push_back(QString::fromStdString(writeProgram(h->folder, "JOB7", wanted)));
+        h->prompter.answer("Program Backup", Answer::No);
         h->prompter.whenUnscripted(kolven::Buttons::YesNo, Answer::Yes);
         h->prompter.whenUnscripted(kolven::Buttons::YesNoCancel, Answer::Yes);
         h->protocol.faults().wrongChecksumRecord = 2;
@@ -104,6 +148,93 @@ private slots:
         QVERIFY(!gRSComm->OnlineMode);
     }
 
+    // File > Upload Program: a new program file names the K6290, and the board's
+    // program lands in its siblings through the progress window's upload.
+    void uploadProgramKeepsTheBoardsProgram()
+    {
+        h->goOnline();
+        h->frame->backgroundTimer()->start();
+        const std::string ident = "PRESS1\0\0";
+        for (std::size_t i = 0; i < ident.size(); ++i)
+            h->memory.setByte(static_cast<std::uint16_t>(61424 + i), static_cast<std::uint8_t>(ident[i]));
+        h->memory.setByte(61432, 0x3A);
+        h->memory.setByte(61433, 7);
+        h->memory.setByte(0x4000, 0x12);
+        h->memory.setByte(0xBFFF, 0x34);
+        h->dialogs.saveAnswers.push_back(h->path(QStringLiteral("BACK.qpx")));
+        bool uploadWindowUp = false;
+        gRSComm->setTrace([&](char, std::uint8_t, bool) {
+            auto* window = qobject_cast<frmDownloadProg*>(QApplication::activeModalWidget());
+            uploadWindowUp = uploadWindowUp || (window && window->transferMode() == 1);
+        });
+        QVERIFY(h->action("mnuFileUploadProgram")->isEnabled());
+        QCOMPARE(h->action("mnuFileUploadProgram")->text(), QStringLiteral("Upload Pro&gram..."));
+        h->action("mnuFileUploadProgram")->trigger();
+        gRSComm->setTrace(nullptr);
+
+        QCOMPARE(h->dialogs.calls.size(), std::size_t(1));
+        QCOMPARE(h->dialogs.calls[0].kind, QStringLiteral("save"));
+        QCOMPARE(h->dialogs.calls[0].title, QStringLiteral("Upload Program"));
+        QCOMPARE(h->dialogs.calls[0].filter, QStringLiteral("Vantor Files(*.qpx)|*.qpx|"));
+        // Success is said in the status bar, not in a box.
+        QVERIFY(h->prompter.prompts.empty());
+        QVERIFY2(h->notice().startsWith(QStringLiteral("Board's program uploaded to BACK.qpx at ")),
+                 qPrintable(h->notice()));
+        QVERIFY(uploadWindowUp);
+        QCOMPARE(readFile(h->folder.file("BACK.qpx")).substr(0, 2), std::string("D,"));
+        QCOMPARE(readFile(h->folder.file("BACK.rev")), std::string("PRESS1\0\0"
+                                                                   "3:07\r\n",
+                                                                   14));
+        const std::string hex = readFile(h->folder.file("BACK.hex"));
+        QVERIFY(hex.rfind(":10400000"
+                          "12",
+                          0) == 0);
+        QVERIFY(hex.find(":10BFF000") != std::string::npos);
+        QVERIFY(h->frame->backgroundTimer()->isActive());
+        QCOMPARE(h->modePanel(), QStringLiteral("ONLINE"));
+
+        // The copy is a program that may be downloaded again.
+        gRSComm->DownloadFile(h->folder.file("BACK.qpx"));
+        QVERIFY(gRSComm->ValidProgram());
+    }
+
+    // Before a download the board's program may be kept: Yes uploads it first, and
+    // a copy that was not made (its dialog cancelled) stops the download.
+    void downloadOffersToKeepTheBoardsProgramFirst_data()
+    {
+        QTest::addColumn<bool>("copyChosen");
+        QTest::newRow("copy made") << true;
+        QTest::newRow("copy cancelled") << false;
+    }
+    void downloadOffersToKeepTheBoardsProgramFirst()
+    {
+        QFETCH(bool, copyChosen);
+        h->goOnline();
+        h->memory.setByte(0x4000, 0x5A);
+        ProgramFileSet wanted;
+        wanted.hex = hexImage(0x4000, 2);
+        h->dialogs.openAnswers.push_back(QString::fromStdString(writeProgram(h->folder, "JOB7", wanted)));
+        if (copyChosen)
+            h->dialogs.saveAnswers.push_back(h->path(QStringLiteral("OLD.qpx")));
+        h->prompter.answer("Program Backup", Answer::Yes);
+        h->prompter.answer("Program Download", Answer::Yes);
+        h->prompter.answer("Program Download - [AB1]", Answer::Yes);
+        h->frame->mnuFileDownloadProgram_Click();
+
+        const auto titles = h->prompter.titles();
+        QCOMPARE(titles.front(), std::string("Program Backup"));
+        if (!copyChosen) {
+            QCOMPARE(titles.size(), std::size_t(1));
+            QCOMPARE(h->memory.byte(0x4000), std::uint8_t{0x5A});
+            return;
+        }
+        QCOMPARE(titles[1], std::string("Program Download"));
+        QVERIFY(readFile(h->folder.file("OLD.hex")).rfind(":104000005A", 0) == 0);
+        QVERIFY2(h->notice().startsWith(QStringLiteral("Program JOB7.qpx downloaded to the board at ")),
+                 qPrintable(h->notice()));
+        QCOMPARE(h->memory.byte(0x4000), imageRecordBytes(0)[0]);
+    }
+
     // The label follows the transfer at each tick of the display timer; the window
     // cannot be closed while it runs.
     void progressLabelAndClosingRefused_data()
@@ -111,8 +242,8 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("download") << 0
-                                  << QStringList{"Sending Program at Address: ", "Writing to Program Address: 1F00H",
-                                                 "Writing to Program Address: 1F10H", "Writing Program Ident ... "};
+                                  << QStringList{"Sending Program at Address: ", "Writing to Program Address: 2F00H",
+                                                 "Writing to Program Address: 2F10H", "Writing Program Ident ... "};
         QTest::newRow("upload") << 1
                                 << QStringList{"Reading Program at Address: ", "Reading Program Ident ... ",
                                                "Reading From Program Address: 2000H",
@@ -125,7 +256,7 @@ private slots:
         h->goOnline();
         ProgramFileSet wanted;
         wanted.qpx = "4\r\n"; // R7752: uploads 0x2000..0x3FFF
-        wanted.hex = hexImage(0x1F00, 2);
+        wanted.hex = hexImage(0x2F00, 2);
         const std::string qpx = writeProgram(h->folder, "JOB", wanted);
         if (mode == 0)
             gRSComm->DownloadFile(qpx);

@@ -1,10 +1,12 @@
 #include "QtTestMain.h"
 
 #include "shell/frame/GuiPrompter.h"
+#include "shell/frame/modUtility.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +28,9 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     Qt::TextFormat format = Qt::AutoText;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    int width = 0;
+    int titleWidth = 0; // what the title needs beside the window manager's buttons
 };
 
 // Waits (bounded) for the message box to open, records it and presses `press`.
@@ -44,7 +49,14 @@ void answerBox(SeenBox& seen, QMessageBox::StandardButton press)
             }
             return;
         }
-        seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->textFormat()};
+        seen = {box->windowTitle(),
+                box->text(),
+                box->icon(),
+                box->standardButtons(),
+                box->textFormat(),
+                box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton,
+                box->width(),
+                widthForTitle(box, box->windowTitle())};
         if (press == QMessageBox::NoButton)
             box->reject();
         else
@@ -108,6 +120,43 @@ private slots:
         QCOMPARE(seen.format, Qt::PlainText);
         QCOMPARE(int(seen.buttons), expectedButtons);
         QCOMPARE(int(seen.icon), expectedIcon);
+    }
+
+    // Enter answers Yes unless the question asks for No as its default.
+    void defaultButton_data()
+    {
+        QTest::addColumn<Buttons>("buttons");
+        QTest::addColumn<bool>("defaultNo");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("yes/no") << Buttons::YesNo << false << int(QMessageBox::Yes);
+        QTest::newRow("yes/no, No default") << Buttons::YesNo << true << int(QMessageBox::No);
+        QTest::newRow("yes/no/cancel, No default") << Buttons::YesNoCancel << true << int(QMessageBox::No);
+        QTest::newRow("ok, No asked for") << Buttons::Ok << true << int(QMessageBox::Ok);
+    }
+    void defaultButton()
+    {
+        QFETCH(Buttons, buttons);
+        QFETCH(bool, defaultNo);
+        QFETCH(int, expected);
+        kolven::GuiPrompter prompter;
+        SeenBox seen;
+        answerBox(seen, QMessageBox::NoButton);
+        if (defaultNo)
+            prompter.askDefaultNo("KOLVEN", "End the current shift now?", buttons, Icon::Question);
+        else
+            prompter.ask("KOLVEN", "End the current shift now?", buttons, Icon::Question);
+        QCOMPARE(int(seen.defaultButton), expected);
+    }
+
+    // A short text under a long title: the box is wide enough for the title.
+    void boxIsWideEnoughForItsTitle()
+    {
+        kolven::GuiPrompter prompter;
+        SeenBox seen;
+        answerBox(seen, QMessageBox::No);
+        prompter.askDefaultNo("WARNING - Fault Code Reset!", "Go?", Buttons::YesNoCancel, Icon::Critical);
+        QVERIFY2(seen.width >= seen.titleWidth,
+                 qPrintable(QStringLiteral("%1 < %2").arg(seen.width).arg(seen.titleWidth)));
     }
 
     void tabbedColumnsAreShownAsATable()

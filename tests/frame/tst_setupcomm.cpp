@@ -1,6 +1,7 @@
 #include "FrameHarness.h"
 #include "QtTestMain.h"
 
+#include "base/SystemError.h"
 #include "link/Clock.h"
 #include "link/PortMap.h"
 #include "link/PosixSerialPort.h"
@@ -234,6 +235,62 @@ private slots:
         d.save();
         QVERIFY(rig->link.OnlineMode);
         QVERIFY(!d.dialog.isVisible());
+    }
+
+    // A Save whose port cannot be opened leaves the dialog open with a box that says
+    // so and what Cancel does; Cancel then puts every file back and reopens the
+    // earlier port. Both failures: the port refused, the board silent.
+    void cancelAfterAFailedOpenKeepsTheEarlierPort_data()
+    {
+        QTest::addColumn<bool>("portRefused");
+        QTest::newRow("port cannot be opened") << true;
+        QTest::newRow("board does not answer") << false;
+    }
+    void cancelAfterAFailedOpenKeepsTheEarlierPort()
+    {
+        QFETCH(bool, portRefused);
+        rig = std::make_unique<LinkRig>();
+        rig->folder.write(kSettings, "1,9600\r\n");
+        rig->folder.write("Support/PortMap.cfg", "7,/dev/ttyACM0\r\n");
+        fs::create_directories(rig->folder.file("VTA51"));
+        rig->folder.write("VTA51/VANTOR.SFG", "0\r\n");
+        fs::create_directories(rig->folder.file("VTP51")); // no VANTOR.SFG in it yet
+        QVERIFY(rig->goOnline());
+        DialogUnderTest d(*rig, {{"/dev/ttyUSB0", "", "", "", ""}});
+        d.dialog.show();
+        d.port()->setText(QStringLiteral("5"));
+        d.speed(1)->setChecked(true);
+        d.child<QTreeWidget>("lstDevices")->topLevelItem(0)->setSelected(true);
+        if (portRefused)
+            rig->port.failNextOpen(kolven::systemError(2, "Cannot open /dev/ttyS4", "/dev/ttyS4"));
+        else
+            rig->protocol.faults().silent = true;
+        d.save();
+
+        QVERIFY(d.dialog.isVisible());
+        QVERIFY(!rig->link.OnlineMode);
+        QCOMPARE(rig->folder.read(kSettings), std::string("5, 19200 \r\n"));
+        QCOMPARE(rig->prompter.titles().back(), std::string("Comm Port Settings"));
+        const auto& box = rig->prompter.prompts.back();
+        QCOMPARE(box.icon, kolven::Icon::Exclamation);
+        QVERIFY2(box.text.find("port 5 (") != std::string::npos, box.text.c_str());
+        const char* const why = portRefused ? "could not be opened" : "was opened, but the board did not answer";
+        QVERIFY2(box.text.find(why) != std::string::npos, box.text.c_str());
+        QVERIFY2(box.text.find("Cancel to keep port 1 at 9600 baud.") != std::string::npos, box.text.c_str());
+        QVERIFY(d.child<QLabel>("lblOpenFailed")->isVisible());
+
+        rig->protocol.faults().silent = false;
+        const auto mark = rig->mark();
+        QTest::keyClick(&d.dialog, Qt::Key_Escape);
+        QCOMPARE(d.dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(rig->folder.read(kSettings), std::string("1,9600\r\n"));
+        QCOMPARE(rig->folder.read("Support/PortMap.cfg"), std::string("7,/dev/ttyACM0\r\n"));
+        QCOMPARE(rig->folder.read("VTA51/VANTOR.SFG"), std::string("0\r\n"));
+        QVERIFY(!fs::exists(rig->folder.file("VTP51/VANTOR.SFG")));
+        QVERIFY(rig->link.OnlineMode);
+        QCOMPARE(rig->port.portNumber(), 1);
+        QCOMPARE(rig->port.settings(), std::string("9600,n,8,1"));
+        QVERIFY(rig->mark() > mark); // the earlier port opened again: 0xFF answered
     }
 
     void cancelWritesNothing()

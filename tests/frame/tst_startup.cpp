@@ -126,6 +126,8 @@ private slots:
         const auto entries = [this](const char* menu) {
             QStringList shown;
             for (QAction* a : h->frame->findChild<QMenu*>(QString::fromLatin1(menu))->actions()) {
+                if (!a->isVisible())
+                    continue;
                 QString entry = a->isSeparator() ? QStringLiteral("-") : a->text();
                 if (!a->shortcut().isEmpty())
                     entry += QLatin1Char('\t') + a->shortcut().toString();
@@ -140,10 +142,10 @@ private slots:
         QCOMPARE(entries("mnuFile"),
                  (QStringList{"&New...\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
                               "Export Shift Data...\tCtrl+X", "Export &Trend...", "-", "&Upload (save) Data",
-                              "&Download Program", "Dow&nload (restore) Data", "-", "&Report Setup",
-                              "&Print Report...\tCtrl+P", "Print Pre&view...", "-", "E&xit"}));
+                              "&Download Program", "Upload Pro&gram...", "Dow&nload (restore) Data", "-",
+                              "&Report Setup", "&Print Report...\tCtrl+P", "Print Pre&view...", "-", "E&xit"}));
         for (const char* name : {"mnuFileUpload", "mnuFileDownload"})
-            QCOMPARE(entries(name), (QStringList{"Set-up Data", "Shift Data", "-", "All"}));
+            QCOMPARE(entries(name), (QStringList{"&Set-up Data", "S&hift Data", "-", "&All"}));
         QCOMPARE(entries("mnuEdit"), (QStringList{"Enable &Offline Editing\tF2", "-", "Co&mm Port\tCtrl+M", "-",
                                                   "Set-up Passcode (disabled)"}));
         QCOMPARE(entries("mnuView"),

@@ -45,11 +45,17 @@ private slots:
         QVERIFY(h->port->log().empty());
     }
 
-    void cancelOrAnInvalidProgramOpensNothing()
+    // Reading the board's fault codes needs no program file: Cancel opens the window without one.
+    void cancelOpensTheWindowWithoutAProgramFile()
     {
         h->action("mnuViewTargetBoardStatus")->trigger();
-        QVERIFY(h->targetBoardFiles.empty());
+        QCOMPARE(h->targetBoardFiles, std::vector<std::string>{std::string()});
+        QVERIFY(h->prompter.prompts.empty());
+        QVERIFY(gProgramFilePath.empty());
+    }
 
+    void anInvalidProgramOpensNothing()
+    {
         ProgramFileSet limitSwitch;
         limitSwitch.qpx = "E,limit switch\r\n";
         h->dialogs.openAnswers.push_back(QString::fromStdString(writeProgram(h->folder, "PLS", limitSwitch)));

@@ -89,7 +89,10 @@ private slots:
         h->prompter.answer("Data Download", Answer::Yes);
         h->frame->mnuFileDownloadData_Click(1);
         QCOMPARE(h->prompter.prompts[0].text,
-                 std::string("You are about to Download Data to the PLC\r\n\r\nDo You Wish to Continue?"));
+                 std::string("You are about to download Shift Data from the unnamed data set to the PLC\r\n\r\nDo "
+                             "You Wish to Continue?"));
+        QVERIFY2(h->notice().startsWith(QStringLiteral("Shift data downloaded from the unnamed data set at ")),
+                 qPrintable(h->notice()));
         const auto writes = h->writesSince(mark);
         QVERIFY(firstIndexOf(writes, 1116) >= 0);
         QVERIFY(firstIndexOf(writes, 1116) < firstIndexOf(writes, 1120));

@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(lines[0], QByteArray("Time,Machine CPM,Blow-offs,Blow-offs a minute\r"));
         QCOMPARE(lines.size(), 1 + 31 + 1);
         QVERIFY(lines[31].endsWith(",1130,7,0.0\r"));
-        QVERIFY(h->statusText().startsWith(QStringLiteral("System Message:  Trend exported to line3 trend.csv")));
+        QVERIFY(h->notice().startsWith(QStringLiteral("Trend exported to line3 trend.csv at ")));
         QVERIFY(h->prompter.prompts.empty());
 
         // A folder that is not there: the box says why, nothing else happens.

@@ -1,15 +1,18 @@
 #include "FrameHarness.h"
 #include "QtTestMain.h"
 
+#include "app/FocusRingStyle.h"
 #include "app/ProgramFolderSetup.h"
 #include "app/ReadablePalette.h"
 #include "shell/core/ProgramFile.h"
 #include "shell/frame/FileFilter.h"
 #include "shell/frame/frmAbout.h"
+#include "shell/frame/frmSystemInfo.h"
 #include "shell/frame/modUtility.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,8 +20,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace kolven::test;
 
@@ -103,15 +108,83 @@ private slots:
         QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), QStringLiteral("KOLVEN"));
         QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 2.1.3"));
         QVERIFY(about->findChild<QLabel*>(QStringLiteral("lblTechSupport"))->text().startsWith("Technical Support:"));
-        about->findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->click();
-        QCOMPARE(h.prompter.prompts.size(), std::size_t(1));
-        QCOMPARE(h.prompter.prompts[0].text, std::string("System Information Is Unavailable At This Time"));
-        QCOMPARE(h.prompter.prompts[0].icon, kolven::Icon::None);
         h.action("mnuHelpAbout")->trigger();
         QCOMPARE(h.frame->findChildren<frmAbout*>().size(), 1);
         QPointer<frmAbout> gone = about;
         about->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!gone, 2000);
+    }
+
+    // System Info: a block to copy, the board's ident read step by step when on line.
+    void systemInfoBlock_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("off line") << false;
+        QTest::newRow("on line") << true;
+    }
+    void systemInfoBlock()
+    {
+        QFETCH(bool, online);
+        FrameHarness h;
+        h.writeFile(QStringLiteral("Support/RSPort.cfg"), "1, 19200 \r\n");
+        const char name[] = "PRESS1";
+        for (std::uint16_t i = 0; i < 8; ++i)
+            h.memory.setByte(static_cast<std::uint16_t>(61424 + i), i < 6 ? static_cast<std::uint8_t>(name[i]) : 0);
+        h.memory.setByte(61432, 58);
+        h.memory.setByte(61433, 7);
+        h.memory.setByte(8159, 12);
+        if (online)
+            h.goOnline();
+        h.action("mnuHelpAbout")->trigger();
+        auto* about = h.frame->findChild<frmAbout*>();
+        about->findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->click();
+        QVERIFY(h.prompter.prompts.empty());
+        frmSystemInfo* info = about->systemInfo();
+        QVERIFY(info && info->isVisible());
+        info->readTimer()->stop();
+        for (int i = 0; i < 20; ++i)
+            info->readStep();
+        const QStringList lines = info->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("Program: KOLVEN 2.1.3"));
+        QCOMPARE(lines.value(1), QStringLiteral("Qt: %1").arg(QLatin1String(qVersion())));
+        QVERIFY(lines.value(2).startsWith(QStringLiteral("Operating system: ")));
+        QVERIFY(lines.value(2).size() > 20);
+        QCOMPARE(lines.value(4), QStringLiteral("Port: 1, 19200 baud"));
+        QVERIFY(lines.value(5).startsWith(QStringLiteral("Device: ")));
+        QCOMPARE(lines.value(6), online ? QStringLiteral("Link: on line") : QStringLiteral("Link: off line"));
+        QCOMPARE(lines.value(7),
+                 online ? QStringLiteral("Board: PRESS1, revision 7, checksum 58, firmware 12") : QString());
+        info->findChild<QPushButton*>(QStringLiteral("cmdCopy"))->click();
+        QCOMPARE(QApplication::clipboard()->text(), info->text() + QLatin1Char('\n'));
+    }
+
+    // A button that has the keyboard's focus is ringed in the highlight colour.
+    void focusRingIsDrawnInTheHighlightColour()
+    {
+        QWidget window;
+        auto* button = new QPushButton(QStringLiteral("&Test Trip/Blow-off"), &window);
+        auto* other = new QPushButton(QStringLiteral("Other"), &window);
+        other->move(0, 40);
+        FocusRingStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+        button->setStyle(&style);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QColor highlight = button->palette().color(QPalette::Active, QPalette::Highlight);
+        const auto ringPixels = [&] {
+            const QImage image = button->grab().toImage();
+            int count = 0;
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, 1) == highlight ? 1 : 0;
+            return count;
+        };
+        other->setFocus(Qt::TabFocusReason);
+        const int unfocused = ringPixels();
+        QTest::keyClick(other, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(button->hasFocus());
+        QVERIFY2(ringPixels() > button->width() / 2, qPrintable(QString::number(ringPixels())));
+        QVERIFY(unfocused < button->width() / 4);
+        button->setStyle(nullptr);
     }
 
     void disabledTextStaysReadable()
@@ -133,36 +206,10 @@ private slots:
         }
     }
 
-    void programFolderSeeding()
+    void programFolderOfTheBuildTree()
     {
         // The build tree's program folder is the executable's own: it holds Support.
         QCOMPARE(chooseProgramFolder(), QCoreApplication::applicationDirPath());
-
-        QTemporaryDir shipped;
-        QTemporaryDir user;
-        QVERIFY(QDir(shipped.path()).mkpath(QStringLiteral("Support")));
-        QVERIFY(QDir(shipped.path()).mkpath(QStringLiteral("Help")));
-        const auto write = [](const QString& path, const QByteArray& content) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        };
-        write(shipped.filePath(QStringLiteral("Support/FaultErrCodes.txt")), "00,shipped\r\n");
-        write(shipped.filePath(QStringLiteral("Help/KOLVEN.html")), "<html></html>");
-        write(shipped.filePath(QStringLiteral("Help/index.html")), "<html>new</html>");
-        QVERIFY(QDir(user.path()).mkpath(QStringLiteral("Support")));
-        QVERIFY(QDir(user.path()).mkpath(QStringLiteral("Help")));
-        write(user.filePath(QStringLiteral("Support/FaultErrCodes.txt")), "00,edited\r\n");
-        write(user.filePath(QStringLiteral("Help/index.html")), "<html>old</html>");
-
-        QVERIFY(seedProgramFolder(user.path(), shipped.path()));
-        QVERIFY(QFileInfo(user.filePath(QStringLiteral("Help/KOLVEN.html"))).isWritable());
-        QFile kept(user.filePath(QStringLiteral("Support/FaultErrCodes.txt")));
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), QByteArray("00,edited\r\n")); // a support file already there is left alone
-        QFile help(user.filePath(QStringLiteral("Help/index.html")));
-        QVERIFY(help.open(QIODevice::ReadOnly));
-        QCOMPARE(help.readAll(), QByteArray("<html>new</html>")); // the help follows the program
     }
 };
 

@@ -5,6 +5,7 @@
 #include "shell/core/SetupFileCommands.h"
 #include "tests/support/ModuleState.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,7 +21,8 @@ struct Run {
 };
 
 // kolvenctl as a script runs it: no display named, US English numbers and paper.
-Run kolvenctl(const QStringList& arguments, const QString& folder)
+Run kolvenctl(const QStringList& arguments, const QString& folder,
+              const QString& program = QStringLiteral(KOLVENCTL_PROGRAM))
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -29,7 +31,7 @@ Run kolvenctl(const QStringList& arguments, const QString& folder)
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KOLVENCTL_PROGRAM), QStringList{QStringLiteral("--folder"), folder} + arguments);
+    process.start(program, QStringList{QStringLiteral("--folder"), folder} + arguments);
     if (!process.waitForFinished(60000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -116,6 +118,37 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("b.pdf"))));
+    }
+
+    // Installed, kolvenctl finds its helper in libexec/kolven beside bin/; without it, it says what is missing.
+    void findsItsHelperInTheInstalledLayout_data()
+    {
+        QTest::addColumn<bool>("helperInstalled");
+        QTest::newRow("helper in libexec/kolven") << true;
+        QTest::newRow("helper missing") << false;
+    }
+    void findsItsHelperInTheInstalledLayout()
+    {
+        QFETCH(bool, helperInstalled);
+        QTemporaryDir tree;
+        QVERIFY(QDir(tree.path()).mkpath(QStringLiteral("usr/bin")));
+        QVERIFY(QDir(tree.path()).mkpath(QStringLiteral("usr/libexec/kolven")));
+        const QString program = tree.filePath(QStringLiteral("usr/bin/kolvenctl"));
+        const QString helper = tree.filePath(QStringLiteral("usr/libexec/kolven/kolvenctl-report"));
+        QVERIFY(QFile::copy(QStringLiteral(KOLVENCTL_PROGRAM), program));
+        if (helperInstalled)
+            QVERIFY(QFile::copy(QStringLiteral(KOLVENCTL_REPORT_PROGRAM), helper));
+        const QString out = tree.filePath(QStringLiteral("out.pdf"));
+        const Run run = kolvenctl(QStringList{"report", setupFile, out}, dir.path(), program);
+        if (helperInstalled) {
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(run.err, QString());
+            QVERIFY(readPdfText(out));
+        } else {
+            QCOMPARE(run.exitCode, 2);
+            QVERIFY2(run.err.contains(QStringLiteral("the report command needs ") + helper), qPrintable(run.err));
+            QVERIFY(!QFileInfo::exists(out));
+        }
     }
 };
 

@@ -10,10 +10,12 @@
 #include "report/frmWaitDisplay.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DateText.h"
+#include "shell/core/RecentPlaces.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +46,7 @@ public:
     bool choosePrinter(QWidget*, QPrinter& printer) override
     {
         ++printerDialogs;
+        fileAtPrinterDialog = printer.outputFileName();
         valueAtPrinterDialog = gDataSet.Values[122];
         if (outputFile.isEmpty())
             return false;
@@ -63,6 +67,7 @@ public:
     int printerDialogs = 0;
     int previews = 0;
     int valueAtPrinterDialog = 0;
+    QString fileAtPrinterDialog;
 
 private:
     static void toPdf(QPrinter& printer, const QString& file)
@@ -132,6 +137,26 @@ private slots:
             file << (a->isSeparator() ? QStringLiteral("-") : a->text());
         const qsizetype at = file.indexOf(QStringLiteral("&Report Setup"));
         QCOMPARE(file.mid(at, 4), (QStringList{"&Report Setup", "&Print Report...", "Print Pre&view...", "-"}));
+    }
+
+    // A report printed to a PDF file keeps its folder for the user; in the next run
+    // the printer dialog proposes a file there (where no printer is set up, a PDF
+    // file is all it can offer).
+    void pdfReportsGoWhereTheLastOneWent()
+    {
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("reports")));
+        dialogs->outputFile = file("reports/one.pdf");
+        printAndWait();
+        QCOMPARE(QString::fromStdString(kolven::recentPlaces().folder(kolven::FileKind::ReportPdf)), file("reports"));
+
+        h->restart();
+        kolven::report::QtReportCommands nextRun(dialogs.get());
+        dialogs->outputFile.clear();
+        nextRun.printReport(h->frame.get(), h->prompter);
+        if (QPrinterInfo::availablePrinters().isEmpty())
+            QCOMPARE(QFileInfo(dialogs->fileAtPrinterDialog).absolutePath(), file("reports"));
+        else
+            QVERIFY(dialogs->fileAtPrinterDialog.isEmpty());
     }
 
     void cancelPrintsNothing()

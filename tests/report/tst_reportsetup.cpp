@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -67,6 +68,30 @@ private slots:
         frmReportSetup again; // the options live on for the next opening
         QVERIFY(!again.chkReportOptions[0]->isChecked());
         QVERIFY(again.chkReportOptions[1]->isChecked());
+    }
+
+    // A report without a section prints nothing: Ok is greyed while none is ticked.
+    void okNeedsASection()
+    {
+        frmReportSetup dialog;
+        dialog.show();
+        auto* hint = dialog.findChild<QLabel*>(QStringLiteral("lblNoSection"));
+        QVERIFY(hint);
+        QVERIFY(dialog.cmdOk->isEnabled());
+        QVERIFY(!hint->isVisible());
+        dialog.chkReportOptions[0]->setChecked(false);
+        QVERIFY(dialog.cmdOk->isEnabled());
+        dialog.chkReportOptions[1]->setChecked(false);
+        QVERIFY(!dialog.cmdOk->isEnabled());
+        QVERIFY(hint->isVisible());
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(gPrintSetupParams && gPrintShiftData);
+        dialog.chkReportOptions[1]->setChecked(true);
+        QVERIFY(dialog.cmdOk->isEnabled());
+        QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+        QVERIFY(!gPrintSetupParams);
+        QVERIFY(gPrintShiftData);
     }
 
     void cancelChangesNothing()

@@ -1,6 +1,7 @@
 #include "ModuleState.h"
 
 #include "shell/core/AppState.h"
+#include "shell/core/RecentPlaces.h"
 #include "shell/core/TrendHistory.h"
 #include "shell/core/TrendWindow.h"
 
@@ -34,6 +35,7 @@ void resetModuleState()
     gUploadNOW.clear();
     gTrendHistory.clear();
     gTrendWindow = TrendWindow();
+    recentPlaces().load(std::string());
 }
 
 ModuleState::ModuleState(RSComm& link, SerialPort& port)

@@ -22,7 +22,19 @@ Answer fallback(Buttons buttons)
 
 Answer ScriptedPrompter::ask(const std::string& title, const std::string& text, Buttons buttons, Icon icon)
 {
-    prompts.push_back({title, text, buttons, icon, m_clock ? m_clock->now() : TimePoint{}});
+    return answerBox({title, text, buttons, icon, m_clock ? m_clock->now() : TimePoint{}});
+}
+
+Answer ScriptedPrompter::askDefaultNo(const std::string& title, const std::string& text, Buttons buttons, Icon icon)
+{
+    return answerBox({title, text, buttons, icon, m_clock ? m_clock->now() : TimePoint{}, true});
+}
+
+Answer ScriptedPrompter::answerBox(Prompt prompt)
+{
+    const std::string title = prompt.title;
+    const Buttons buttons = prompt.buttons;
+    prompts.push_back(std::move(prompt));
     if (during)
         during(prompts.back());
     if (!m_script.empty() && (!m_script.front().title || *m_script.front().title == title)) {

@@ -19,6 +19,7 @@ struct Prompt {
     Buttons buttons;
     Icon icon;
     TimePoint at{};
+    bool defaultNo = false; // asked with No as the default button
 };
 
 // Answers message boxes from a script, in order. An entry queued with answer(title, …)
@@ -33,6 +34,7 @@ public:
     explicit ScriptedPrompter(const Clock& clock) : m_clock(&clock) {}
 
     Answer ask(const std::string& title, const std::string& text, Buttons buttons, Icon icon) override;
+    Answer askDefaultNo(const std::string& title, const std::string& text, Buttons buttons, Icon icon) override;
 
     // Queues the answer to the next box, whatever its title.
     void answerNext(Answer answer) { m_script.push_back({std::nullopt, answer}); }
@@ -51,6 +53,8 @@ public:
     std::vector<Prompt> prompts;
 
 private:
+    Answer answerBox(Prompt prompt);
+
     struct Scripted {
         std::optional<std::string> title;
         Answer answer;

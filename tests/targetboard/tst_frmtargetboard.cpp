@@ -72,8 +72,13 @@ private:
     // The dialog for a program of board type `type`, shown, its timer stopped so that the test steps it.
     frmTargetBoard& open(char type, TargetBoardMonitor::WallClock clock = {}, bool withImage = false)
     {
+        return openFor(m_board->program(type, withImage), std::move(clock));
+    }
+    // The dialog for the program file `programFile` (none when empty), shown and stopped as above.
+    frmTargetBoard& openFor(const std::string& programFile, TargetBoardMonitor::WallClock clock = {})
+    {
         m_dialog = std::make_unique<frmTargetBoard>(m_board->link, m_board->prompter, nullptr, std::move(clock));
-        [[maybe_unused]] const bool prepared = m_dialog->prepare(m_board->program(type, withImage));
+        [[maybe_unused]] const bool prepared = m_dialog->prepare(programFile);
         Q_ASSERT(prepared);
         m_dialog->show();
         m_dialog->monitorTimer()->stop();
@@ -190,6 +195,21 @@ private slots:
         QVERIFY(m_dialog->lblTargetBoard[2]->isHidden()); // no CO-CPU slot but on the R7733
     }
 
+    // Without a program file the board's side works as for a K6290 program; the disk side is "-".
+    void withoutAProgramFileTheBoardIsReadAlone()
+    {
+        m_board->memory.setByte(8176, 10);
+        openFor(std::string());
+        QVERIFY(firstPassDone());
+        QCOMPARE(caption(0), QStringLiteral("Current Fault: Code = 0AH"));
+        QCOMPARE(m_dialog->faultText(0), QStringLiteral("CO-CPU Bus Error"));
+        QVERIFY(m_dialog->cmdResetFaults->isEnabled());
+        for (QLabel* label : m_dialog->lblRevIdentOnDisk)
+            QCOMPARE(label->text(), QStringLiteral("-"));
+        QCOMPARE(m_dialog->ProgramBoardType(), std::int16_t{68});
+        QVERIFY(m_board->prompter.prompts.empty());
+    }
+
     void allCodesZeroLeaveResetDisabled()
     {
         open('D');
@@ -247,7 +267,52 @@ private slots:
             QCOMPARE(m_dialog->faultText(slot), QStringLiteral("Cannot Communicate with Target Board."));
         QVERIFY(!m_dialog->txtSetup[0]->isEnabled());
         QVERIFY(!m_dialog->lblRevIdentInPLC[0]->isEnabled());
-        QCOMPARE(caption(0), QStringLiteral("Current Fault: Code = 42H"));
+        // No code is known off line: the captions say none beside "Cannot Communicate".
+        const QString bare[] = {QStringLiteral("Current Fault:"),      QStringLiteral("Last Fault:"),
+                                QStringLiteral("CO-CPU Slot:"),        QStringLiteral("Corrective Action:"),
+                                QStringLiteral("Current Comm Error:"), QStringLiteral("Last Comm Error:")};
+        for (int slot = 0; slot < 6; ++slot)
+            QCOMPARE(caption(slot), bare[slot]);
+    }
+
+    // A board that faults while the window is open: within a second the fault pass
+    // runs again, so the window shows the fault, its text and Reset Faults; the
+    // corrective action says which fault it explains.
+    void faultWhileOpenIsShown_data()
+    {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("current fault") << 8176 << 0 << "Current Fault: Code = 05H";
+        QTest::newRow("current comm error") << 8179 << 4 << "Current Comm Error: Code = 06H";
+    }
+    void faultWhileOpenIsShown()
+    {
+        QFETCH(int, address);
+        QFETCH(int, slot);
+        QFETCH(QString, shown);
+        int second = 10;
+        open('D', [&second] {
+            WallTime now{};
+            now.second = second;
+            return now;
+        });
+        QVERIFY(firstPassDone());
+        refreshTwice();
+        QCOMPARE(caption(0), QStringLiteral("Current Fault: Code = 00H"));
+        QVERIFY(!m_dialog->cmdResetFaults->isEnabled());
+
+        m_board->memory.setByte(8177, 0x45);
+        m_board->memory.setByte(static_cast<std::uint16_t>(address), address == 8176 ? 5 : 6);
+        refreshTwice(); // within the same second: not looked at yet
+        QVERIFY(!m_dialog->cmdResetFaults->isEnabled());
+        ++second;
+        refreshTwice();
+        QVERIFY(stepUntil([&] { return caption(slot) == shown; }, 40));
+        QCOMPARE(caption(1), QStringLiteral("Last Fault: Code = 45H"));
+        QCOMPARE(caption(3), QStringLiteral("Corrective Action for Last Fault 45H:"));
+        QVERIFY(m_dialog->faultText(3).startsWith(QStringLiteral("User program executed an sfunc09()")));
+        QVERIFY(stepUntil([this] { return m_dialog->cmdResetFaults->isEnabled(); }, 40));
     }
 
     void goOnlineAfterTheBoardCameBack()
@@ -291,6 +356,7 @@ private slots:
         QCOMPARE(box.title, std::string("WARNING - Fault Code Reset!"));
         QCOMPARE(box.text, std::string("Target Board will be reinitialized.\r\n\r\nDo you wish to continue?"));
         QCOMPARE(box.buttons, kolven::Buttons::YesNoCancel);
+        QVERIFY(box.defaultNo); // the board is reinitialized: Enter must not do it
         QCOMPARE(box.icon, kolven::Icon::Critical);
         QVERIFY(m_board->accesses().empty());
         QVERIFY(m_dialog->cmdResetFaults->isEnabled());
@@ -392,6 +458,18 @@ private slots:
         open('D');
         QVERIFY(firstPassDone());
         QCOMPARE(m_dialog->lblRevIdentInPLC[0]->text(), QStringLiteral("AB1"));
+    }
+
+    // A first ident byte without a character (a download that did not finish leaves it
+    // cleared) is no program name: the rest of an old ident is not shown.
+    void clearedIdentReadsAsAnIncompleteProgram()
+    {
+        const char name[8] = {0, 'L', 'O', 'W', 'O', 'F', 'F', 0};
+        for (std::uint16_t i = 0; i < 8; ++i)
+            m_board->memory.setByte(static_cast<std::uint16_t>(61424 + i), static_cast<std::uint8_t>(name[i]));
+        open('D');
+        QVERIFY(firstPassDone());
+        QCOMPARE(m_dialog->lblRevIdentInPLC[0]->text(), QStringLiteral("(incomplete - download again)"));
     }
 
     void noImageGivesNoRevDateAndABadRevisionNoWindow()

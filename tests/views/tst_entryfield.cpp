@@ -129,8 +129,8 @@ private slots:
         QTest::newRow("empty") << "" << 1 << 36 << false << 0;
         QTest::newRow("blanks around") << "  7 " << 1 << 36 << true << 7;
         QTest::newRow("negative below Min") << "-1" << 0 << 35 << false << 0;
-        QTest::newRow("half rounds to even, down") << "2.5" << 0 << 5 << true << 2;
-        QTest::newRow("half rounds to even, up") << "3.5" << 0 << 5 << true << 4;
+        QTest::newRow("fraction") << "2.5" << 0 << 5 << false << 0;
+        QTest::newRow("whole number with a point") << "3.0" << 0 << 5 << true << 3;
         QTest::newRow("exponent form") << "1e2" << 0 << 999 << true << 100;
         QTest::newRow("fraction above Max") << "5.4" << 0 << 5 << false << 0;
     }
@@ -164,8 +164,10 @@ private slots:
             QCOMPARE(m_prompter->prompts.size(), std::size_t(1));
             const auto& box = m_prompter->prompts.front();
             QCOMPARE(box.title, std::string("Set-up"));
-            QCOMPARE(box.text, "Only a Number Between " + std::to_string(min) + " and " + std::to_string(max) +
-                                   " can be Entered");
+            // A fraction within Min..Max is told that only whole numbers go.
+            const bool fraction = typed.contains(QLatin1Char('.')) && typed.toDouble() <= max;
+            QCOMPARE(box.text, std::string(fraction ? "Only a Whole Number Between " : "Only a Number Between ") +
+                                   std::to_string(min) + " and " + std::to_string(max) + " can be Entered");
             QVERIFY(box.buttons == kolven::Buttons::Ok);
             QVERIFY(box.icon == kolven::Icon::Information);
             QVERIFY(h.commits.empty());

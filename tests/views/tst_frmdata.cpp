@@ -346,6 +346,7 @@ private slots:
         view->tbsData->setCurrentIndex(tab);
         auto* command = view->findChild<ShiftDataHoldButton*>(button);
         QVERIFY(command);
+        m_board->prompter.whenUnscripted(kolven::Buttons::YesNo, kolven::Answer::Yes); // Transfer Data asks first
         const auto at = static_cast<std::uint16_t>(byteAddress);
         m_board->memory.setByte(at, 0xA0); // the other bits of the byte must survive
         QTest::mousePress(command, Qt::MouseButton(mouseButton));
@@ -355,6 +356,36 @@ private slots:
         QTest::mouseRelease(command, Qt::MouseButton(mouseButton));
         QCOMPARE(m_board->memory.bit(at, bit), false);
         QCOMPARE(int(m_board->memory.byte(at)), 0xA0);
+    }
+
+    // Transfer Data replaces the last shift's counts: it asks first, No by default,
+    // and No writes nothing, neither at the press nor at the release.
+    void transferDataAsksFirst()
+    {
+        auto view = onlineView();
+        QVERIFY(view);
+        view->tbsData->setCurrentIndex(1);
+        const std::uint16_t at = 32 + 137 / 8;
+        int writes = 0;
+        m_board->memory.setHostWriteObserver([&](std::uint16_t, std::uint8_t) { ++writes; });
+        m_board->prompter.answerNext(kolven::Answer::No);
+        QTest::mousePress(view->cmdEndofShift, Qt::LeftButton);
+        QTest::mouseRelease(view->cmdEndofShift, Qt::LeftButton);
+        QCOMPARE(writes, 0);
+        QCOMPARE(m_board->prompter.prompts.size(), std::size_t(1));
+        const auto& box = m_board->prompter.prompts[0];
+        QCOMPARE(box.title, std::string("Transfer Data"));
+        QCOMPARE(box.text, std::string("End the current shift now? The last shift's counts will be replaced."));
+        QCOMPARE(box.buttons, kolven::Buttons::YesNo);
+        QCOMPARE(box.icon, kolven::Icon::Question);
+        QVERIFY(box.defaultNo);
+
+        m_board->prompter.answerNext(kolven::Answer::Yes);
+        QTest::mousePress(view->cmdEndofShift, Qt::LeftButton);
+        QCOMPARE(m_board->memory.bit(at, 137 % 8), true);
+        QTest::mouseRelease(view->cmdEndofShift, Qt::LeftButton);
+        QCOMPARE(m_board->memory.bit(at, 137 % 8), false);
+        QCOMPARE(m_board->prompter.prompts.size(), std::size_t(2));
     }
 
     void closingTheViewReleasesAHeldCommand()

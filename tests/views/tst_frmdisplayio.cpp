@@ -106,6 +106,35 @@ private slots:
         QCOMPARE(l->toolTip(), tip);
     }
 
+    // Each point shows its signal's name to its right, on the same line.
+    void signalNamesBesidePoints()
+    {
+        frmDisplayIO view;
+        view.resize(1400, 900);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto besides = [](const QLabel* state, const QLabel* name) {
+            return name->isVisible() && name->parentWidget() == state->parentWidget() && name->x() > state->x() &&
+                   qAbs(name->geometry().center().y() - state->geometry().center().y()) <= 2;
+        };
+        QCOMPARE(view.lblk6296Name[0]->text(), QStringLiteral("Set Passcode"));
+        QVERIFY(besides(view.lblk6296State[0], view.lblk6296Name[0]));
+        QCOMPARE(view.lblk6296Name[6]->text(), QStringLiteral("Reslover Position"));
+        const std::array<const std::array<QLabel*, 16>*, 4> states = {&view.lblTmgChannelState, &view.lblSlot00State,
+                                                                      &view.lblSlot01State, &view.lblSlot02State};
+        const std::array<const std::array<QLabel*, 16>*, 4> captions = {&view.lblTmgChannel, &view.lblSlot00,
+                                                                        &view.lblSlot01, &view.lblSlot02};
+        for (std::size_t f = 0; f < 4; ++f) {
+            for (std::size_t r = 0; r < 16; ++r) {
+                const QLabel* name = view.lblBitName[f][r];
+                QCOMPARE(name->text(), (*captions[f])[r]->toolTip());
+                QVERIFY2(besides((*states[f])[r], name), qPrintable(name->objectName()));
+            }
+        }
+        QCOMPARE(view.lblBitName[1][14]->text(), QStringLiteral("Can Check Blowoff"));
+        QCOMPARE(view.lblBitName[2][15]->text(), QStringLiteral("Q.C. Can Blowoff Solenoid"));
+    }
+
     void frames()
     {
         frmDisplayIO view;

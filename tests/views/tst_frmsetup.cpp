@@ -371,7 +371,6 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("stored");
-        QTest::newRow("fraction") << "2.5" << 2;
         QTest::newRow("exponent") << "1e2" << 100;
         QTest::newRow("blanks") << " 42 " << 42;
         QTest::newRow("plain") << "380" << 380;
@@ -396,6 +395,29 @@ private slots:
         for (const auto& a : m_board->accesses())
             writes += a.kind == 'W' && a.address == 1096;
         QCOMPARE(writes, 2); // checked before leaving and again after focus has gone
+    }
+
+    // The registers hold whole numbers: a fraction is refused with a message that
+    // says so, and nothing reaches the board or the data set.
+    void fractionIsRefusedAndNothingWritten()
+    {
+        QVERIFY(m_board->goOnline());
+        auto view = openView();
+        runSteps(*view, 1 + 5);
+        const int before = gDataSet.Values[122];
+        const auto word = m_board->memory.word(1092);
+        m_board->clearLog();
+        typeInto(*view, 0, QStringLiteral("12.5"));
+        QTest::keyClick(view->txtSetup[0], Qt::Key_Tab);
+        QCOMPARE(m_board->prompter.prompts.size(), std::size_t(1));
+        QCOMPARE(m_board->prompter.prompts[0].title, std::string("Set-up"));
+        QCOMPARE(m_board->prompter.prompts[0].text,
+                 std::string("Only a Whole Number Between 0 and 1999 can be Entered"));
+        for (const auto& a : m_board->accesses())
+            QVERIFY(a.kind != 'W');
+        QCOMPARE(m_board->memory.word(1092), word);
+        QCOMPARE(gDataSet.Values[122], before);
+        QVERIFY(view->txtSetup[0]->hasFocus());
     }
 
     void refreshLeavesTheFieldBeingEdited()

@@ -65,41 +65,38 @@ private slots:
         m_board.reset();
     }
 
-    // Every control of the view in order, then the mode panel, then round
-    // again; backwards the same way. The date panel and the focus sink are no stops.
-    void tabGoesThroughTheViewToTheModePanel()
+    // Every control of the view in order, then round again; backwards the same way.
+    // The status bar's panels (the mode panel, whose focus nobody could see, among
+    // them) and the focus sink are no stops: F3 and the View menu go on and off line.
+    void tabGoesRoundTheViewsControls()
     {
         QVERIFY(m_board->goOnline());
         openFrame();
         QVERIFY(m_view->cmdSingleBlowoff->hasFocus()); // the on-line presentation put it there
         const std::vector<QWidget*> order = {m_view->spindleNumber->textField(), m_view->cmdBlanketBlowoff,
                                              m_view->cmdMandrelBlowoff,          m_view->cmdBadCanBlowoff,
-                                             m_view->trendChart->spanChoice(),   m_mode,
-                                             m_view->cmdSingleBlowoff,           m_view->spindleNumber->textField()};
+                                             m_view->trendChart->spanChoice(),   m_view->cmdSingleBlowoff,
+                                             m_view->spindleNumber->textField()};
         for (QWidget* expected : order)
             QCOMPARE(pressTab(true), expected);
         pressTab(false);
-        QCOMPARE(pressTab(false), static_cast<QWidget*>(m_mode));
         QCOMPARE(pressTab(false), static_cast<QWidget*>(m_view->trendChart->spanChoice()));
         QCOMPARE(pressTab(false), static_cast<QWidget*>(m_view->cmdBadCanBlowoff));
+        QCOMPARE(m_mode->focusPolicy(), Qt::NoFocus);
         QVERIFY(m_board->prompter.prompts.empty());
     }
 
-    // Off line every control of the Main Display is disabled and the frame's
-    // subwindow holds the focus: Tab still reaches the mode panel.
-    void tabReachesTheModePanelFromADisabledView()
+    // Off line every control of the Main Display is disabled: Tab stops nowhere unseen.
+    void tabFromADisabledViewSkipsTheModePanel()
     {
         openFrame();
         QVERIFY(m_view->OfflineShown());
         QVERIFY(!m_view->cmdSingleBlowoff->isEnabled());
         QWidget* frame = m_view->parentWidget();
         frame->setFocus(Qt::OtherFocusReason);
-        QVERIFY(frame->hasFocus());
-        // The trend's span choice works off line too.
-        QCOMPARE(pressTab(true), static_cast<QWidget*>(m_view->trendChart->spanChoice()));
-        QCOMPARE(pressTab(true), static_cast<QWidget*>(m_mode));
+        QVERIFY(pressTab(true) != static_cast<QWidget*>(m_mode));
         frame->setFocus(Qt::OtherFocusReason);
-        QCOMPARE(pressTab(false), static_cast<QWidget*>(m_mode));
+        QVERIFY(pressTab(false) != static_cast<QWidget*>(m_mode));
     }
 
     void spaceAndEnterClickTheModePanel()

@@ -8,9 +8,11 @@
 #include "views/ViewContext.h"
 #include "views/ViewFactories.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -55,23 +57,54 @@ private slots:
         kolven::test::resetModuleState();
     }
 
-    // Main Display, Set-Up and Shift Data fill the frame; the I/O Status view
-    // keeps its own size, also after another view was shown maximised.
-    void onlyTheIOStatusViewKeepsItsSize()
+    // Every view fills the frame; the I/O Status view grows with it too, its frames
+    // flowing into more columns as the window widens.
+    void everyViewFillsTheFrame()
     {
         for (int index : {0, 1, 2, 3, 0, 3}) {
             m_frame->ShowView(index);
             auto* window = m_frame->findChild<QMdiSubWindow*>();
             QVERIFY(window);
-            QWidget* view = m_frame->currentViewWidget();
-            QVERIFY(view);
-            if (index == 3) {
-                QVERIFY(!window->isMaximized());
-                QCOMPARE(view->size(), view->sizeHint());
-                QVERIFY(window->width() < window->mdiArea()->viewport()->width());
-            } else {
-                QVERIFY(window->isMaximized());
-            }
+            QVERIFY(m_frame->currentViewWidget());
+            QVERIFY(window->isMaximized());
+        }
+        QWidget* view = m_frame->currentViewWidget();
+        auto* timing = view->findChild<QWidget*>(QStringLiteral("fraBMIO(1)"));
+        auto* slot0 = view->findChild<QWidget*>(QStringLiteral("fraBMIO(2)"));
+        auto* slot1 = view->findChild<QWidget*>(QStringLiteral("fraBMIO(3)"));
+        QVERIFY(timing && slot0 && slot1);
+        m_frame->resize(900, 800);
+        QTRY_VERIFY(view->width() <= 900);
+        const int narrowWidth = view->width();
+        QTRY_VERIFY(slot0->y() > timing->y()); // two columns: Slot0-0 starts the second row
+        m_frame->resize(1900, 1000);
+        QTRY_VERIFY(view->width() > narrowWidth + 800);
+        QTRY_COMPARE(slot1->y(), timing->y()); // four columns: Slot0-1 beside the timing frame
+    }
+
+    // Tab goes round the Main Display's controls without stopping where nothing is
+    // seen (the status bar's mode panel was such a stop after Test Trip/Blow-off).
+    void tabStopsOnlyAtControlsThatAreSeen()
+    {
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        m_frame->mnuViewOnline_Click();
+        m_frame->ShowView(0);
+        QPushButton* testTrip = nullptr;
+        for (auto* button : m_frame->currentViewWidget()->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("&Test Trip/Blow-off"))
+                testTrip = button;
+        QVERIFY(testTrip);
+        QTRY_VERIFY_WITH_TIMEOUT(testTrip->isEnabled(), 3000);
+        testTrip->setFocus(Qt::TabFocusReason);
+        QStringList stops;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            stops << focus->objectName() + QLatin1Char(' ') + focus->metaObject()->className();
+            QVERIFY2(focus->isVisible() && focus->width() > 4 && focus->height() > 4, qPrintable(stops.join(", ")));
+            QVERIFY2(m_frame->currentViewWidget()->isAncestorOf(focus), qPrintable(stops.join(", ")));
         }
     }
 
