@@ -220,7 +220,6 @@ private:
     bool m_applyingMode = false;
     bool m_shutDown = false;
     QString m_helpFile;
-    QString m_trendExportFolder; // where the last trend was exported
     kolven::StatusPoll m_statusPoll;
     kolven::ConnectionState m_connection;
     kolven::DeviceWatch m_deviceWatch;

@@ -218,14 +218,14 @@ void frmMDIMain::mnuFileExportTrend_Click()
         return QDateTime::fromMSecsSinceEpoch(
             std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() + offsetMs);
     };
-    const QString start =
-        m_trendExportFolder.isEmpty() ? QString::fromStdString(kolven::programFolder()) : m_trendExportFolder;
-    const QString name = start + QStringLiteral("/Trend ") + wall(to).toString(QStringLiteral("yyyy-MM-dd HHmm")) +
-                         QStringLiteral(".csv");
-    const QString path = CommonDialog1->saveFileName(this, name, QString::fromLatin1(kolven::kTrendFileFilter));
+    // The exports share their folder.
+    const QString name = startFolder(kolven::FileKind::Export) + QStringLiteral("/Trend ") +
+                         wall(to).toString(QStringLiteral("yyyy-MM-dd HHmm")) + QStringLiteral(".csv");
+    const QString path = CommonDialog1->saveFileName(this, name, QString::fromLatin1(kolven::kTrendFileFilter),
+                                                     QStringLiteral("Export Trend"));
     if (path.isEmpty())
         return;
-    m_trendExportFolder = QFileInfo(path).absolutePath();
+    kolven::recentPlaces().rememberFolderOf(kolven::FileKind::Export, path.toStdString());
     const auto timeText = [&wall](kolven::TimePoint t) {
         return wall(t).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
     };

@@ -73,12 +73,14 @@ private slots:
         }
         h->clock.advance(30s);
         kolven::gTrendWindow.setSpan(10min);
-        const QString path = h->path(QStringLiteral("line3 trend.csv"));
+        h->writeFile(QStringLiteral("exports/.keep"), "");
+        const QString path = h->path(QStringLiteral("exports/line3 trend.csv"));
         h->dialogs.saveAnswers.push_back(path);
         emit kolven::FrameSignals::instance().exportTrendRequested();
         QCOMPARE(h->dialogs.calls.back().kind, QStringLiteral("save"));
         QVERIFY(h->dialogs.calls.back().startName.endsWith(QStringLiteral(".csv")));
         QCOMPARE(h->dialogs.calls.back().filter, QStringLiteral("CSV Files(*.csv)|*.csv|"));
+        QCOMPARE(h->dialogs.calls.back().title, QStringLiteral("Export Trend"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
@@ -88,9 +90,11 @@ private slots:
         QVERIFY(h->notice().startsWith(QStringLiteral("Trend exported to line3 trend.csv at ")));
         QVERIFY(h->prompter.prompts.empty());
 
-        // A folder that is not there: the box says why, nothing else happens.
+        // The next export starts where this one went; a folder that is not
+        // there: the box says why, nothing else happens.
         h->dialogs.saveAnswers.push_back(h->path(QStringLiteral("no/such/folder/t.csv")));
         h->frame->mnuFileExportTrend_Click();
+        QVERIFY(h->dialogs.calls.back().startName.startsWith(h->path(QStringLiteral("exports/Trend "))));
         QCOMPARE(h->prompter.prompts.size(), std::size_t(1));
     }
 
