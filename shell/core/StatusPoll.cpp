@@ -1,6 +1,7 @@
 #include "StatusPoll.h"
 
 #include "AppState.h"
+#include "ConnectionState.h"
 #include "LinkJobs.h"
 
 #include "base/NumericText.h"
@@ -113,7 +114,7 @@ void StatusPoll::afterFaultCode(const Post& post, Prompter& prompter, const std:
     }
     m_readRefused = false;
     if (!snapshot->online) {
-        gSystemMessage = "Set-up Program is Currently OFFLINE";
+        gSystemMessage = m_commFaultOffline ? commFaultMessage() : "Set-up Program is Currently OFFLINE";
         m_panelText = snapshot->commError ? std::string(kPrefix) + "Comm Fault with K6290"
                                           : std::string(kPrefix) + "Program is Currently OFFLINE";
         finish(true);

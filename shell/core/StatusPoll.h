@@ -43,6 +43,10 @@ public:
     // True while a tick is in progress.
     bool tickRunning() const { return m_tickRunning; }
 
+    // The link is off line because of a fault, not by the user's choice: the
+    // off-line ticks then write the comm fault's alarm block as the system message.
+    void setCommFaultOffline(bool faulted) { m_commFaultOffline = faulted; }
+
 private:
     using Post = std::function<void(LinkRunner::Job, LinkRunner::Completion)>;
     struct Snapshot;
@@ -53,6 +57,7 @@ private:
     bool FaultAlertShown = false;
     bool m_tickRunning = false;
     bool m_readRefused = false;
+    bool m_commFaultOffline = false;
     std::string m_panelText = kInitialPanelText;
 };
 

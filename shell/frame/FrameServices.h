@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/core/DeviceWatch.h"
+
 #include <QUrl>
 
 #include <functional>
@@ -33,6 +35,8 @@ struct FrameServices {
     // window (the program). Off, every link job runs at once on the window's thread
     // (the tests, on their fake clock).
     bool linkThread = false;
+    // What is found at a port's device path (kolven::deviceIdentity).
+    std::function<DeviceSeen(const std::string& device)> deviceIdentity;
 };
 
 } // namespace kolven

@@ -1,9 +1,11 @@
 #include "frmMDIMain.h"
 
 #include "FrameDialogs.h"
+#include "FrameSignals.h"
 #include "GuiPrompter.h"
 #include "MenuShortcutFilter.h"
 #include "QtCompletionQueue.h"
+#include "StatusPanel.h"
 #include "frmAbout.h"
 
 #include "base/ProgramFolder.h"
@@ -30,6 +32,8 @@ namespace {
 
 constexpr int kStatusInterval = 500;
 constexpr int kApplyRetryInterval = 50;
+constexpr int kDeviceWatchInterval = 1000;
+constexpr int kTrendSampleInterval = 1000;
 
 } // namespace
 
@@ -68,6 +72,9 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
                     ? std::move(services.openUrl)
                     : std::function<bool(const QUrl&)>([](const QUrl& url) { return QDesktopServices::openUrl(url); });
 
+    if (services.deviceIdentity)
+        m_deviceWatch = kolven::DeviceWatch(std::move(services.deviceIdentity));
+
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -93,9 +100,21 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
     m_applyRetry->setInterval(kApplyRetryInterval);
     connect(m_applyRetry, &QTimer::timeout, this, &frmMDIMain::ApplyOnlineModeHandler);
 
+    m_deviceTimer = new QTimer(this);
+    m_deviceTimer->setObjectName(QStringLiteral("tmrDeviceWatch"));
+    m_deviceTimer->setInterval(kDeviceWatchInterval);
+    connect(m_deviceTimer, &QTimer::timeout, this, &frmMDIMain::watchDevice);
+    m_trendTimer = new QTimer(this);
+    m_trendTimer->setObjectName(QStringLiteral("tmrTrendSample"));
+    m_trendTimer->setInterval(kTrendSampleInterval);
+    connect(m_trendTimer, &QTimer::timeout, this, &frmMDIMain::sampleTrend);
+    connect(&kolven::FrameSignals::instance(), &kolven::FrameSignals::exportTrendRequested, this,
+            &frmMDIMain::mnuFileExportTrend_Click);
+
     Form_Load();
 
     tmrBackgroungUpdate->start();
+    m_trendTimer->start();
     resize(1000, 720);
 }
 
@@ -104,6 +123,7 @@ frmMDIMain::~frmMDIMain()
     if (!m_shutDown) {
         tmrBackgroungUpdate->stop();
         stopLinkThread();
+        m_trendTimer->stop();
         if (m_link)
             m_link->CloseRSComm();
         closeCurrentView();
@@ -227,6 +247,8 @@ bool frmMDIMain::shutDown()
     m_dateTimeTimer->stop();
     m_applyRetry->stop();
     stopLinkThread();
+    m_deviceTimer->stop();
+    m_trendTimer->stop();
     if (m_link)
         m_link->CloseRSComm();
     closeCurrentView();

@@ -4,7 +4,10 @@
 #include "ToolbarIconEngine.h"
 #include "ViewTable.h"
 
+#include "shell/core/ConnectionState.h"
+#include "shell/core/DeviceWatch.h"
 #include "shell/core/StatusPoll.h"
+#include "shell/core/TrendSampler.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -103,6 +106,8 @@ public slots:
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
     void mnuFileExport_Click();
+    // Writes the trend's shown stretch as CSV to a file the user names.
+    void mnuFileExportTrend_Click();
     void mnuFileUploadData_Click(int index);
     void mnuFileDownloadData_Click(int index);
     void mnuFileDownloadProgram_Click();
@@ -124,6 +129,17 @@ public slots:
     // One tick of the status poll: status panel 1 and gSystemMessage.
     void tmrBackgroungUpdate_Timer();
 
+public:
+    // What the mode panel shows of the link.
+    kolven::LinkStatus linkStatus() const { return m_connection.status(); }
+    // Looks once whether the port's device has come back after a fault, and if
+    // so goes on line again (as the device timer does every second).
+    void watchDevice();
+    QTimer* deviceTimer() const { return m_deviceTimer; }
+    // One step of the trend's own sampler, as its timer runs it every second.
+    void sampleTrend();
+    QTimer* trendTimer() const { return m_trendTimer; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -143,6 +159,8 @@ private:
     void sbrMain_PanelClick(int index);
     void OfflineEditingSwitch(bool on);
     void updateDateTime();
+    void showLinkStatus(kolven::LinkStatus status);
+    void followDeviceWatch();
     void setCaption(const std::string& caption);
 
     // True when the transfer ran to its end.
@@ -219,6 +237,11 @@ private:
     bool m_shutDown = false;
     QString m_helpFile;
     kolven::StatusPoll m_statusPoll;
+    kolven::ConnectionState m_connection;
+    kolven::DeviceWatch m_deviceWatch;
+    bool m_deviceBack = false;   // the device came back; going on line waits for the link and dialogs
+    bool m_reconnecting = false; // the mode being applied is a reconnect
+    kolven::TrendSampler m_trendSampler;
 
     QMdiArea* m_mdiArea = nullptr;
     QPointer<QMdiSubWindow> m_viewWindow;
@@ -227,7 +250,9 @@ private:
     std::unique_ptr<QObject> m_helpKeys; // F1 anywhere in the program's windows
     QTimer* tmrBackgroungUpdate = nullptr;
     QTimer* m_dateTimeTimer = nullptr;
-    QTimer* m_applyRetry = nullptr; // applies the mode once the link call in progress has returned
+    QTimer* m_applyRetry = nullptr;  // applies the mode once the link call in progress has returned
+    QTimer* m_deviceTimer = nullptr; // looks for the port's device while off line after a fault
+    QTimer* m_trendTimer = nullptr;  // the trend's sampler, for when the Main Display does not read
     std::array<kolven::StatusPanel*, 4> sbrMain{};
 
     // Menus.
@@ -243,6 +268,7 @@ private:
     QAction* mnuFileSave = nullptr;
     QAction* mnuFileSaveAs = nullptr;
     QAction* mnuFileExport = nullptr;
+    QAction* mnuFileExportTrend = nullptr;
     std::array<QAction*, 5> mnuFileUploadData{}; // entries 0, 1 and 4; 3 is a separator
     QAction* mnuFileDownloadProgram = nullptr;
     QAction* mnuFileUploadProgram = nullptr;

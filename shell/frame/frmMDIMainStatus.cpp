@@ -6,11 +6,15 @@
 #include "shell/core/LinkJobs.h"
 #include "shell/core/OnlineLink.h"
 
+#include "link/PortMap.h"
+#include "shell/core/CommSettings.h"
+
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/StrayBytesReport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QStatusBar>
@@ -19,7 +23,6 @@
 namespace {
 
 constexpr const char* kOffline = "OFFLINE";
-constexpr const char* kOnline = "ONLINE";
 
 } // namespace
 
@@ -54,8 +57,9 @@ void frmMDIMain::createStatusBar()
         connect(panel, &kolven::StatusPanel::clicked, this, [this, i] { sbrMain_PanelClick(static_cast<int>(i) + 1); });
     }
     sbrMain[0]->setMinimumWidth(360);
-    const QFontMetrics metrics(sbrMain[1]->font());
-    sbrMain[1]->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("OFFLINE")) + 24);
+    QFont bold = sbrMain[1]->font();
+    bold.setBold(true);
+    sbrMain[1]->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("COMM FAULT")) + 24);
     sbrMain[1]->setAlignment(Qt::AlignCenter);
     sbrMain[1]->setCursor(Qt::PointingHandCursor);
     sbrMain[2]->setAlignment(Qt::AlignCenter);
@@ -111,6 +115,8 @@ void frmMDIMain::ApplyOnlineModeHandler()
     }
     m_applyRetry->stop();
     m_applyingMode = true;
+    if (gRSComm->OnlineMode)
+        m_connection.onlineAsked();
     struct Followed {
         bool online = false;
         std::optional<std::int16_t> spindles;
@@ -133,13 +139,18 @@ void frmMDIMain::ApplyOnlineModeHandler()
 
 void frmMDIMain::onlineModeFollowed(bool online, std::optional<std::int16_t> spindles)
 {
-    sbrMain[1]->setText(QString::fromLatin1(online ? kOnline : kOffline));
+    showLinkStatus(m_connection.follow(online));
     mnuViewOnline->setChecked(online);
     mnuViewOffline->setChecked(!online);
     mnuEditPasscode->setEnabled(online);
     if (gRSComm)
         kolven::applySpindleCount(*gRSComm, spindles);
     m_applyingMode = false;
+    if (m_reconnecting && gRSComm->OnlineMode)
+        frameStatusBar()->sayBriefly(QStringLiteral("On line again by itself at %1: the port came back")
+                                         .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    m_reconnecting = false;
+    followDeviceWatch();
     emit kolven::FrameSignals::instance().onlineModeApplied();
 }
 
@@ -149,6 +160,54 @@ void frmMDIMain::cancelSilentWait()
     // that wait at once, as Cancel at its box would, instead of after its time-outs.
     if (kolven::linkRunner() && gRSComm->CommErrorAlert)
         gRSComm->engine().cancelWait();
+}
+
+void frmMDIMain::showLinkStatus(kolven::LinkStatus status)
+{
+    using kolven::LinkStatus;
+    using Tone = kolven::StatusPanel::Tone;
+    sbrMain[1]->setText(QString::fromLatin1(kolven::linkStatusText(status)));
+    sbrMain[1]->setTone(status == LinkStatus::Online      ? Tone::Good
+                        : status == LinkStatus::CommFault ? Tone::Alarm
+                                                          : Tone::Plain);
+    sbrMain[1]->setToolTip(status == LinkStatus::CommFault
+                               ? QStringLiteral("Online Mode: the board does not answer; click to try again")
+                               : QStringLiteral("Online Mode"));
+    m_statusPoll.setCommFaultOffline(status == LinkStatus::CommFault);
+}
+
+void frmMDIMain::followDeviceWatch()
+{
+    if (!m_connection.reconnectWanted()) {
+        m_deviceWatch.disarm();
+        m_deviceBack = false;
+        m_deviceTimer->stop();
+        return;
+    }
+    // Watched from how the device is now: after a reconnect that failed, only
+    // another change of the device is a reason to try again. The port is the
+    // one the next opening uses (the Comm Port dialog may have changed it).
+    kolven::CommPortSettings settings;
+    if (gRSComm)
+        kolven::readCommPortSettings(gRSComm->CommSettingsFile(), settings);
+    m_deviceWatch.arm(kolven::deviceForPort(settings.PortNumber));
+    m_deviceBack = false;
+    m_deviceTimer->start();
+}
+
+void frmMDIMain::watchDevice()
+{
+    if (!m_connection.reconnectWanted() || !gRSComm)
+        return;
+    if (m_deviceWatch.cameBack())
+        m_deviceBack = true;
+    // Never under a link call, nor under a dialog the user is working in.
+    if (!m_deviceBack || kolven::linkBusyHere(*gRSComm) || m_applyingMode || QApplication::activeModalWidget())
+        return;
+    m_deviceBack = false;
+    m_reconnecting = true;
+    gRSComm->OnlineMode = true;
+    ApplyOnlineMode();
 }
 
 void frmMDIMain::mnuViewOnline_Click()
@@ -165,6 +224,7 @@ void frmMDIMain::mnuViewOffline_Click()
         return;
     cancelSilentWait();
     gRSComm->OnlineMode = false;
+    m_connection.offlineChosen();
     ApplyOnlineMode();
 }
 
@@ -175,6 +235,8 @@ void frmMDIMain::sbrMain_PanelClick(int index)
     if (gRSComm->OnlineMode)
         cancelSilentWait();
     gRSComm->OnlineMode = !gRSComm->OnlineMode;
+    if (!gRSComm->OnlineMode)
+        m_connection.offlineChosen();
     ApplyOnlineMode();
 }
 
@@ -212,4 +274,10 @@ void frmMDIMain::tmrBackgroungUpdate_Timer()
         if (self && ran)
             self->sbrMain[0]->setText(QString::fromStdString(self->m_statusPoll.panelText()));
     });
+}
+
+void frmMDIMain::sampleTrend()
+{
+    if (gRSComm)
+        m_trendSampler.step(*gRSComm, kolven::gTrendHistory, kolven::trendClock().now());
 }
