@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "ExitStatus.h"
 #include "PlsCommands.h"
+#include "PublishCommand.h"
 #include "WatchCommand.h"
 
 #include "shell/core/AppState.h"
@@ -184,6 +185,8 @@ int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
         return runStatus(session, options, out);
     if (options.command == "watch")
         return runWatch(session, options, out, context.clock);
+    if (options.command == "publish")
+        return runPublish(session, options, context.clock);
     if (options.command == "upload")
         return runUpload(session, options);
     if (options.command == "download")

@@ -42,7 +42,9 @@ const char* const kExitStatus = R"(- 0 — done.
 - 2 — a usage error, or a file that cannot be read or written (a set-up file that is missing,
   truncated or malformed; an output that cannot be created; a program the board cannot take or
   whose image is malformed).
-- 3 — a value refused by the link's own checks ("ENTRY ALERT").)";
+- 3 — a value refused by the link's own checks ("ENTRY ALERT").
+- 4 — `publish`: the broker refused the login (user name or password) or, with `mqtts://`, the
+  certificate.)";
 
 const char* const kExamples = R"(Back up the set-up of the machine on port 3 each night:
 ```
