@@ -119,8 +119,7 @@ std::string samplePayload(const PublishSetup& setup, const std::string& time,
 
 std::string statusPayload(const PublishSetup& setup, const std::string& state, const std::string& ident)
 {
-    return "{\"state\":" + jsonString(state) +
-           ",\"time\":" + jsonString(isoLocalTime(std::chrono::system_clock::now())) +
+    return "{\"state\":" + jsonString(state) + ",\"time\":" + jsonString(isoLocalTime(setup.wallClock())) +
            ",\"line\":" + jsonString(setup.line) + ",\"ident\":" + jsonString(ident) +
            ",\"version\":" + jsonString(KOLVEN_VERSION_TEXT) + "}";
 }
@@ -180,7 +179,7 @@ public:
         }
         if (linkUp(m_session) && m_ident.empty())
             m_ident = boardIdent(m_session);
-        const std::string time = isoLocalTime(std::chrono::system_clock::now());
+        const std::string time = isoLocalTime(m_setup.wallClock());
         std::vector<std::optional<std::string>> values;
         for (const auto& tag : m_setup.tags) {
             std::optional<std::string> value;

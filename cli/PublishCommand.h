@@ -4,7 +4,9 @@
 #include "MqttClient.h"
 #include "PublishTags.h"
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +28,8 @@ struct PublishSetup {
     bool retainStatus = false;
     std::string spoolFolder; // empty: samples wait in memory only
     std::size_t spoolMaxBytes = 0;
+    // The time of day samples and status messages carry.
+    std::function<std::chrono::system_clock::time_point()> wallClock = [] { return std::chrono::system_clock::now(); };
 };
 
 // The broker's address out of mqtt://HOST[:PORT] or mqtts://HOST[:PORT] into
