@@ -425,6 +425,11 @@ std::optional<PublishSetup> publishSetup(const CliOptions& o, std::string& error
             password->pop_back();
         setup.broker.password = std::move(*password);
     }
+    for (const std::string* file : {&o.caFile, &o.certFile, &o.keyFile})
+        if (!file->empty() && !std::ifstream(*file)) {
+            error = *file + ": cannot be read";
+            return std::nullopt;
+        }
     setup.broker.caFile = o.caFile;
     setup.broker.certFile = o.certFile;
     setup.broker.keyFile = o.keyFile;

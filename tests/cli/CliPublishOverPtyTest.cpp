@@ -120,6 +120,22 @@ TEST_F(PublishOverPty, ARefusedLoginHasItsOwnExitStatus)
     EXPECT_EQ(exitStatus(), 0) << readFile(folder.file("stderr.txt"));
 }
 
+// mqtts: the broker's certificate checked against the test authority; another
+// authority's file refuses it with the exit status of a refused login.
+TEST_F(PublishOverPty, TlsWithTheBrokersAuthorityOnly)
+{
+    MosquittoProcess broker(MosquittoProcess::Tls{});
+    ASSERT_TRUE(broker.start()) << broker.log();
+    start(broker, {"--cafile", broker.caFile(), "--count", "2"});
+    EXPECT_EQ(exitStatus(), 0) << readFile(folder.file("stderr.txt"));
+    EXPECT_TRUE(broker.logs("as kolven-l7", 5)) << broker.log();
+
+    start(broker, {"--cafile", broker.otherCaFile(), "--count", "2"});
+    EXPECT_EQ(exitStatus(), 4);
+    const std::string err = readFile(folder.file("stderr.txt"));
+    EXPECT_NE(err.find("certificate"), std::string::npos) << err;
+}
+
 // The broker stopped for a few seconds in the middle of a run: every sample
 // arrives once, in order, with the time it was taken.
 TEST_F(PublishOverPty, EverySampleArrivesOnceThroughABrokerRestart)

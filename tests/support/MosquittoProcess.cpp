@@ -80,6 +80,29 @@ MosquittoProcess::MosquittoProcess(std::vector<std::pair<std::string, std::strin
     writeFile(m_folder.file("mosquitto.conf"), config);
 }
 
+MosquittoProcess::MosquittoProcess(Tls) : MosquittoProcess()
+{
+    m_tls = true;
+    const std::string d = m_folder.path();
+    writeFile(m_folder.file("server.ext"), "subjectAltName=IP:127.0.0.1\n");
+    const std::string script =
+        "set -e; cd '" + d +
+        "'; "
+        "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.crt -days 2 -subj /CN=kolven-test-ca; "
+        "openssl req -x509 -newkey rsa:2048 -nodes -keyout other-ca.key -out other-ca.crt -days 2 -subj /CN=other-ca; "
+        "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj /CN=127.0.0.1; "
+        "openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -out server.crt -days 2 "
+        "-extfile server.ext; chmod 644 server.key";
+    int error = 0;
+    const pid_t pid = child::spawn("/bin/sh", {"-c", script}, -1, -1, m_folder.file("openssl.err"), error);
+    if (pid > 0)
+        child::waitFor(pid, child::Clock::now() + std::chrono::seconds(60));
+    std::string config = readFile(m_folder.file("mosquitto.conf"));
+    config += "cafile " + caFile() + "\ncertfile " + m_folder.file("server.crt") + "\nkeyfile " +
+              m_folder.file("server.key") + "\n";
+    writeFile(m_folder.file("mosquitto.conf"), config);
+}
+
 MosquittoProcess::~MosquittoProcess()
 {
     stop();

@@ -17,6 +17,11 @@ namespace kolven::test {
 class MosquittoProcess {
 public:
     explicit MosquittoProcess(std::vector<std::pair<std::string, std::string>> passwords = {});
+    struct Tls {};
+    // A broker that speaks TLS only, its certificate for 127.0.0.1 signed by a
+    // test authority made with openssl (caFile()); otherCaFile() is another
+    // authority, which did not sign it.
+    explicit MosquittoProcess(Tls);
     ~MosquittoProcess();
     MosquittoProcess(const MosquittoProcess&) = delete;
     MosquittoProcess& operator=(const MosquittoProcess&) = delete;
@@ -27,7 +32,9 @@ public:
     void stop();
     bool running() const { return m_pid > 0; }
     int port() const { return m_port; }
-    std::string url() const { return "mqtt://127.0.0.1:" + std::to_string(m_port); }
+    std::string url() const { return (m_tls ? "mqtts://127.0.0.1:" : "mqtt://127.0.0.1:") + std::to_string(m_port); }
+    std::string caFile() const { return m_folder.file("ca.crt"); }
+    std::string otherCaFile() const { return m_folder.file("other-ca.crt"); }
     // Its log so far.
     std::string log() const;
     // Whether its log comes to hold `text` within `seconds`.
@@ -37,6 +44,7 @@ private:
     TempFolder m_folder;
     int m_port = 0;
     pid_t m_pid = -1;
+    bool m_tls = false;
 };
 
 // mosquitto_sub on the broker's topics `filter` with QoS 1 and a persistent session,
