@@ -11,6 +11,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace kolven::cli {
 
@@ -58,6 +59,10 @@ public:
     // `faultBefore`: the link had a communication fault before the access. True when it failed.
     bool noteAccess(const std::string& what, AccessKind kind, bool faultBefore);
     void noteRefusal(bool refused) { m_boardRefused = m_boardRefused || refused; }
+    // Says on the error stream which bytes the board may have stored unasked
+    // ("kolvenctl: B1279 may hold 255 after a late reply"); such a run never ends with 0.
+    void noteStrayBytes(const std::vector<RSComm::StrayByte>& strays);
+    bool strayBytesReported() const { return m_strayBytes; }
 
 private:
     std::ostream& m_err;
@@ -65,6 +70,7 @@ private:
     OverridePort m_port;
     RSComm m_link;
     bool m_boardRefused = false;
+    bool m_strayBytes = false;
     bool m_interactive = false;
 };
 

@@ -158,6 +158,11 @@ std::string statusJson(const std::string& panel, const std::string& message, boo
            ",\"online\":" + (online ? "true" : "false") + "}";
 }
 
+std::string statusFailedJson(const std::string& reason)
+{
+    return "{\"online\":false,\"reason\":" + jsonString(reason) + "}";
+}
+
 std::string csvValues(const std::vector<std::string>& leading, const std::vector<std::optional<std::string>>& values)
 {
     std::string out;

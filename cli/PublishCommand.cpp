@@ -5,6 +5,7 @@
 #include "MosquittoClient.h"
 #include "OutputFormat.h"
 #include "PublishQueue.h"
+#include "StopSignals.h"
 
 #include "KolvenVersion.h"
 #include "link/Clock.h"
@@ -13,46 +14,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <csignal>
 #include <fstream>
 #include <sstream>
 
 namespace kolven::cli {
 
 namespace {
-
-volatile std::sig_atomic_t gPublishStopped = 0;
-
-extern "C" void onPublishStop(int)
-{
-    gPublishStopped = 1;
-}
-
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// Catches the stop signals for the run and gives the earlier handlers back after it.
-class StopSignals {
-public:
-    StopSignals()
-    {
-        gPublishStopped = 0;
-        struct sigaction action {};
-        action.sa_handler = onPublishStop;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
-            sigaction(kStopSignals[i], &action, &m_previous[i]);
-    }
-    ~StopSignals()
-    {
-        for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
-            sigaction(kStopSignals[i], &m_previous[i], nullptr);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-private:
-    struct sigaction m_previous[std::size(kStopSignals)]{};
-};
 
 constexpr Duration kWaitStep = std::chrono::milliseconds(100);
 constexpr std::chrono::milliseconds kServeStep{20};
@@ -232,7 +199,7 @@ public:
     // Works the broker's connection until `until`, sending as it goes.
     void waitUntil(TimePoint until)
     {
-        while (!gPublishStopped && m_clock.now() < until) {
+        while (!stopSignal() && m_clock.now() < until) {
             send();
             if (m_broker.connected())
                 m_broker.serve(kServeStep);
@@ -451,7 +418,6 @@ int runPublishWith(CliSession& session, const CliOptions& options, const Publish
         session.err() << "kolvenctl: " << error << std::endl;
         return kUsageError;
     }
-    StopSignals signals;
     session.open();
     int status = kDone;
     for (long long n = 0; !options.count || n < *options.count; ++n) {
@@ -462,10 +428,10 @@ int runPublishWith(CliSession& session, const CliOptions& options, const Publish
         }
         publisher.takeSample();
         publisher.send();
-        if (gPublishStopped || (options.count && n + 1 >= *options.count))
+        if (stopSignal() || (options.count && n + 1 >= *options.count))
             break;
         publisher.waitUntil(started + options.interval);
-        if (gPublishStopped)
+        if (stopSignal())
             break;
     }
     publisher.finish();

@@ -3,6 +3,7 @@
 #include "ExitStatus.h"
 #include "PlsCommands.h"
 #include "PublishCommand.h"
+#include "StopSignals.h"
 #include "WatchCommand.h"
 
 #include "shell/core/AppState.h"
@@ -11,19 +12,11 @@
 #include "shell/core/SetupFileCommands.h"
 #include "shell/core/ShiftExport.h"
 
-#include <csignal>
 #include <ostream>
 
 namespace kolven::cli {
 
 namespace {
-
-volatile std::sig_atomic_t gInterrupted = 0;
-
-extern "C" void onInterrupt(int)
-{
-    gInterrupted = 1;
-}
 
 int selectionOf(const std::string& group)
 {
@@ -56,21 +49,19 @@ int openFile(CliSession& session, const std::string& path)
 namespace {
 
 // Runs a transfer of `kind` on gDataSet to its end, with progress on a terminal.
-// Ctrl+C cancels it after the element in progress.
+// A stop signal cancels it after the element in progress.
 ProcessDataSet::Result transfer(CliSession& session, int kind)
 {
     gTransferMode = static_cast<std::int16_t>(kind);
     ProcessDataSet process(session.link(), session.prompter(), gDataSet);
     process.start(kind, gMaxDataIndex);
 
-    gInterrupted = 0;
-    auto previous = std::signal(SIGINT, onInterrupt);
     const std::string status = transferStatusText(kind);
     const AccessKind access =
         kind == kUploadSetup || kind == kUploadShift || kind == kUploadAll ? AccessKind::Read : AccessKind::Write;
     bool failed = false;
     for (;;) {
-        if (gInterrupted)
+        if (stopSignal())
             process.cancel();
         const bool faultBefore = session.link().CommError;
         bool more = process.step();
@@ -90,7 +81,7 @@ ProcessDataSet::Result transfer(CliSession& session, int kind)
         session.err() << std::endl;
         session.prompter().setProgressLineOpen(false);
     }
-    std::signal(SIGINT, previous);
+    session.noteStrayBytes(process.strayBytes());
     return process.result();
 }
 
@@ -125,7 +116,8 @@ int runUpload(CliSession& session, const CliOptions& options)
     gUploadNOW = CliSession::nowText();
     auto result = transfer(session, selectionOf(options.args[0]));
     session.close();
-    if (result == ProcessDataSet::Result::Cancelled) {
+    // A run asked to stop writes no file, also when the last element was already under way.
+    if (result == ProcessDataSet::Result::Cancelled || stopSignal()) {
         session.err() << "kolvenctl: upload cancelled; " << options.outFile << " not written" << std::endl;
         return kCommFault;
     }
@@ -174,9 +166,25 @@ int runExport(CliSession& session, const CliOptions& options)
     return kDone;
 }
 
+namespace {
+
+int dispatch(CliSession& session, const CliOptions& options, std::ostream& out, const CliContext& context);
+
+} // namespace
+
 int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, const CliContext& context)
 {
     CliSession session(options, err, context);
+    const int status = dispatch(session, options, out, context);
+    // What the command's own job did not put right is said, and the run does not end with 0.
+    session.noteStrayBytes(session.link().TakeStrayBytes());
+    return status == kDone && session.strayBytesReported() ? kCommFault : status;
+}
+
+namespace {
+
+int dispatch(CliSession& session, const CliOptions& options, std::ostream& out, const CliContext& context)
+{
     if (options.command == "read")
         return runRead(session, options, out);
     if (options.command == "write")
@@ -199,5 +207,7 @@ int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
         return runProgram(session, options, context.clock);
     return runExport(session, options);
 }
+
+} // namespace
 
 } // namespace kolven::cli
