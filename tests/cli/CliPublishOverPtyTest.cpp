@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 #include <sys/wait.h>
+#include <thread>
 
 namespace kolven::test {
 namespace {
@@ -118,6 +119,37 @@ TEST_F(PublishOverPty, ARefusedLoginHasItsOwnExitStatus)
     writeFile(folder.file("password"), "right-one\n");
     start(broker, {"--username", "line7", "--password-file", folder.file("password"), "--count", "1"});
     EXPECT_EQ(exitStatus(), 0) << readFile(folder.file("stderr.txt"));
+}
+
+// Stopped by SIGTERM while the broker is away, the samples wait in the spool and
+// the next run sends them first, each with its own time.
+TEST_F(PublishOverPty, SpooledSamplesOutliveAStop)
+{
+    MosquittoProcess broker;
+    const std::string spool = folder.file("spool");
+    start(broker, {"--interval", "0.2", "--spool", spool});
+    const auto until = child::Clock::now() + std::chrono::seconds(10);
+    while (readFile(folder.file("stderr.txt")).find("samples are kept") == std::string::npos &&
+           child::Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ::kill(m_pid, SIGTERM);
+    EXPECT_EQ(exitStatus(), 128 + SIGTERM);
+    const std::string err = readFile(folder.file("stderr.txt"));
+    const auto kept = err.find(" messages stay in the spool");
+    ASSERT_NE(kept, std::string::npos) << err;
+    const int spooled = std::stoi(err.substr(err.rfind(' ', kept - 1) + 1));
+    EXPECT_GE(spooled, 4) << err;
+
+    ASSERT_TRUE(startBroker(broker)) << broker.log();
+    start(broker, {"--count", "1", "--spool", spool});
+    std::vector<std::string> times;
+    for (int i = 0; i <= spooled; ++i)
+        times.push_back(timeOf(next("kolven/l7/sample")));
+    EXPECT_EQ(exitStatus(), 0) << readFile(folder.file("stderr.txt"));
+    for (std::size_t i = 1; i < times.size(); ++i)
+        EXPECT_LT(times[i - 1], times[i]) << "sample " << i;
+    EXPECT_EQ(next("kolven/l7/sample", 2), "");
 }
 
 // mqtts: the broker's certificate checked against the test authority; another
