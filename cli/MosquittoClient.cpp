@@ -84,7 +84,9 @@ MqttConnect MosquittoClient::connect(const MqttSettings& s, std::chrono::millise
             return MqttConnect::Refused;
         }
     }
-    const int rc = mosquitto_connect(m_handle, s.host.c_str(), s.port, kKeepAliveSeconds);
+    // Without waiting on the network here: the loop below waits at most `wait`, so that a
+    // broker whose host does not answer holds the sampling up no longer than that.
+    const int rc = mosquitto_connect_async(m_handle, s.host.c_str(), s.port, kKeepAliveSeconds);
     if (rc != MOSQ_ERR_SUCCESS) {
         why = rc == MOSQ_ERR_ERRNO ? "cannot reach the broker" : mosquitto_strerror(rc);
         const bool tlsRefused = rc == MOSQ_ERR_TLS;
@@ -100,7 +102,7 @@ MqttConnect MosquittoClient::connect(const MqttSettings& s, std::chrono::millise
             return MqttConnect::Refused;
         }
         if (loop != MOSQ_ERR_SUCCESS && m_connackCode < 0) {
-            why = "the broker closed the connection";
+            why = "cannot reach the broker";
             drop();
             return MqttConnect::Unreachable;
         }

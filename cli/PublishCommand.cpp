@@ -233,8 +233,8 @@ public:
             m_session.err() << "kolvenctl: " << messages(m_queue.size()) << " stay in the spool for the next run"
                             << std::endl;
         else if (m_queue.size() > 0)
-            m_session.err() << "kolvenctl: " << messages(m_queue.size())
-                            << " not taken by the broker are lost (no --spool)" << std::endl;
+            m_session.err() << "kolvenctl: the broker did not take " << messages(m_queue.size())
+                            << "; without --spool they are lost" << std::endl;
     }
 
     bool lastComplete() const { return m_lastComplete; }
