@@ -2,7 +2,6 @@
 
 #include "CliSession.h"
 #include "ExitStatus.h"
-#include "MosquittoClient.h"
 #include "OutputFormat.h"
 #include "PublishQueue.h"
 #include "StopSignals.h"
@@ -440,18 +439,6 @@ int runPublishWith(CliSession& session, const CliOptions& options, const Publish
     if (status != kDone)
         return status;
     return publisher.lastComplete() ? kDone : kCommFault;
-}
-
-int runPublish(CliSession& session, const CliOptions& options, Clock& clock)
-{
-    std::string error;
-    const auto setup = publishSetup(options, error);
-    if (!setup) {
-        session.err() << "kolvenctl: " << error << std::endl;
-        return kUsageError;
-    }
-    MosquittoClient broker;
-    return runPublishWith(session, options, *setup, broker, clock);
 }
 
 } // namespace kolven::cli

@@ -9,8 +9,14 @@ namespace kolven::cli {
 // board and the port is closed (which ends its exclusive mode) before the process
 // ends with 128 + the signal's number.
 //
+// On Windows the console's events stand for them: Ctrl+C for SIGINT, Ctrl+Break for
+// SIGBREAK, the console window closed, the user logging off or the system shutting
+// down for SIGTERM (StopSignalsPosix.cpp, StopSignalsWin32.cpp).
+//
 // Catches them for the rest of the run (kolvenctl's main does it first).
 void catchStopSignals();
+// Records a stop signal: what the system's handlers call (safe inside a signal handler).
+void noteStopSignal(int signal);
 // The first stop signal caught, or 0.
 int stopSignal();
 // How many stop signals have been caught.

@@ -6,7 +6,7 @@
 #include "StopSignals.h"
 
 #include "link/Clock.h"
-#include "link/PosixSerialPort.h"
+#include "link/SystemSerialPort.h"
 
 #include <clocale>
 #include <iostream>
@@ -30,10 +30,9 @@ int main(int argc, char** argv)
         std::cout << (options->version ? kolven::cli::versionText() : kolven::cli::helpText(*options));
         return kolven::cli::kDone;
     }
-    kolven::PosixSerialPort serial;
-    serial.setDevicePath(options->device);
+    const auto serial = kolven::makeSystemSerialPort(options->device);
     kolven::SystemClock clock;
-    const kolven::cli::CliContext context{serial, clock, ::isatty(STDERR_FILENO) == 1};
+    const kolven::cli::CliContext context{*serial, clock, ::isatty(STDERR_FILENO) == 1};
     const int status = kolven::cli::runCommand(*options, std::cout, std::cerr, context);
     if (const int signal = kolven::cli::stopSignal())
         std::cerr << "kolvenctl: stopped by " << kolven::cli::stopSignalName(signal) << std::endl;
