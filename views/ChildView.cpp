@@ -209,7 +209,10 @@ void ChildView::step()
 {
     if (!m_refreshActive || m_awaitingRead)
         return;
-    if (m_inStep || QApplication::activeModalWidget() || (gRSComm && kolven::linkBusyHere(*gRSComm))) {
+    // While the frame brings the link in line with the mode, the fault the link
+    // still holds may be the one being cleared: the view waits for the outcome.
+    if (m_inStep || QApplication::activeModalWidget() || OnlineModePending() ||
+        (gRSComm && kolven::linkBusyHere(*gRSComm))) {
         m_timer->setInterval(kPausedPaceMs);
         return;
     }

@@ -54,6 +54,20 @@ void setApplyOnlineModeHandler(std::function<void()> handler)
     applyOnlineModeHandler() = std::move(handler);
 }
 
+namespace {
+bool gOnlineModePending = false;
+} // namespace
+
+bool OnlineModePending()
+{
+    return gOnlineModePending;
+}
+
+void setOnlineModePending(bool pending)
+{
+    gOnlineModePending = pending;
+}
+
 void ApplyOnlineMode()
 {
     if (applyOnlineModeHandler()) {

@@ -48,3 +48,8 @@ void InitializeDataSets();
 // (headless use) only the link is closed when going off line.
 void ApplyOnlineMode();
 void setApplyOnlineModeHandler(std::function<void()> handler);
+// True while the frame's application of the mode waits for its link job: the
+// link's CommError may still be the old fault's then, and a view that finds it
+// must not take the application off line again.
+bool OnlineModePending();
+void setOnlineModePending(bool pending);

@@ -120,6 +120,7 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
 
 frmMDIMain::~frmMDIMain()
 {
+    setOnlineModePending(false);
     if (!m_shutDown) {
         tmrBackgroungUpdate->stop();
         stopLinkThread();

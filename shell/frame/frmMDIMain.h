@@ -239,8 +239,9 @@ private:
     kolven::StatusPoll m_statusPoll;
     kolven::ConnectionState m_connection;
     kolven::DeviceWatch m_deviceWatch;
-    bool m_deviceBack = false;   // the device came back; going on line waits for the link and dialogs
-    bool m_reconnecting = false; // the mode being applied is a reconnect
+    bool m_deviceBack = false;    // the device came back; going on line waits for the link and dialogs
+    bool m_deviceSettled = false; // ... and has been there for a whole tick of the watch
+    bool m_reconnecting = false;  // the mode being applied is a reconnect
     kolven::TrendSampler m_trendSampler;
 
     QMdiArea* m_mdiArea = nullptr;

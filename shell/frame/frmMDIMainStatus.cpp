@@ -115,6 +115,7 @@ void frmMDIMain::ApplyOnlineModeHandler()
     }
     m_applyRetry->stop();
     m_applyingMode = true;
+    setOnlineModePending(true);
     if (gRSComm->OnlineMode)
         m_connection.onlineAsked();
     struct Followed {
@@ -146,8 +147,9 @@ void frmMDIMain::onlineModeFollowed(bool online, std::optional<std::int16_t> spi
     if (gRSComm)
         kolven::applySpindleCount(*gRSComm, spindles);
     m_applyingMode = false;
+    setOnlineModePending(false);
     if (m_reconnecting && gRSComm->OnlineMode)
-        frameStatusBar()->sayBriefly(QStringLiteral("On line again by itself at %1: the port came back")
+        frameStatusBar()->sayBriefly(QStringLiteral("Port back: on line again at %1")
                                          .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     m_reconnecting = false;
     followDeviceWatch();
@@ -181,6 +183,7 @@ void frmMDIMain::followDeviceWatch()
     if (!m_connection.reconnectWanted()) {
         m_deviceWatch.disarm();
         m_deviceBack = false;
+        m_deviceSettled = false;
         m_deviceTimer->stop();
         return;
     }
@@ -192,6 +195,7 @@ void frmMDIMain::followDeviceWatch()
         kolven::readCommPortSettings(gRSComm->CommSettingsFile(), settings);
     m_deviceWatch.arm(kolven::deviceForPort(settings.PortNumber));
     m_deviceBack = false;
+    m_deviceSettled = false;
     m_deviceTimer->start();
 }
 
@@ -199,12 +203,20 @@ void frmMDIMain::watchDevice()
 {
     if (!m_connection.reconnectWanted() || !gRSComm)
         return;
-    if (m_deviceWatch.cameBack())
+    if (m_deviceWatch.cameBack()) {
+        // A device that has just appeared is given one tick to settle (a USB
+        // adapter's node comes before its permissions; a line being set up).
         m_deviceBack = true;
+        m_deviceSettled = false;
+        return;
+    }
+    if (m_deviceBack)
+        m_deviceSettled = true;
     // Never under a link call, nor under a dialog the user is working in.
-    if (!m_deviceBack || kolven::linkBusyHere(*gRSComm) || m_applyingMode || QApplication::activeModalWidget())
+    if (!m_deviceSettled || kolven::linkBusyHere(*gRSComm) || m_applyingMode || QApplication::activeModalWidget())
         return;
     m_deviceBack = false;
+    m_deviceSettled = false;
     m_reconnecting = true;
     gRSComm->OnlineMode = true;
     ApplyOnlineMode();

@@ -175,11 +175,13 @@ private slots:
         QVERIFY(!gRSComm->OnlineMode);
 
         h->device = "link 2";
+        // The device that came back is given one tick of the watch to settle.
+        h->frame->watchDevice();
+        QVERIFY(!gRSComm->OnlineMode);
         h->frame->watchDevice();
         QVERIFY(gRSComm->OnlineMode);
         QCOMPARE(h->modePanel(), QStringLiteral("ONLINE"));
-        QVERIFY(h->notice().startsWith(QStringLiteral("On line again by itself at ")));
-        QVERIFY(h->notice().endsWith(QStringLiteral(": the port came back")));
+        QVERIFY(h->notice().startsWith(QStringLiteral("Port back: on line again at ")));
         QVERIFY(!h->frame->deviceTimer()->isActive());
         h->frame->tmrBackgroungUpdate_Timer();
         QCOMPARE(h->statusText(), QStringLiteral("System Message:  All Faults Normal"));

@@ -10,6 +10,7 @@ namespace kolven::test {
 void resetModuleState()
 {
     setApplyOnlineModeHandler({});
+    setOnlineModePending(false);
     gRSComm = nullptr;
     gCommObj = nullptr;
     gDataSet = {};
