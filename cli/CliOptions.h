@@ -24,6 +24,9 @@ struct CliOptions {
     std::string format;                       // read, status and watch --format; empty: the command's own
     std::chrono::milliseconds interval{1000}; // watch --interval
     std::optional<long long> count;           // watch --count; empty: until Ctrl+C
+    bool verify = false;                      // download --verify
+    std::string since;                        // log --since
+    std::string kind;                         // log --kind: write, alarm or link
 };
 
 // Parses argv[1..]. Returns nothing and sets `error` on a usage error.

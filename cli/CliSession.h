@@ -8,8 +8,11 @@
 #include "link/Clock.h"
 #include "link/RSComm.h"
 #include "link/SerialPort.h"
+#include "shell/core/ChangeJournal.h"
+#include "shell/core/JournalRecorder.h"
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace kolven::cli {
@@ -58,12 +61,16 @@ public:
     // `faultBefore`: the link had a communication fault before the access. True when it failed.
     bool noteAccess(const std::string& what, AccessKind kind, bool faultBefore);
     void noteRefusal(bool refused) { m_boardRefused = m_boardRefused || refused; }
+    // The change journal of this run: every controller write goes into it.
+    JournalRecorder& journal() { return *m_recorder; }
 
 private:
     std::ostream& m_err;
     CliPrompter m_prompter;
     OverridePort m_port;
     RSComm m_link;
+    std::unique_ptr<ChangeJournal> m_journal;
+    std::unique_ptr<JournalRecorder> m_recorder;
     bool m_boardRefused = false;
     bool m_interactive = false;
 };

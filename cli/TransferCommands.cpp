@@ -6,6 +6,7 @@
 
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
+#include "shell/core/DownloadVerify.h"
 #include "shell/core/ProcessDataSet.h"
 #include "shell/core/SetupFileCommands.h"
 #include "shell/core/ShiftExport.h"
@@ -56,10 +57,11 @@ namespace {
 
 // Runs a transfer of `kind` on gDataSet to its end, with progress on a terminal.
 // Ctrl+C cancels it after the element in progress.
-ProcessDataSet::Result transfer(CliSession& session, int kind)
+ProcessDataSet::Result transfer(CliSession& session, int kind, int& differences, bool verify = false)
 {
     gTransferMode = static_cast<std::int16_t>(kind);
     ProcessDataSet process(session.link(), session.prompter(), gDataSet);
+    process.setVerify(verify);
     process.start(kind, gMaxDataIndex);
 
     gInterrupted = 0;
@@ -72,12 +74,15 @@ ProcessDataSet::Result transfer(CliSession& session, int kind)
         if (gInterrupted)
             process.cancel();
         const bool faultBefore = session.link().CommError;
+        const bool readBack = process.verifying();
         bool more = process.step();
         // The first failed element is named; the command's last message tells the outcome.
         if (!failed)
-            failed = session.noteAccess("element " + std::to_string(process.done()) + " of " +
-                                            std::to_string(process.total()),
-                                        access, faultBefore);
+            failed = session.noteAccess(
+                readBack
+                    ? "read-back " + std::to_string(process.verified()) + " of " + std::to_string(process.verifyTotal())
+                    : "element " + std::to_string(process.done()) + " of " + std::to_string(process.total()),
+                readBack ? AccessKind::Read : access, faultBefore);
         if (session.interactive()) {
             session.err() << '\r' << status << "  " << process.done() << '/' << process.total() << std::flush;
             session.prompter().setProgressLineOpen(true);
@@ -90,6 +95,9 @@ ProcessDataSet::Result transfer(CliSession& session, int kind)
         session.prompter().setProgressLineOpen(false);
     }
     std::signal(SIGINT, previous);
+    for (const auto& difference : process.differences())
+        session.err() << "kolvenctl: differs after download: " << differenceLine(difference) << std::endl;
+    differences = static_cast<int>(process.differences().size());
     return process.result();
 }
 
@@ -122,7 +130,8 @@ int runUpload(CliSession& session, const CliOptions& options)
         return kCommFault;
 
     gUploadNOW = CliSession::nowText();
-    auto result = transfer(session, selectionOf(options.args[0]));
+    int differences = 0;
+    auto result = transfer(session, selectionOf(options.args[0]), differences);
     session.close();
     if (result == ProcessDataSet::Result::Cancelled) {
         session.err() << "kolvenctl: upload cancelled; " << options.outFile << " not written" << std::endl;
@@ -152,12 +161,15 @@ int runDownload(CliSession& session, const CliOptions& options)
     }
     if (!session.open())
         return kCommFault;
-    auto result = transfer(session, *kind);
+    int differences = 0;
+    auto result = transfer(session, *kind, differences, options.verify);
     session.close();
     if (result == ProcessDataSet::Result::Cancelled) {
         session.err() << "kolvenctl: download cancelled; the elements before it were written" << std::endl;
         return kCommFault;
     }
+    if (differences > 0)
+        return kCommFault;
     return session.linkStatus();
 }
 
@@ -188,6 +200,10 @@ int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
         return runUpload(session, options);
     if (options.command == "download")
         return runDownload(session, options);
+    if (options.command == "diff")
+        return runDiff(session, options, out);
+    if (options.command == "log")
+        return runLog(session, options, out);
     if (options.command == "pls")
         return runPls(session, options, out);
     if (options.command == "report")

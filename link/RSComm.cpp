@@ -400,6 +400,7 @@ std::string RSComm::readAttempt(const std::string& Add, bool& late)
 
 void RSComm::entryAlert(const std::string& message)
 {
+    m_entryRefused = true;
     m_prompter.ask(kEntryTitle, "Error:\r" + message, Buttons::Ok, Icon::Critical);
 }
 
@@ -489,16 +490,25 @@ void RSComm::sendValueBytes(std::int32_t firstByte, const ValueBytes& value)
 std::string RSComm::RSRead(const std::string& Add)
 {
     BusyGuard guard(*this);
-    if (!guard.acquired())
+    if (!guard.acquired()) {
+        tellObserver(false, Add, "0", false, AccessResult::Failed);
         return "0";
+    }
     std::string text = ReadRegister(Add);
-    return text.empty() ? "0" : text;
+    const AccessResult result = !text.empty() ? AccessResult::Done
+                                : ReadRefused ? AccessResult::Refused
+                                              : AccessResult::Failed;
+    if (text.empty())
+        text = "0";
+    tellObserver(false, Add, text, false, result);
+    return text;
 }
 
 void RSComm::writeWithRepeat(const std::string& Add, const std::string& DataValue)
 {
     m_accessFault = AccessFault::None;
     m_writeLate = false;
+    m_entryRefused = false;
     m_bitWriteBase.reset();
     WriteRegister(Add, DataValue);
     if (WriteFailed) {
@@ -514,19 +524,43 @@ void RSComm::writeWithRepeat(const std::string& Add, const std::string& DataValu
 void RSComm::RSWrite(const std::string& Add, const std::string& DataValue)
 {
     BusyGuard guard(*this);
-    if (!guard.acquired())
+    if (!guard.acquired()) {
+        tellObserver(true, Add, DataValue, false, AccessResult::Failed);
         return;
+    }
+    const bool faultBefore = CommError;
     writeWithRepeat(Add, DataValue);
+    tellObserver(true, Add, DataValue, false, faultBefore ? AccessResult::Failed : writeResult());
 }
 
 void RSComm::RSWriteSecret(const std::string& Add, const std::string& DataValue)
 {
     BusyGuard guard(*this);
-    if (!guard.acquired())
+    if (!guard.acquired()) {
+        tellObserver(true, Add, "", true, AccessResult::Failed);
         return;
+    }
+    const bool faultBefore = CommError;
     m_secretWrite = true;
     writeWithRepeat(Add, DataValue);
     m_secretWrite = false;
+    tellObserver(true, Add, "", true, faultBefore ? AccessResult::Failed : writeResult());
+}
+
+RSComm::AccessResult RSComm::writeResult() const
+{
+    if (m_entryRefused || m_accessFault == AccessFault::Refused)
+        return AccessResult::Refused;
+    if (CommError || m_accessFault != AccessFault::None)
+        return AccessResult::Failed;
+    return AccessResult::Done;
+}
+
+void RSComm::tellObserver(bool write, const std::string& Add, const std::string& value, bool secret,
+                          AccessResult result)
+{
+    if (m_observer)
+        m_observer(AccessEvent{write, Add, value, secret, result});
 }
 
 void RSComm::InitializeRSComm(kolven::SerialPort& commObj)

@@ -173,6 +173,20 @@ public:
     using Trace = std::function<void(char direction, std::uint8_t value, bool hidden)>;
     void setTrace(Trace trace) { m_trace = std::move(trace); }
 
+    // Optional observer of every RSRead, RSWrite and RSWriteSecret, told once the
+    // access has ended (the change journal listens here). `value` is the text
+    // read, or the text written; for a secret write it is empty.
+    enum class AccessResult { Done, Refused, Failed };
+    struct AccessEvent {
+        bool write;
+        const std::string& address;
+        const std::string& value;
+        bool secret;
+        AccessResult result;
+    };
+    using AccessObserver = std::function<void(const AccessEvent&)>;
+    void setAccessObserver(AccessObserver observer) { m_observer = std::move(observer); }
+
 private:
     // Marks the link busy for the length of a public call; `acquired()` is false
     // when the call arrived while another was in progress.
@@ -251,9 +265,14 @@ private:
     void entryAlert(const std::string& message);
     void traceByte(char direction, std::uint8_t value);
 
+    AccessResult writeResult() const;
+    void tellObserver(bool write, const std::string& Add, const std::string& value, bool secret, AccessResult result);
+
     kolven::Prompter& m_prompter;
     kolven::Clock& m_clock;
     Trace m_trace;
+    AccessObserver m_observer;
+    bool m_entryRefused = false; // the last write was refused by its own checks (a box said so)
     bool m_busy = false;
     bool m_secretWrite = false; // a secret write is in progress
     bool m_hideSent = false;    // the byte of the current exchange is secret

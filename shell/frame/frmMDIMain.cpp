@@ -1,5 +1,8 @@
 #include "frmMDIMain.h"
 
+#include "shell/core/ChangeJournal.h"
+#include "shell/core/JournalRecorder.h"
+
 #include "FrameDialogs.h"
 #include "GuiPrompter.h"
 #include "MenuShortcutFilter.h"
@@ -111,6 +114,7 @@ void frmMDIMain::Form_Load()
     gCommObj = MSComm1;
     m_link = std::make_unique<RSComm>(*m_prompter, *m_clock);
     gRSComm = m_link.get();
+    openJournal();
     setApplyOnlineModeHandler([this] { ApplyOnlineModeHandler(); });
 
     gFileNameCaption = kolven::setup_text::kUnnamed;
@@ -126,6 +130,19 @@ void frmMDIMain::Form_Load()
 
     mnuFileNew_Click();
     FormLoaded = true;
+}
+
+void frmMDIMain::openJournal()
+{
+    // Told once, after the link call that met it has ended.
+    m_journal =
+        std::make_unique<kolven::ChangeJournal>(kolven::journalFolder(), "KOLVEN", [this](const std::string& text) {
+            QTimer::singleShot(0, this, [this, text] {
+                m_prompter->ask("KOLVEN", text, kolven::Buttons::Ok, kolven::Icon::Exclamation);
+            });
+        });
+    m_journalRecorder = std::make_unique<kolven::JournalRecorder>(*m_link, *m_journal);
+    kolven::setActiveJournal(m_journalRecorder.get());
 }
 
 void frmMDIMain::setCaption(const std::string& caption)
@@ -224,5 +241,6 @@ void frmMDIMain::releaseLink()
         gRSComm = nullptr;
     if (gCommObj == MSComm1)
         gCommObj = nullptr;
+    m_journalRecorder.reset();
     m_link.reset();
 }

@@ -33,7 +33,9 @@ class FrameStatusBar;
 class HelpWindow;
 struct SystemError;
 using FileError = SystemError;
+class ChangeJournal;
 class GuiPrompter;
+class JournalRecorder;
 class Prompter;
 class ReportCommands;
 class StatusPanel;
@@ -138,6 +140,7 @@ private:
     void OfflineEditingSwitch(bool on);
     void updateDateTime();
     void setCaption(const std::string& caption);
+    void openJournal();
 
     // True when the transfer ran to its end.
     bool UploadCommand(int selection);
@@ -192,6 +195,8 @@ private:
     kolven::FrameDialogs* CommonDialog1 = nullptr;
     std::function<bool(const QUrl&)> m_openUrl;
     std::unique_ptr<RSComm> m_link;
+    std::unique_ptr<kolven::ChangeJournal> m_journal;
+    std::unique_ptr<kolven::JournalRecorder> m_journalRecorder;
     kolven::ReportCommands* m_report = nullptr;
     std::function<void(QWidget*, const std::string&, kolven::Prompter&)> m_targetBoard;
 

@@ -35,6 +35,7 @@ private:
 
     RSComm& m_link;
     kolven::ProcessDataSet m_transfer;
+    bool m_verifyShown = false;
     QGroupBox* fraProcessing;
     QLabel* lblProcessing;
     QProgressBar* prgProcessing;
