@@ -110,6 +110,12 @@ void JournalRecorder::recordJob(const std::string& caption, std::optional<std::s
     m_journal.append(std::move(entry));
 }
 
+void JournalRecorder::recordEvent(JournalEntry entry)
+{
+    noteLink();
+    m_journal.append(std::move(entry));
+}
+
 std::optional<std::string> JournalRecorder::lastValue(const std::string& address) const
 {
     if (auto it = m_lastValues.find(upper(address)); it != m_lastValues.end())

@@ -25,6 +25,8 @@ public:
     // `result` is "written", "refused" or "failed".
     void recordJob(const std::string& caption, std::optional<std::string> before, const std::string& after,
                    const std::string& result);
+    // An event of the status poll (kind "alarm" or "link"), as it stands.
+    void recordEvent(JournalEntry entry);
     // The value last read (or written) at `address`, when there is one.
     std::optional<std::string> lastValue(const std::string& address) const;
 

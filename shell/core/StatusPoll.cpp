@@ -63,10 +63,13 @@ bool StatusPoll::tick(RSComm& link, Prompter& prompter)
         gSystemMessage = "Set-up Program is Currently OFFLINE";
         m_panelText = link.CommError ? std::string(kPrefix) + "Comm Fault with K6290"
                                      : std::string(kPrefix) + "Program is Currently OFFLINE";
+        m_events.note(link.CommError ? StatusEvents::LinkState::CommFault : StatusEvents::LinkState::Offline, {}, {});
         return true;
     }
-    if (link.CommError)
+    if (link.CommError) {
+        m_events.note(StatusEvents::LinkState::CommFault, {}, {});
         return true;
+    }
 
     const std::int16_t fault = link.FaultCode();
     m_readRefused = link.LastReadRefused();
@@ -77,6 +80,7 @@ bool StatusPoll::tick(RSComm& link, Prompter& prompter)
         }
         gSystemMessage = std::string("****** PROCESSOR FAULTED ******") + kCrLf + "Set-up Program is Currently ONLINE";
         m_panelText = kPrefix + link.FaultDescription(fault);
+        m_events.note(StatusEvents::LinkState::Online, fault, {});
         return true;
     }
 
@@ -94,6 +98,10 @@ bool StatusPoll::tick(RSComm& link, Prompter& prompter)
         gSystemMessage = alarmMessage(alarms);
         m_panelText = std::string(kPrefix) + "Alarm(s) Active in K6290";
     }
+    const bool faulted = link.CommError;
+    m_events.note(faulted ? StatusEvents::LinkState::CommFault : StatusEvents::LinkState::Online,
+                  m_readRefused || faulted ? std::nullopt : std::optional<std::int16_t>(fault),
+                  m_readRefused || faulted ? std::nullopt : std::optional<long long>(alarms));
     return true;
 }
 

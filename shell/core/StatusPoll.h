@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StatusEvents.h"
+
 #include <string>
 
 class RSComm;
@@ -40,6 +42,7 @@ private:
     bool m_tickRunning = false;
     bool m_readRefused = false;
     std::string m_panelText = kInitialPanelText;
+    StatusEvents m_events; // alarms, faults and the link's state into the journal
 };
 
 // Builds the system message for an alarm word: one block per known alarm bit

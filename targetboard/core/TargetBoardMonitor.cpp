@@ -9,6 +9,7 @@
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/JournalRecorder.h"
 
 #include <iterator>
 
@@ -312,10 +313,14 @@ void TargetBoardMonitor::resetFaults()
     m_display.setResetEnabled(false);
     if (!m_link.OnlineMode)
         return;
+    bool written = true;
     for (const char* address : kResetOrder) {
         if (!m_link.CommError)
             m_link.RSWrite(address, "0");
+        written = written && !m_link.CommError && !m_link.LastWriteFailed();
     }
+    if (JournalRecorder* journal = activeJournal())
+        journal->recordJob("Reset Faults", std::nullopt, "0", written ? "written" : "failed");
     if (!m_link.CommError && m_refreshActive)
         m_phase = Phase::FaultPass;
 }

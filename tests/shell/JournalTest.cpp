@@ -8,6 +8,7 @@
 #include "shell/core/JournalLog.h"
 #include "shell/core/JournalRecorder.h"
 #include "shell/core/ProcessDataSet.h"
+#include "shell/core/StatusPoll.h"
 
 #include <filesystem>
 #include <sys/wait.h>
@@ -239,6 +240,27 @@ TEST_F(VerifyTest, ReadBackNamesTheElementThatDiffers)
     EXPECT_EQ(lines.back().caption, "Download (restore) Data: Set-up Data");
     EXPECT_EQ(lines.back().newValue, "17 of 17 elements, 1 differ");
     EXPECT_EQ(lines.back().result, "refused");
+}
+
+TEST_F(JournalTest, StatusPollRecordsAlarmsAndTheLink)
+{
+    setActiveJournal(&recorder);
+    StatusPoll poll;
+    memory.setWord(98, 0b101);
+    poll.tick(link, prompter);
+    poll.tick(link, prompter);
+    memory.setWord(98, 0b100);
+    poll.tick(link, prompter);
+    link.CloseRSComm();
+    poll.tick(link, prompter);
+    setActiveJournal(nullptr);
+
+    std::vector<std::string> seen;
+    for (const auto& e : entriesIn(journal.path()))
+        seen.push_back(e.kind + " " + e.caption + " " + e.oldValue.value_or("-") + ">" + e.newValue + " " + e.result);
+    EXPECT_EQ(seen, (std::vector<std::string>{"link Link ->on line changed", "alarm Alarm W98.0 0>1 raised",
+                                              "alarm Alarm W98.2 0>1 raised", "alarm Alarm W98.0 1>0 cleared",
+                                              "link Link on line>off line changed"}));
 }
 
 TEST(DataSetCompare, EqualDifferingAndMarkedRows)
