@@ -101,6 +101,8 @@ public slots:
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
     void mnuFileExport_Click();
+    void mnuFileCompareBoard_Click();
+    void mnuViewEventLog_Click();
     void mnuFileUploadData_Click(int index);
     void mnuFileDownloadData_Click(int index);
     void mnuFileDownloadProgram_Click();
