@@ -8,4 +8,7 @@ namespace kolven {
 // (LocalTimePosix.cpp, LocalTimeWin32.cpp).
 std::tm localTime(std::time_t when);
 
+// How far the local time zone is ahead of UTC at `when`, in seconds, summer time included.
+long utcOffsetSeconds(std::time_t when);
+
 } // namespace kolven

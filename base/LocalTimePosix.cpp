@@ -9,4 +9,9 @@ std::tm localTime(std::time_t when)
     return local;
 }
 
+long utcOffsetSeconds(std::time_t when)
+{
+    return localTime(when).tm_gmtoff;
+}
+
 } // namespace kolven

@@ -1,8 +1,8 @@
 #include "ProgramFolder.h"
 
 #include "base/InstallLayout.h"
+#include "base/UserFolders.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace kolven {
@@ -37,18 +37,8 @@ std::string defaultProgramFolder(const std::string& executableFolder)
     std::error_code ec;
     if (!executableFolder.empty() && fs::is_directory(fs::path(executableFolder) / "Support", ec))
         return executableFolder;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-        return (fs::path(data) / "KOLVEN").string();
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return (fs::path(home) / ".local" / "share" / "KOLVEN").string();
-    return ".";
-}
-
-std::string executableFolder()
-{
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : self.parent_path().string();
+    const std::string perUser = userDataFolder();
+    return perUser.empty() ? std::string(".") : perUser;
 }
 
 std::string shippedFolder(const std::string& executableFolder)

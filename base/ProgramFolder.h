@@ -14,11 +14,11 @@ std::string supportFile(const std::string& name);
 
 // The program folder of a run that names none, the same for every front end:
 // `executableFolder` when it holds Support/ (as in the build tree), else the
-// per-user data folder $XDG_DATA_HOME/KOLVEN, else $HOME/.local/share/KOLVEN;
-// the current folder when neither variable is set.
+// per-user data folder (base/UserFolders.h); the current folder when there is none.
 std::string defaultProgramFolder(const std::string& executableFolder);
 
-// The folder of the running program's executable; empty when it cannot be told.
+// The folder of the running program's executable; empty when it cannot be told
+// (UserFoldersPosix.cpp, UserFoldersWin32.cpp).
 std::string executableFolder();
 
 // The shipped Support/ and Help/ files of a program whose executable lies in

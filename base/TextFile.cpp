@@ -1,9 +1,9 @@
 #include "TextFile.h"
+#include "FileOpen.h"
 #include "UniqueFd.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +26,7 @@ std::optional<FileError> readTextFile(const std::string& path, std::string& cont
 {
     content.clear();
     // Without blocking: a FIFO planted under the name must not hold the program.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    UniqueFd fd(openForReading(path));
     if (!fd)
         return fileErrorOf(errno, path);
     struct stat info {};
@@ -58,7 +58,7 @@ std::optional<FileError> readTextFile(const std::string& path, std::string& cont
 
 std::optional<FileError> writeTextFile(const std::string& path, const std::string& content)
 {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+    UniqueFd fd(openForWriting(path));
     if (!fd)
         return fileErrorOf(errno, path);
     struct stat info {};

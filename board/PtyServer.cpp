@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
@@ -116,6 +117,8 @@ std::optional<std::string> PtyServer::openPty()
         ::tcsetattr(slave.get(), TCSANOW, &t);
     }
     ::fcntl(master.get(), F_SETFL, ::fcntl(master.get(), F_GETFL) | O_NONBLOCK);
+    if (auto error = m_openers.watch(name); !error.empty())
+        return error;
     m_master = std::move(master);
     m_slaveHold = std::move(slave);
     m_devicePath = name;
@@ -126,6 +129,7 @@ void PtyServer::closePty()
 {
     m_master.reset();
     m_slaveHold.reset();
+    m_openers.forget();
     m_replies.clear();
     m_blocked = false;
     armReplyTimer();
@@ -191,6 +195,15 @@ std::optional<std::string> PtyServer::replug()
     return std::nullopt;
 }
 
+void PtyServer::lineReleased()
+{
+    // Exclusive mode ends with the last close of a serial port; the board's own end
+    // of the slave stays open, so a host killed while it held the line would
+    // otherwise leave it busy for every later program but root's.
+    if (m_slaveHold)
+        ::ioctl(m_slaveHold.get(), TIOCNXCL);
+}
+
 void PtyServer::run()
 {
     std::vector<pollfd> fds;
@@ -203,6 +216,10 @@ void PtyServer::run()
         int master = m_master.get();
         if (master >= 0)
             fds.push_back({master, static_cast<short>(POLLIN | (m_blocked ? POLLOUT : 0)), 0});
+        const int openers = m_openers.fd();
+        const std::size_t openersAt = fds.size();
+        if (openers >= 0)
+            fds.push_back({openers, POLLIN, 0});
         std::size_t controlFrom = fds.size();
         m_control.addPollFds(fds);
 
@@ -238,6 +255,8 @@ void PtyServer::run()
                 unplug();
             }
         }
+        if (openers >= 0 && openers == m_openers.fd() && fds[openersAt].revents && m_openers.lastClosed())
+            lineReleased();
         if (fds.size() > controlFrom)
             m_control.service(std::vector<pollfd>(fds.begin() + static_cast<long>(controlFrom), fds.end()), handler);
     }

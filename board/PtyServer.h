@@ -3,6 +3,7 @@
 #include "BoardProtocol.h"
 #include "ControlInterpreter.h"
 #include "ControlSocket.h"
+#include "LineOpeners.h"
 #include "LineTiming.h"
 #include "MachineModel.h"
 #include "base/UniqueFd.h"
@@ -56,6 +57,8 @@ private:
     };
 
     std::optional<std::string> openPty();
+    // The host's program closed the line: what a real port's last close resets, reset here.
+    void lineReleased();
     void closePty();
     std::optional<std::string> pointLink();
     void announce() const;
@@ -78,6 +81,7 @@ private:
     UniqueFd m_master;
     UniqueFd m_slaveHold; // keeps the slave side open so the master never reports a hang-up
     std::string m_devicePath;
+    LineOpeners m_openers; // the host's opens and closes of the slave
     UniqueFd m_signals;
     UniqueFd m_tickTimer;
     UniqueFd m_replyTimer;

@@ -1,5 +1,7 @@
 #include "RealTimeClock.h"
 
+#include "base/LocalTime.h"
+
 #include "Registers.h"
 
 #include <algorithm>
@@ -20,8 +22,7 @@ RealTimeClock::RealTimeClock(BoardMemory& memory) : m_memory(memory), m_wall([] 
 void RealTimeClock::publish()
 {
     std::time_t t = now();
-    std::tm tm{};
-    localtime_r(&t, &tm);
+    const std::tm tm = localTime(t);
     m_memory.setByte(reg::ClockSecond, static_cast<std::uint8_t>(tm.tm_sec));
     m_memory.setByte(reg::ClockMinute, static_cast<std::uint8_t>(tm.tm_min));
     m_memory.setByte(reg::ClockHour, static_cast<std::uint8_t>(tm.tm_hour));

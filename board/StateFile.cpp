@@ -54,6 +54,25 @@ bool StateFile::exists() const
     return ::stat(m_path.c_str(), &st) == 0;
 }
 
+std::optional<std::string> StateFile::unusable() const
+{
+    struct stat st {};
+    if (::stat(m_path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return "Not a regular file: " + m_path;
+    } else if (errno != ENOENT) {
+        return failure("Cannot use", m_path, errno);
+    }
+    const std::string folder = folderOf(m_path);
+    if (::stat(folder.c_str(), &st) != 0)
+        return failure("No folder for the state file", folder, errno);
+    if (!S_ISDIR(st.st_mode))
+        return "Not a folder: " + folder;
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return failure("Cannot write the state file in", folder, errno);
+    return std::nullopt;
+}
+
 std::optional<std::string> StateFile::load(BoardMemory& memory) const
 {
     return load(memory, nullptr);
@@ -66,9 +85,13 @@ std::optional<std::string> StateFile::load(BoardMemory& memory, LimitSwitch& lim
 
 std::optional<std::string> StateFile::load(BoardMemory& memory, LimitSwitch* limitSwitch) const
 {
-    UniqueFd fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Never waits for a writer: something other than a regular file is refused once open.
+    UniqueFd fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd)
         return failure("Cannot open", m_path, errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return "Not a regular file: " + m_path;
     std::vector<std::uint8_t> data(kBoardFileSize + 1);
     std::size_t got = 0;
     while (got < data.size()) {

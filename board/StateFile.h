@@ -18,6 +18,10 @@ public:
     explicit StateFile(std::string path) : m_path(std::move(path)) {}
 
     bool exists() const;
+    // Why the file cannot keep the board between runs: it is something other than a
+    // regular file (a FIFO would hang the start), or its folder is missing or not
+    // writable (the memory would be lost at exit). Empty when it can.
+    std::optional<std::string> unusable() const;
     // Fills `memory` from the file; the memory is untouched on failure.
     std::optional<std::string> load(BoardMemory& memory) const;
     // Also fills `limitSwitch` when the file holds its programming; a file with the

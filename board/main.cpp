@@ -47,6 +47,10 @@ int main(int argc, char** argv)
     bool loaded = false;
     if (!options.statePath.empty()) {
         state.emplace(options.statePath);
+        if (auto problem = state->unusable()) {
+            std::fprintf(stderr, "kolven-board: %s\n", problem->c_str());
+            return 1;
+        }
         if (state->exists()) {
             if (auto error = state->load(memory, protocol.limitSwitch())) {
                 std::fprintf(stderr, "kolven-board: %s\n", error->c_str());

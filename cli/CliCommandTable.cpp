@@ -29,9 +29,12 @@ Set-up Program is Currently ONLINE
 ```
 With `--format jsonl`: one line
 `{"status":"System Message:  All Faults Normal","message":"--- System Normal ---\nSet-up Program is Currently ONLINE","online":true}`.
-When a read of the poll fails (no answer, refused by the board, replies too late) the output
-is what the window shows once it has gone off line after the fault:
-`System Message:  Comm Fault with K6290` and `Set-up Program is Currently OFFLINE`.)";
+A poll that did not complete (the board not answering, a read refused by the board or
+whose replies came too late, the cable pulled in the middle) prints no status at all: what
+its reads gave would read as a normal state. Standard error says why
+(`kolvenctl: status: the line was lost: the port hung up or is not open`) and the exit
+status is 1; with `--format jsonl` the line is `{"online":false,"reason":"..."}` with
+that reason.)";
 
 const char* const kWatchManual = R"(Reads the addresses in the order given every SECONDS (default 1; decimals to the
 millisecond, such as `0.2`) and writes one line for each sample to standard output as soon
@@ -52,7 +55,7 @@ command: after a communication fault the link is opened again at every sample un
 board answers (with a silent board each such sample takes the link's time-out of about 5
 seconds); what the first failure meets is written to standard error as for `read`, then
 `kolvenctl: the board does not answer; trying again at every sample` and, once values come
-again, `kolvenctl: the board answers again`. It runs until Ctrl+C or, with `--count`, N
+again, `kolvenctl: the board answers again`. It runs until a stop signal (Ctrl+C) or, with `--count`, N
 samples. Exit status 0 when the last sample read every address, 1 when it did not.)";
 
 const char* const kUploadManual =
@@ -133,7 +136,7 @@ which kolvenctl loads from its own folder for this command only; the other comma
 no Qt. OUT is replaced only once it is completely written.)";
 
 const char* const kProgramDownloadManual =
-    R"(Downloads the controller program FILE.qpx into the board, as the window's "Download
+    R"~(Downloads the controller program FILE.qpx into the board, as the window's "Download
 Program" command does: its image `FILE.hex`, then its ident, checksum and revision from
 `FILE.rev` and, for the boards that need one, its configuration from `FILE.lcf` (the
 siblings may differ from FILE in the letter case of their extension). The program is
@@ -147,8 +150,15 @@ most 1 second); a wrong or missing checksum ends the download (exit status 1, an
 is left in program mode with a partly written program: download again). An ident, checksum
 or revision byte that the board refuses in both attempts ends it with "Program Download Not
 Complete!" and exit status 1, as a board that stops answering does; a line on standard error
-names the reason. A K6290 image of
-32 KiB takes about 45 seconds at 9600 baud and 24 at 19200.)";
+names the reason. The board's ident, checksum and revision are cleared before the first
+record and written again after the last, the ident's first character last: a download that
+ends early leaves a board whose ident reads "(incomplete - download again)" in the
+confirmation of the next download and in the window's Target Board Interface, never the
+ident of a whole program over a half-new image. A stop signal (Ctrl+C, SIGTERM, SIGHUP,
+SIGQUIT) once the board is being prepared lets the download finish, with
+`kolvenctl: program download in progress; it finishes in about N s` on standard error; a
+second one stops it after the current record ("Program Download Not Complete!"). A K6290
+image of 32 KiB takes about 45 seconds at 9600 baud and 24 at 19200.)~";
 
 const char* const kProgramUploadManual =
     R"(Reads the board's program into `FILE.hex`, `FILE.rev` and, for the boards that have a

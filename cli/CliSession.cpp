@@ -80,6 +80,15 @@ bool CliSession::noteAccess(const std::string& what, AccessKind kind, bool fault
     return true;
 }
 
+void CliSession::noteStrayBytes(const std::vector<RSComm::StrayByte>& strays)
+{
+    for (const auto& stray : strays) {
+        m_prompter.breakProgressLine();
+        m_err << "kolvenctl: " << RSComm::StrayByteText(stray) << std::endl;
+        m_strayBytes = true;
+    }
+}
+
 void CliSession::close()
 {
     if (m_port.isOpen())
@@ -88,7 +97,7 @@ void CliSession::close()
 
 int CliSession::linkStatus() const
 {
-    if (m_link.CommError || m_boardRefused)
+    if (m_link.CommError || m_boardRefused || m_strayBytes)
         return kCommFault;
     if (m_prompter.valueRefused())
         return kValueRefused;

@@ -14,6 +14,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kolven::cli {
 
@@ -63,6 +64,10 @@ public:
     void noteRefusal(bool refused) { m_boardRefused = m_boardRefused || refused; }
     // The change journal of this run: every controller write goes into it.
     JournalRecorder& journal() { return *m_recorder; }
+    // Says on the error stream which bytes the board may have stored unasked
+    // ("kolvenctl: B1279 may hold 255 after a late reply"); such a run never ends with 0.
+    void noteStrayBytes(const std::vector<RSComm::StrayByte>& strays);
+    bool strayBytesReported() const { return m_strayBytes; }
 
 private:
     std::ostream& m_err;
@@ -72,6 +77,7 @@ private:
     std::unique_ptr<ChangeJournal> m_journal;
     std::unique_ptr<JournalRecorder> m_recorder;
     bool m_boardRefused = false;
+    bool m_strayBytes = false;
     bool m_interactive = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include "base/TextCompare.h"
 
+#include "base/LocalTime.h"
+
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -101,11 +103,10 @@ std::string isoLocalTime(std::chrono::system_clock::time_point at)
         seconds -= std::chrono::seconds(1);
     const auto ms = duration_cast<milliseconds>(at - seconds).count();
     const std::time_t t = system_clock::to_time_t(seconds);
-    std::tm local{};
-    localtime_r(&t, &local);
+    const std::tm local = localTime(t);
     char text[64];
     std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    const long offset = local.tm_gmtoff / 60;
+    const long offset = utcOffsetSeconds(t) / 60;
     const long minutes = offset < 0 ? -offset : offset;
     std::snprintf(text + n, sizeof text - n, ".%03lld%c%02ld:%02ld", static_cast<long long>(ms), offset < 0 ? '-' : '+',
                   minutes / 60, minutes % 60);
@@ -162,6 +163,11 @@ std::string statusJson(const std::string& panel, const std::string& message, boo
         text.pop_back();
     return "{\"status\":" + jsonString(panel) + ",\"message\":" + jsonString(text) +
            ",\"online\":" + (online ? "true" : "false") + "}";
+}
+
+std::string statusFailedJson(const std::string& reason)
+{
+    return "{\"online\":false,\"reason\":" + jsonString(reason) + "}";
 }
 
 std::string csvValues(const std::vector<std::string>& leading, const std::vector<std::optional<std::string>>& values)

@@ -29,6 +29,8 @@ std::string jsonValues(const std::vector<std::string>& leading, const std::vecto
 
 // The status poll as one JSON object: {"status":PANEL,"message":TEXT,"online":true}.
 std::string statusJson(const std::string& panel, const std::string& message, bool online);
+// A status poll that did not complete, with the reason: {"online":false,"reason":TEXT}.
+std::string statusFailedJson(const std::string& reason);
 
 // One CSV line of values (an empty field for a failed read) after the leading fields.
 std::string csvValues(const std::vector<std::string>& leading, const std::vector<std::optional<std::string>>& values);

@@ -1,6 +1,7 @@
 #include "CliSession.h"
 #include "Commands.h"
 #include "ExitStatus.h"
+#include "StopSignals.h"
 
 #include "base/TextFile.h"
 #include "link/ProgramDownload.h"
@@ -8,44 +9,47 @@
 #include "link/ProgramUpload.h"
 #include "shell/core/BoardIdentText.h"
 
-#include <csignal>
+#include <chrono>
+#include <functional>
 #include <ostream>
 
 namespace kolven::cli {
 
 namespace {
 
-volatile std::sig_atomic_t gProgramInterrupted = 0;
-
-extern "C" void onProgramInterrupt(int)
-{
-    gProgramInterrupted = 1;
-}
-
-// Ctrl+C while a transfer runs: caught, so that the driver decides what it means.
-class InterruptCatcher {
-public:
-    InterruptCatcher() : m_previous(std::signal(SIGINT, onProgramInterrupt)) { gProgramInterrupted = 0; }
-    ~InterruptCatcher() { std::signal(SIGINT, m_previous); }
-    InterruptCatcher(const InterruptCatcher&) = delete;
-    InterruptCatcher& operator=(const InterruptCatcher&) = delete;
-    bool pressed() const { return gProgramInterrupted != 0; }
-    void clear() { gProgramInterrupted = 0; }
-
-private:
-    void (*m_previous)(int);
-};
-
 enum class Drive { Ended, Interrupted };
 
-// Runs the transfer step by step on the session's clock, with its progress on a
-// terminal. Ctrl+C breaks off a transfer that has not touched the board yet; once
-// it has, the press is ignored, with a word on standard error why.
-Drive drive(CliSession& session, ProgramTransfer& transfer, int mode, Clock& clock)
+// About how long the rest of a download takes: its records at the pace they have
+// gone so far (at first the pace of a 16-byte record at 9600 baud), the wait
+// before the ident and the ident itself.
+long secondsLeft(const ProgramTransfer& transfer, Duration streaming)
 {
-    InterruptCatcher interrupt;
+    using namespace std::chrono;
+    const int done = transfer.recordsDone();
+    const double perRecord = done > 0 ? duration<double>(streaming).count() / done : 0.022;
+    const double rest = perRecord * (transfer.recordsTotal() - done) + 2.0 + 0.5;
+    return static_cast<long>(rest + 0.999);
+}
+
+// Runs the transfer step by step on the session's clock, with its progress on a
+// terminal. A stop signal breaks off a transfer that has not touched the board
+// yet. Once it has, a download is finished, as a board left half-programmed must
+// not run: the first signal says so, a second halts it after the record under
+// way (`halt`), with the board's ident still marking the program incomplete.
+Drive drive(CliSession& session, ProgramTransfer& transfer, int mode, Clock& clock,
+            const std::function<void()>& halt = {})
+{
     std::string shown;
+    int signalsSeen = 0;
+    TimePoint streamingSince{};
+    auto say = [&](const std::string& text) {
+        session.prompter().setProgressLineOpen(false);
+        session.err() << (shown.empty() ? "" : "\n") << "kolvenctl: " << text << std::endl;
+        shown.clear();
+    };
     for (;;) {
+        if (transfer.recordsDone() == 0)
+            streamingSince = clock.now();
         const bool more = transfer.step();
         // Progress once there are records to count, so that questions and messages before stand alone.
         if (session.interactive() && transfer.recordsTotal() > 0) {
@@ -61,16 +65,22 @@ Drive drive(CliSession& session, ProgramTransfer& transfer, int mode, Clock& clo
         }
         if (!more)
             break;
-        if (interrupt.pressed()) {
-            interrupt.clear();
-            if (!transfer.boardCommitted())
+        if (stopSignalCount() > signalsSeen) {
+            signalsSeen = stopSignalCount();
+            if (!transfer.boardCommitted() || !halt)
                 return Drive::Interrupted;
-            session.prompter().setProgressLineOpen(false);
-            session.err() << (shown.empty() ? "" : "\n")
-                          << "kolvenctl: Ctrl+C ignored: the program is going into the board, which would be left "
-                             "half-programmed"
-                          << std::endl;
-            shown.clear();
+            if (signalsSeen == 1) {
+                say("program download in progress; it finishes in about " +
+                    std::to_string(secondsLeft(transfer, clock.now() - streamingSince)) +
+                    " s (a second signal stops it after the current record and leaves the board's program "
+                    "incomplete)");
+            } else if (transfer.recordsDone() < transfer.recordsTotal()) {
+                say("stopping the program download after the current record; the board's program stays "
+                    "incomplete: download it again");
+                halt();
+            } else {
+                say("the image is in the board; the download ends once its ident is written");
+            }
         }
         clock.sleepUntil(transfer.nextTurn());
     }
@@ -93,7 +103,7 @@ int download(CliSession& session, const std::string& path, Clock& clock)
         return kCommFault;
     // The ident before is not read: the download's own first bytes must be the first on the line.
     ProgramDownload transfer(link);
-    if (drive(session, transfer, 0, clock) == Drive::Interrupted) {
+    if (drive(session, transfer, 0, clock, [&transfer] { transfer.haltAfterRecord(); }) == Drive::Interrupted) {
         session.err() << "kolvenctl: program download interrupted before the board was touched" << std::endl;
         return kCommFault;
     }
@@ -121,6 +131,7 @@ int download(CliSession& session, const std::string& path, Clock& clock)
     case Outcome::Offline:
     case Outcome::IdentInterrupted:
     case Outcome::Failed:
+    case Outcome::Halted:
         break;
     }
     session.noteAccess("program download", AccessKind::Write, false);

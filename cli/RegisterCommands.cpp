@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "ExitStatus.h"
 #include "OutputFormat.h"
+#include "StopSignals.h"
 
 #include "base/LineBreaks.h"
 #include "link/Address.h"
@@ -35,6 +36,8 @@ int runRead(CliSession& session, const CliOptions& options, std::ostream& out)
     const bool json = options.format == "jsonl";
     std::vector<std::optional<std::string>> values;
     for (const auto& address : options.args) {
+        if (stopSignal())
+            break;
         const bool faultBefore = session.link().CommError;
         const std::string value = session.link().RSRead(address);
         const bool failed = session.noteAccess("read " + address, AccessKind::Read, faultBefore);
@@ -67,28 +70,36 @@ int runWrite(CliSession& session, const CliOptions& options)
 
 int runStatus(CliSession& session, const CliOptions& options, std::ostream& out)
 {
-    session.open();
+    const bool json = options.format == "jsonl";
     RSComm& link = session.link();
-    const bool polledOnline = link.OnlineMode && !link.CommError;
+    std::string reason;
     StatusPoll poll;
-    poll.tick(link, session.prompter());
-    if (polledOnline && (link.CommError || poll.readRefused())) {
-        // The poll's reads failed: what they gave is no status. The window's views take
-        // the link off line after such a fault, and its status bar then shows this.
-        if (!session.noteAccess("status", AccessKind::Read, false)) {
-            session.noteRefusal(true);
-            session.err() << "kolvenctl: status: a read of the poll was refused by the board or its replies came late"
-                          << std::endl;
-        }
-        session.close();
-        link.CommError = true;
+    if (session.open()) {
         poll.tick(link, session.prompter());
+        reason = accessFailure(link, AccessKind::Read, false);
+        if (reason.empty() && poll.readRefused())
+            reason = "a read of the poll was refused by the board or its replies came late";
+        if (!reason.empty()) {
+            session.noteRefusal(!link.CommError);
+            session.err() << "kolvenctl: status: " << reason << std::endl;
+        }
+    } else {
+        reason = accessFailure(link, AccessKind::Read, false);
+        if (reason.empty())
+            reason = "the port was not opened";
     }
-    const bool online = link.OnlineMode;
+    session.close();
+    if (!reason.empty()) {
+        // What a poll that did not complete gave is no status: nothing that reads as one is printed.
+        if (json)
+            out << statusFailedJson(reason) << '\n';
+        out.flush();
+        return kCommFault;
+    }
     // One output line per message line; a message's last line break ends its last line.
     const std::string message = withLineFeeds(gSystemMessage);
-    if (options.format == "jsonl") {
-        out << statusJson(poll.panelText(), message, online) << '\n';
+    if (json) {
+        out << statusJson(poll.panelText(), message, true) << '\n';
     } else {
         out << poll.panelText() << '\n';
         out << message;
@@ -96,9 +107,7 @@ int runStatus(CliSession& session, const CliOptions& options, std::ostream& out)
             out << '\n';
     }
     out.flush();
-    session.close();
-    int status = session.linkStatus();
-    return status == kDone && !online ? kCommFault : status;
+    return session.linkStatus();
 }
 
 } // namespace kolven::cli

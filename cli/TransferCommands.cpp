@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "ExitStatus.h"
 #include "PlsCommands.h"
+#include "StopSignals.h"
 #include "WatchCommand.h"
 
 #include "shell/core/AppState.h"
@@ -11,19 +12,11 @@
 #include "shell/core/SetupFileCommands.h"
 #include "shell/core/ShiftExport.h"
 
-#include <csignal>
 #include <ostream>
 
 namespace kolven::cli {
 
 namespace {
-
-volatile std::sig_atomic_t gInterrupted = 0;
-
-extern "C" void onInterrupt(int)
-{
-    gInterrupted = 1;
-}
 
 int selectionOf(const std::string& group)
 {
@@ -56,7 +49,8 @@ int openFile(CliSession& session, const std::string& path)
 namespace {
 
 // Runs a transfer of `kind` on gDataSet to its end, with progress on a terminal.
-// Ctrl+C cancels it after the element in progress.
+// A stop signal cancels it after the element in progress. With `verify`, a download
+// reads its elements back; `differences` tells how many differ.
 ProcessDataSet::Result transfer(CliSession& session, int kind, int& differences, bool verify = false)
 {
     gTransferMode = static_cast<std::int16_t>(kind);
@@ -64,14 +58,12 @@ ProcessDataSet::Result transfer(CliSession& session, int kind, int& differences,
     process.setVerify(verify);
     process.start(kind, gMaxDataIndex);
 
-    gInterrupted = 0;
-    auto previous = std::signal(SIGINT, onInterrupt);
     const std::string status = transferStatusText(kind);
     const AccessKind access =
         kind == kUploadSetup || kind == kUploadShift || kind == kUploadAll ? AccessKind::Read : AccessKind::Write;
     bool failed = false;
     for (;;) {
-        if (gInterrupted)
+        if (stopSignal())
             process.cancel();
         const bool faultBefore = session.link().CommError;
         const bool readBack = process.verifying();
@@ -94,7 +86,7 @@ ProcessDataSet::Result transfer(CliSession& session, int kind, int& differences,
         session.err() << std::endl;
         session.prompter().setProgressLineOpen(false);
     }
-    std::signal(SIGINT, previous);
+    session.noteStrayBytes(process.strayBytes());
     for (const auto& difference : process.differences())
         session.err() << "kolvenctl: differs after download: " << differenceLine(difference) << std::endl;
     differences = static_cast<int>(process.differences().size());
@@ -133,7 +125,8 @@ int runUpload(CliSession& session, const CliOptions& options)
     int differences = 0;
     auto result = transfer(session, selectionOf(options.args[0]), differences);
     session.close();
-    if (result == ProcessDataSet::Result::Cancelled) {
+    // A run asked to stop writes no file, also when the last element was already under way.
+    if (result == ProcessDataSet::Result::Cancelled || stopSignal()) {
         session.err() << "kolvenctl: upload cancelled; " << options.outFile << " not written" << std::endl;
         return kCommFault;
     }
@@ -185,9 +178,25 @@ int runExport(CliSession& session, const CliOptions& options)
     return kDone;
 }
 
+namespace {
+
+int dispatch(CliSession& session, const CliOptions& options, std::ostream& out, const CliContext& context);
+
+} // namespace
+
 int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, const CliContext& context)
 {
     CliSession session(options, err, context);
+    const int status = dispatch(session, options, out, context);
+    // What the command's own job did not put right is said, and the run does not end with 0.
+    session.noteStrayBytes(session.link().TakeStrayBytes());
+    return status == kDone && session.strayBytesReported() ? kCommFault : status;
+}
+
+namespace {
+
+int dispatch(CliSession& session, const CliOptions& options, std::ostream& out, const CliContext& context)
+{
     if (options.command == "read")
         return runRead(session, options, out);
     if (options.command == "write")
@@ -212,5 +221,7 @@ int runCommand(const CliOptions& options, std::ostream& out, std::ostream& err, 
         return runProgram(session, options, context.clock);
     return runExport(session, options);
 }
+
+} // namespace
 
 } // namespace kolven::cli

@@ -3,27 +3,20 @@
 #include "CliSession.h"
 #include "ExitStatus.h"
 #include "OutputFormat.h"
+#include "StopSignals.h"
 
 #include "link/Address.h"
 #include "link/Clock.h"
 #include "shell/core/AppState.h"
 
 #include <algorithm>
-#include <csignal>
 #include <ostream>
 
 namespace kolven::cli {
 
 namespace {
 
-volatile std::sig_atomic_t gWatchInterrupted = 0;
-
-extern "C" void onWatchInterrupt(int)
-{
-    gWatchInterrupted = 1;
-}
-
-// Ctrl+C is noticed within this much of a wait between samples.
+// A stop signal is noticed within this much of a wait between samples.
 constexpr Duration kWaitStep = std::chrono::milliseconds(100);
 
 bool linkUp(CliSession& session)
@@ -45,8 +38,6 @@ int runWatch(CliSession& session, const CliOptions& options, std::ostream& out, 
     if (!json)
         out << csvValues({"time"}, {options.args.begin(), options.args.end()}) << std::endl;
 
-    gWatchInterrupted = 0;
-    auto previous = std::signal(SIGINT, onWatchInterrupt);
     const Duration interval = options.interval;
     bool lastComplete = false;
     bool outage = false;
@@ -86,15 +77,14 @@ int runWatch(CliSession& session, const CliOptions& options, std::ostream& out, 
             session.err() << "kolvenctl: the board answers again" << std::endl;
         }
 
-        if (gWatchInterrupted || (options.count && n + 1 >= *options.count))
+        if (stopSignal() || (options.count && n + 1 >= *options.count))
             break;
         const TimePoint next = started + interval;
-        while (!gWatchInterrupted && clock.now() < next)
+        while (!stopSignal() && clock.now() < next)
             clock.sleepUntil(std::min(next, clock.now() + kWaitStep));
-        if (gWatchInterrupted)
+        if (stopSignal())
             break;
     }
-    std::signal(SIGINT, previous);
     session.prompter().setQuiet(false);
     session.close();
     return lastComplete ? kDone : kCommFault;

@@ -3,9 +3,10 @@
 #include "CliSession.h"
 #include "Commands.h"
 #include "ExitStatus.h"
+#include "StopSignals.h"
 
 #include "link/Clock.h"
-#include "link/PosixSerialPort.h"
+#include "link/SystemSerialPort.h"
 
 #include <clocale>
 #include <iostream>
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
 {
     // Dates and times as the system formats them; numbers stay in the C locale.
     std::setlocale(LC_TIME, "");
+    // A stop signal finishes what is under way and closes the port; it never ends the process mid-exchange.
+    kolven::cli::catchStopSignals();
 
     std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
@@ -27,9 +30,11 @@ int main(int argc, char** argv)
         std::cout << (options->version ? kolven::cli::versionText() : kolven::cli::helpText(*options));
         return kolven::cli::kDone;
     }
-    kolven::PosixSerialPort serial;
-    serial.setDevicePath(options->device);
+    const auto serial = kolven::makeSystemSerialPort(options->device);
     kolven::SystemClock clock;
-    const kolven::cli::CliContext context{serial, clock, ::isatty(STDERR_FILENO) == 1};
-    return kolven::cli::runCommand(*options, std::cout, std::cerr, context);
+    const kolven::cli::CliContext context{*serial, clock, ::isatty(STDERR_FILENO) == 1};
+    const int status = kolven::cli::runCommand(*options, std::cout, std::cerr, context);
+    if (const int signal = kolven::cli::stopSignal())
+        std::cerr << "kolvenctl: stopped by " << kolven::cli::stopSignalName(signal) << std::endl;
+    return kolven::cli::exitStatusAfterStop(status);
 }

@@ -1,5 +1,6 @@
 #include "ProgramDownload.h"
 
+#include "IncompleteProgram.h"
 #include "LinkProtocol.h"
 #include "ProgramFiles.h"
 #include "RSComm.h"
@@ -26,6 +27,11 @@ std::string identAddress(int i)
 {
     return "B" + std::to_string(kIdentAddress + i);
 }
+
+// The ident bytes in the order they are written after the image: the first
+// character last, so that until the whole ident is in the board its first byte
+// still holds the 0 it was cleared to, which marks the program as incomplete.
+constexpr int kIdentWriteOrder[kIdentBytes] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
 
 // Blanks around the text removed.
 std::string withoutBlanks(const std::string& text)
@@ -85,6 +91,9 @@ void ProgramDownload::runStep()
         return;
     case Stage::Confirm:
         confirm();
+        return;
+    case Stage::ClearIdent:
+        clearIdent();
         return;
     case Stage::WriteMarker:
         // Records are counted from here, so that the questions before stand alone.
@@ -164,6 +173,8 @@ void ProgramDownload::readIdent()
         const std::string text = link.ReadRegister(identAddress(m_index));
         if (m_index < 8) {
             const double value = numericValue(text);
+            if (m_index == 0)
+                m_boardIncomplete = marksIncompleteProgram(static_cast<int>(value));
             if (value > 31 && value < 256)
                 m_boardIdent += static_cast<char>(static_cast<unsigned char>(value));
         } else if (m_index == 8) {
@@ -184,20 +195,20 @@ void ProgramDownload::confirm()
 {
     RSComm& link = m_link;
     const ProgramFiles& file = link.m_program;
-    const std::string text = "Program to be loaded into module (on disk):\r\n"
-                             "  Program Ident: \t\t" +
-                             file.FileIdent + "\r\n  Program Revision: \t\t" + file.FileRevision +
-                             "\r\n  Program Checksum: \t" + file.FileChecksum + "\r\n  Target Board: \t\t" +
-                             file.FileBoardName +
-                             "\r\n\r\n"
-                             "Program currently loaded in module:\r\n"
-                             "  Program Ident: \t\t" +
-                             m_boardIdent + "\r\n  Program Revision: \t\t" + m_boardRevision +
-                             "\r\n  Program Checksum: \t" + m_boardChecksum +
-                             "\r\n\r\n"
-                             "Entire program file will be dumped to the PLC.\r\n"
-                             "All outputs are off while program dump occurrs.\r\n\r\n"
-                             "Do You Wish to Continue?\r\n";
+    const std::string text =
+        "Program to be loaded into module (on disk):\r\n"
+        "  Program Ident: \t\t" +
+        file.FileIdent + "\r\n  Program Revision: \t\t" + file.FileRevision + "\r\n  Program Checksum: \t" +
+        file.FileChecksum + "\r\n  Target Board: \t\t" + file.FileBoardName +
+        "\r\n\r\n"
+        "Program currently loaded in module:\r\n"
+        "  Program Ident: \t\t" +
+        (m_boardIncomplete ? std::string(kIncompleteProgramText) : m_boardIdent) + "\r\n  Program Revision: \t\t" +
+        m_boardRevision + "\r\n  Program Checksum: \t" + m_boardChecksum +
+        "\r\n\r\n"
+        "Entire program file will be dumped to the PLC.\r\n"
+        "All outputs are off while program dump occurrs.\r\n\r\n"
+        "Do You Wish to Continue?\r\n";
     // Yes stops the machine and overwrites its program: Enter must not say it.
     const Answer answer = link.m_prompter.askDefaultNo(std::string(kTitle) + " - [" + file.FileIdent + "]", text,
                                                        Buttons::YesNoCancel, Icon::Question);
@@ -206,7 +217,28 @@ void ProgramDownload::confirm()
         return;
     }
     link.OnlineMode = false;
-    m_stage = Stage::WriteMarker;
+    m_index = 0;
+    m_stage = Stage::ClearIdent;
+}
+
+// Before the image changes, the board's ident, checksum and revision are cleared:
+// whatever ends the download before its ident is written, the board never shows a
+// half-new image under the ident of a whole program.
+void ProgramDownload::clearIdent()
+{
+    RSComm& link = m_link;
+    m_recordsTotal = static_cast<int>(m_lines.size());
+    m_committed = true;
+    if (!link.CommError)
+        link.writeWithRepeat(identAddress(m_index), "0");
+    if (link.CommError || link.LastWriteFailed()) {
+        m_identRefused = link.LastWriteFailed();
+        show("Could Not Send Program Ident and Revision to PLC!", Icon::Critical);
+        m_stage = Stage::Finish;
+        return;
+    }
+    if (++m_index == kIdentBytes)
+        m_stage = Stage::WriteMarker;
 }
 
 bool ProgramDownload::loadImage()
@@ -294,7 +326,7 @@ void ProgramDownload::sendRecord()
         }
     }
     m_recordsDone = ++m_index;
-    if (m_index == static_cast<int>(m_lines.size()))
+    if (m_index == static_cast<int>(m_lines.size()) || m_haltRequested)
         m_stage = Stage::LeaveProgramMode;
 }
 
@@ -308,6 +340,14 @@ void ProgramDownload::leaveProgramMode()
             end(Outcome::Failed);
             return;
         }
+    }
+    if (m_recordsDone < m_recordsTotal) {
+        // Halted on request: out of program mode, with the ident still cleared.
+        link.m_program.ValidProgram = false;
+        show("Program Download Not Complete!", Icon::Critical);
+        link.OnlineMode = false;
+        end(Outcome::Halted);
+        return;
     }
     m_stage = Stage::WaitBeforeIdent;
 }
@@ -324,10 +364,11 @@ void ProgramDownload::writeIdent()
         link.m_transfer.WritingIdent = true;
         m_identToWrite = withoutBlanks(file.FileIdent) + std::string(8, '\0');
     }
-    if (m_index < 8)
-        link.writeWithRepeat(identAddress(m_index), std::to_string(static_cast<unsigned char>(
-                                                        m_identToWrite[static_cast<std::size_t>(m_index)])));
-    else if (m_index == 8)
+    const int byte = kIdentWriteOrder[m_index];
+    if (byte < 8)
+        link.writeWithRepeat(identAddress(byte), std::to_string(static_cast<unsigned char>(
+                                                     m_identToWrite[static_cast<std::size_t>(byte)])));
+    else if (byte == 8)
         link.writeWithRepeat(identAddress(8), file.FileChecksum);
     else
         link.writeWithRepeat(identAddress(9), file.FileRevision);

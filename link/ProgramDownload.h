@@ -25,6 +25,7 @@ public:
         ImageRefused,     // the image is missing, empty, malformed or outside the program area; nothing sent
         IdentInterrupted, // a communication fault during the ident reads
         Failed,           // the board was being programmed when something went wrong
+        Halted,           // stopped on request after a record; the board's ident says its program is incomplete
         Completed,
     };
 
@@ -34,12 +35,18 @@ public:
     // Whether a completed download says so in a box ("Program Download Complete!",
     // the default). The window says it in its status bar instead.
     void setCompletionBox(bool shown) { m_completionBox = shown; }
+    // Asks the download to stop once the record under way is through: the board is
+    // taken out of program mode and its ident, cleared before the image, stays so
+    // ("Program Download Not Complete!"). Before the records stream, the
+    // preparation goes on to them first; after them it changes nothing.
+    void haltAfterRecord() { m_haltRequested = true; }
 
 private:
     enum class Stage {
         Start,
         ReadIdent,
         Confirm,
+        ClearIdent,
         WriteMarker,
         ClearFault,
         Attention,
@@ -58,6 +65,7 @@ private:
     void readIdent();
     void confirm();
     bool loadImage();
+    void clearIdent();
     void configure();
     void enterProgramMode();
     void sendRecord();
@@ -71,11 +79,13 @@ private:
     Outcome m_outcome = Outcome::Running;
     int m_index = 0; // of the ident byte read or written, the configuration register, the record
     std::string m_boardIdent;
+    bool m_boardIncomplete = false; // the board's ident says its program is incomplete
     std::string m_boardChecksum;
     std::string m_boardRevision;
     std::string m_identToWrite;
     bool m_completionBox = true;
     bool m_identRefused = false; // the board refused an ident byte in both attempts of its write
+    bool m_haltRequested = false;
     std::vector<ImageLine> m_lines;
 };
 

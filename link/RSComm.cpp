@@ -3,6 +3,7 @@
 #include "base/FieldReader.h"
 #include "base/NumericText.h"
 #include "base/ProgramFolder.h"
+#include "base/SafeFileWrite.h"
 #include "base/TextCompare.h"
 #include "base/TextFile.h"
 
@@ -39,28 +40,46 @@ std::string settingsLine(const LinkSettings& settings)
     return std::to_string(settings.port) + "," + settings.speed + "\r\n";
 }
 
+// Why the settings were not taken from the file. `fileKept`: the file is there but
+// could not be read (too large, unreadable, a link to nothing): it is the user's
+// and is never replaced, not even with the defaults.
+struct SettingsFailure {
+    kolven::FileError error;
+    bool fileKept = false;
+};
+
 // Reads the settings file into `settings`, writing the defaults when it is
-// missing or empty (and its folder when that is missing too).
-std::optional<kolven::FileError> loadSettings(const std::string& path, LinkSettings& settings)
+// missing or empty (and its folder when that is missing too). A symbolic link is
+// never written through.
+std::optional<SettingsFailure> loadSettings(const std::string& path, LinkSettings& settings)
 {
-    if (!kolven::fileExists(path)) {
-        std::error_code ec;
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path, ec);
+    const bool isLink = std::filesystem::is_symlink(status);
+    if (!std::filesystem::exists(status)) {
         auto folder = std::filesystem::path(path).parent_path();
         if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
             std::filesystem::create_directories(folder, ec);
             if (ec)
-                return kolven::systemError(ec.value(), ec.message() + " (" + folder.string() + ")");
+                return SettingsFailure{kolven::systemError(ec.value(), ec.message() + " (" + folder.string() + ")")};
         }
-        return kolven::writeTextFile(path, kDefaultSettings);
+        if (auto error = kolven::writeTextFileSafely(path, kDefaultSettings))
+            return SettingsFailure{*error};
+        return std::nullopt;
     }
 
     std::string content;
     if (auto error = kolven::readTextFile(path, content))
-        return error;
+        return SettingsFailure{*error, true};
     kolven::FieldReader reader(content);
     auto portField = reader.next();
-    if (!portField)
-        return kolven::writeTextFile(path, kDefaultSettings);
+    if (!portField) {
+        if (isLink)
+            return std::nullopt; // the defaults, without replacing what the link points at
+        if (auto error = kolven::writeTextFileSafely(path, kDefaultSettings))
+            return SettingsFailure{*error};
+        return std::nullopt;
+    }
     std::string speedField = reader.lineEnded() ? std::string() : reader.next().value_or(std::string());
 
     double port = kolven::numericValue(*portField);
@@ -236,6 +255,7 @@ std::int16_t RSComm::ExchangeByte(std::uint8_t Value, bool NoReply, bool Flush)
         if (CommObj->bytesWaiting() > 0)
             m_lateForeseen = false;
         CommObj->flushInput();
+        noteStray(kAttention);
         if (!CommObj->writeByte(kAttention))
             return lineLost();
         resent.push_back(m_stage.take(kAttention));
@@ -510,15 +530,42 @@ void RSComm::writeWithRepeat(const std::string& Add, const std::string& DataValu
     m_writeLate = false;
     m_entryRefused = false;
     m_bitWriteBase.reset();
+    const std::size_t straysBefore = m_strays.size();
     WriteRegister(Add, DataValue);
     if (WriteFailed) {
         // The link is back in step (regainStep) before the repeat begins with its handshake.
         m_writeLate = false;
         WriteRegister(Add, DataValue);
+        // A stray byte in the value itself was written over by a repeat that went through.
+        const int first = m_addr.byte;
+        const int count = m_addr.isBit ? 1 : m_addr.byteCount();
+        if (!WriteFailed && !CommError)
+            std::erase_if(m_strays, [&, i = std::size_t{0}](const StrayByte& stray) mutable {
+                const bool noted = i++ >= straysBefore;
+                return noted && stray.address >= first && stray.address < first + count;
+            });
     }
     m_bitWriteBase.reset();
     if (WriteFailed)
         m_accessFault = m_writeLate ? AccessFault::LateReply : AccessFault::Refused;
+}
+
+void RSComm::noteStray(std::uint8_t value)
+{
+    if (m_stage.stage() == kolven::BoardStage::Stage::WriteData)
+        m_strays.push_back({m_stage.address(), value});
+}
+
+std::string RSComm::StrayByteText(const StrayByte& stray)
+{
+    return "B" + std::to_string(stray.address) + " may hold " + std::to_string(stray.value) + " after a late reply";
+}
+
+std::vector<RSComm::StrayByte> RSComm::TakeStrayBytes()
+{
+    std::vector<StrayByte> out;
+    out.swap(m_strays);
+    return out;
 }
 
 void RSComm::RSWrite(const std::string& Add, const std::string& DataValue)
@@ -567,17 +614,26 @@ void RSComm::InitializeRSComm(kolven::SerialPort& commObj)
 {
     const std::string path = CommSettingsFile();
     LinkSettings settings;
-    while (auto error = loadSettings(path, settings)) {
-        kolven::writeTextFile(path, settingsLine(settings));
-        Answer answer = m_prompter.ask("RSComm InitializeRSComm", kolven::errorBoxText(*error), Buttons::RetryCancel,
-                                       Icon::Critical);
-        if (answer != Answer::Retry) {
-            OnlineMode = false;
-            InitFailed = true;
-            if (commObj.isOpen())
-                commObj.close();
-            return;
+    while (auto failure = loadSettings(path, settings)) {
+        std::string text = kolven::errorBoxText(failure->error);
+        if (failure->fileKept)
+            text += "\r\n\r\nThe file is kept as it is; port 1 at 9600 baud is used until it can be read.";
+        else if (std::error_code ec; !std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+            kolven::writeTextFileSafely(path, settingsLine(settings));
+        Answer answer = m_prompter.ask("RSComm InitializeRSComm", text, Buttons::RetryCancel, Icon::Critical);
+        if (answer == Answer::Retry) {
+            settings = LinkSettings{};
+            continue;
         }
+        if (failure->fileKept) {
+            settings = LinkSettings{};
+            break;
+        }
+        OnlineMode = false;
+        InitFailed = true;
+        if (commObj.isOpen())
+            commObj.close();
+        return;
     }
 
     if (CommObj && CommObj != &commObj && CommObj->isOpen())

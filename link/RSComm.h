@@ -167,6 +167,23 @@ public:
     };
     AccessFault LastAccessFault() const { return m_accessFault; }
 
+    // A byte the board may have stored where nobody asked for one. A reply that comes
+    // after the time-out can leave the board expecting a data byte at the end of the
+    // page of the address being written (the resent 0xFF taken for its low byte);
+    // the byte that brings it back in step is then stored there. The link knows
+    // which byte got it and keeps it here until a front end takes it: a job that
+    // knows the byte's intended value writes it again, anything else is reported
+    // (strayByteText). A write's own bytes, made whole by its repeat, are not kept.
+    struct StrayByte {
+        std::uint16_t address = 0;
+        std::uint8_t value = 0;
+        bool operator==(const StrayByte&) const = default;
+    };
+    // The stray bytes noted since the last call, oldest first; the list is emptied.
+    std::vector<StrayByte> TakeStrayBytes();
+    // How a stray byte is reported: "B1279 may hold 255 after a late reply".
+    static std::string StrayByteText(const StrayByte& stray);
+
     // Optional line trace: called once per byte, '>' host to board, '<' board to
     // host (kolven::traceToken writes it as ">FF" or "<55"). A secret byte comes
     // with `hidden` set and the value 0: its value never leaves the link.
@@ -250,6 +267,8 @@ private:
     bool m_checkStep = false;                              // the next handshake makes sure nothing follows its 0x55
     bool m_writeLate = false;                              // the write attempt ended on a late reply
     std::optional<std::uint8_t> m_bitWriteBase;            // the byte a bit write read, kept for its repeat
+    std::vector<StrayByte> m_strays;                       // bytes the board may have stored unasked
+    void noteStray(std::uint8_t value);                    // the byte about to go is stored unasked
     AccessFault m_accessFault = AccessFault::None;
 
     friend class kolven::ProgramTransfer;

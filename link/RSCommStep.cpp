@@ -156,6 +156,8 @@ void RSComm::regainStep(const ValueTarget* target)
         const bool valueByte = m_stage.stage() == BoardStage::Stage::WriteData && target && at >= target->firstByte &&
                                at < target->firstByte + target->value.count;
         m_hideSent = m_hideReply = valueByte && m_secretWrite;
+        if (!valueByte)
+            noteStray(*next);
         std::int16_t reply = ExchangeByte(*next, false, false);
         m_hideSent = m_hideReply = false;
         if (reply == kNoReply)

@@ -18,7 +18,7 @@ and the bytes on the line are the same. Each run opens the link, does one comman
 the link again.)";
 
 const char* const kMessages =
-    R"(Every message box the window would show is written to standard error as `TITLE: TEXT`, with
+    R"~(Every message box the window would show is written to standard error as `TITLE: TEXT`, with
 its line breaks, and answered without asking: Retry/Cancel with Cancel, Yes/No and
 Yes/No/Cancel with No (Yes with `--yes`), OK with OK. A board that does not answer therefore
 costs the link's full time-out (about 5 seconds) and then ends the command.
@@ -30,11 +30,23 @@ written in part`, or `... the board's replies came late, also when the read was 
 A reply that comes after the link's first time-out (1 s) is never taken as a value: the link
 waits for the replies that are still on their way, gets back in step with the board and makes
 the read (or the write) once more. When standard
-error is a terminal, uploads and downloads show their progress there. Ctrl+C during a transfer
-stops it after the element in progress (an upload then writes no file). Ctrl+C during
-`program download` ends it only until the board is being prepared for the new program; from
-then until the end it is ignored, with a line on standard error saying why (the board would be
-left half-programmed). Ctrl+C during `program upload` stops it; no file is written.)";
+error is a terminal, uploads and downloads show their progress there.
+
+A write whose reply came late can leave one byte the board stored where nothing was to be
+written (the end of that address's page); the link knows which. A data-set download writes
+again what is its own; anything else is named, for example
+`kolvenctl: B1279 may hold 255 after a late reply`, and the run does not end with 0.
+
+SIGINT (Ctrl+C), SIGTERM, SIGHUP and SIGQUIT stop every command the same way: the element in
+progress (a register, a data-set element, a watch sample, a limit-switch call, a record) is
+finished, the link is left in step with the board and the port closed (its exclusive mode
+ends), `kolvenctl: stopped by SIGTERM` (or the signal caught) is the last line on standard
+error and the exit status is 128 + the signal's number. A stopped upload or `program upload`
+writes no file. `program download` is the exception: from the moment the board is being
+prepared for the new program, the first signal lets it finish
+(`kolvenctl: program download in progress; it finishes in about N s`) and a second stops it
+after the current record, the board's ident left cleared ("(incomplete - download again)").
+SIGKILL cannot be caught: docs/stopping-kolvenctl.md says what it leaves and how to recover.)~";
 
 const char* const kExitStatus = R"(- 0 — done.
 - 1 — a communication fault, a refusal by the board (a mode handshake or an echo that came
@@ -42,7 +54,9 @@ const char* const kExitStatus = R"(- 0 — done.
 - 2 — a usage error, or a file that cannot be read or written (a set-up file that is missing,
   truncated or malformed; an output that cannot be created; a program the board cannot take or
   whose image is malformed).
-- 3 — a value refused by the link's own checks ("ENTRY ALERT").)";
+- 3 — a value refused by the link's own checks ("ENTRY ALERT").
+- 128 + N — stopped by signal N: 130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP, 131 for
+  SIGQUIT.)";
 
 const char* const kExamples = R"(Back up the set-up of the machine on port 3 each night:
 ```

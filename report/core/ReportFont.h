@@ -4,7 +4,9 @@
 
 namespace kolven::report {
 
-// A printer font: face name, size in points and style.
+// A printer font: face name, size in points and style. The report asks for
+// "Times"; its pages set that in Liberation Serif, which has the metrics of
+// Times, whatever other Times-like faces the machine has (report/render/ReportTypeface.h).
 struct ReportFont {
     std::string name = "Times";
     double size = 12.0;

@@ -20,6 +20,11 @@ struct ReportContent {
     std::function<std::string()> dateText;
 };
 
+// The report's fonts are all "Times"; every page is set in Liberation Serif
+// (fonts-liberation2, metric-compatible with Times) wherever it is installed, so
+// that lines, columns and page breaks are the same on every machine, whichever
+// other Times-like faces it has; only without it does the system's Times stand in.
+//
 // Prints the chosen sections onto `page`, each starting on a fresh page with the
 // page header and ending with the footer; the header reads "KOLVEN Report: " +
 // `ReportTitle`. With no section chosen nothing is drawn. The caller ends the job.

@@ -1,5 +1,7 @@
 #include "PainterReportPage.h"
 
+#include "ReportTypeface.h"
+
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
@@ -21,9 +23,8 @@ QString qt(const std::string& text)
 
 QFont qtFont(const ReportFont& font)
 {
-    // No style hint: with one, Qt takes the system's generic serif face instead of
-    // the metric-compatible face fontconfig substitutes for the name.
-    QFont f(qt(font.name));
+    // No style hint: with one, Qt takes the system's generic serif face instead of the face named.
+    QFont f(reportFamily(qt(font.name)));
     // Type set letter by letter, without ligatures: the file's text stays searchable
     // ("Blow-off", not a ligature) and widths are plain sums of advances.
     f.setStyleStrategy(QFont::PreferNoShaping);

@@ -10,8 +10,8 @@ class QPagedPaintDevice;
 namespace kolven::report {
 
 // The report's page on a Qt paged device (a printer, a PDF writer, a preview):
-// inches on the device's paint rectangle, fonts matched by the system (a "Times"
-// request gets the nearest serif face fontconfig offers). The painter starts on
+// inches on the device's paint rectangle, "Times" set in Liberation Serif wherever
+// it is installed (reportFamily), other names matched by the system. The painter starts on
 // the first drawing and a new page is only begun when something is drawn on it,
 // so an empty report starts no job and a report never ends with a blank page.
 class PainterReportPage final : public ReportPage {

@@ -9,6 +9,7 @@
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 
+#include <algorithm>
 #include <string>
 
 namespace kolven {
@@ -28,6 +29,8 @@ void ProcessDataSet::start(int kind, int maxDataIndex)
     m_written.clear();
     m_verifyNext = 0;
     m_differences.clear();
+    m_pending.clear();
+    m_unrepaired.clear();
     m_result = Result::Running;
     if (m_elements.empty())
         m_result = Result::Completed;
@@ -53,6 +56,11 @@ bool ProcessDataSet::step()
 
     const bool refused = !transferElement(m_elements[m_next]);
     ++m_next;
+    if (!refused)
+        std::erase_if(m_pending, [&](const RSComm::StrayByte& stray) {
+            return elementHolding(stray.address) == m_next - 1; // written over just now
+        });
+    repairStrays();
 
     if (refused) {
         finish(Result::Failed);
@@ -121,8 +129,53 @@ bool ProcessDataSet::transferElement(int index)
     return !(decoded && decoded->isBit && (value == 0 || value == 1) && m_link.LastReadRefused());
 }
 
+std::optional<std::size_t> ProcessDataSet::elementHolding(std::uint16_t address) const
+{
+    for (std::size_t i = 0; i < m_elements.size(); ++i) {
+        const auto index = static_cast<std::size_t>(m_elements[i]);
+        if (index >= m_dataSet.Addresses.size())
+            continue;
+        const auto decoded = decodeAddress(m_dataSet.Addresses[index]);
+        if (!decoded)
+            continue;
+        const int count = decoded->isBit ? 1 : decoded->byteCount();
+        if (address >= decoded->byte && address < decoded->byte + count)
+            return i;
+    }
+    return std::nullopt;
+}
+
+void ProcessDataSet::repairStrays()
+{
+    // A rewrite may itself meet a late reply; a few rounds, then what is left is reported.
+    for (int round = 0; round < 3 && !m_link.CommError; ++round) {
+        const auto strays = m_link.TakeStrayBytes();
+        if (strays.empty())
+            return;
+        for (const auto& stray : strays) {
+            const auto holder = isUploadKind(m_kind) ? std::nullopt : elementHolding(stray.address);
+            if (!holder) {
+                m_unrepaired.push_back(stray);
+            } else if (*holder >= m_next) {
+                m_pending.push_back(stray);
+            } else {
+                const int index = m_elements[*holder];
+                m_link.RSWrite(m_dataSet.Addresses[static_cast<std::size_t>(index)],
+                               std::to_string(m_dataSet.Values[static_cast<std::size_t>(index)]));
+                if (m_link.LastWriteFailed() || m_link.CommError)
+                    m_unrepaired.push_back(stray);
+            }
+        }
+    }
+    const auto left = m_link.TakeStrayBytes();
+    m_unrepaired.insert(m_unrepaired.end(), left.begin(), left.end());
+}
+
 void ProcessDataSet::finish(Result result)
 {
+    // Stray bytes in elements the transfer did not get to write stay as they are.
+    m_unrepaired.insert(m_unrepaired.end(), m_pending.begin(), m_pending.end());
+    m_pending.clear();
     // A fault present at the end outweighs how the loop ended; a refusal by the
     // board ends it like a fault.
     if (m_link.CommError)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/RSComm.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -7,7 +9,6 @@
 #include <vector>
 
 struct DataSetRecord;
-class RSComm;
 namespace kolven {
 class Prompter;
 }
@@ -68,6 +69,11 @@ public:
     int done() const { return static_cast<int>(m_next); }
     int total() const { return static_cast<int>(m_elements.size()); }
     Result result() const { return m_result; }
+    // Bytes the board may have stored unasked during the transfer (RSComm::TakeStrayBytes)
+    // that it could not put right; known once it has finished. A stray byte in an
+    // element the transfer writes is put right: an element already written is written
+    // again with its value, a later one overwrites it.
+    const std::vector<RSComm::StrayByte>& strayBytes() const { return m_unrepaired; }
     bool finished() const { return m_result != Result::Idle && m_result != Result::Running; }
 
 private:
@@ -75,6 +81,10 @@ private:
     bool verifyStep();
     void finish(Result result);
     void journal(Result result);
+    // Takes the link's stray bytes and puts right those in the elements written.
+    void repairStrays();
+    // The position in m_elements of the element written that holds `address`, if any.
+    std::optional<std::size_t> elementHolding(std::uint16_t address) const;
 
     RSComm& m_link;
     Prompter& m_prompter;
@@ -89,6 +99,8 @@ private:
     std::vector<int> m_written;
     std::size_t m_verifyNext = 0;
     std::vector<Difference> m_differences;
+    std::vector<RSComm::StrayByte> m_pending;    // in elements still to be written
+    std::vector<RSComm::StrayByte> m_unrepaired; // in nothing the transfer writes
 };
 
 } // namespace kolven

@@ -1,6 +1,7 @@
 #include "RecentPlaces.h"
 
 #include "base/SafeFileWrite.h"
+#include "base/UserFolders.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -119,11 +120,8 @@ RecentPlaces& recentPlaces()
 
 std::string userSettingsFile()
 {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        return (fs::path(config) / "KOLVEN" / "KOLVEN.cfg").string();
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return (fs::path(home) / ".config" / "KOLVEN" / "KOLVEN.cfg").string();
-    return {};
+    const std::string folder = userConfigFolder();
+    return folder.empty() ? std::string() : (fs::path(folder) / "KOLVEN.cfg").string();
 }
 
 } // namespace kolven

@@ -7,6 +7,7 @@
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/StrayBytesReport.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -161,6 +162,9 @@ void frmMDIMain::tmrBackgroungUpdate_Timer()
 {
     if (!gRSComm)
         return;
+    // What a write of a view or a dialog may have left after a late reply is told once.
+    if (!gRSComm->Busy() && !m_statusPoll.tickRunning())
+        kolven::reportStrayBytes(*m_prompter, gRSComm->TakeStrayBytes());
     if (m_statusPoll.tick(*gRSComm, *m_prompter))
         sbrMain[0]->setText(QString::fromStdString(m_statusPoll.panelText()));
 }

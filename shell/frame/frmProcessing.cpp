@@ -6,6 +6,7 @@
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
 #include "shell/core/DownloadVerify.h"
+#include "shell/core/StrayBytesReport.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@ constexpr int kBusyRetryInterval = 50;
 
 frmProcessing::frmProcessing(RSComm& link, kolven::Prompter& prompter, DataSetRecord& dataSet, int kind,
                              QWidget* parent)
-    : QDialog(parent), m_link(link), m_transfer(link, prompter, dataSet)
+    : QDialog(parent), m_link(link), m_prompter(prompter), m_transfer(link, prompter, dataSet)
 {
     setObjectName(QStringLiteral("frmProcessing"));
     setWindowTitle(QStringLiteral("KOLVEN"));
@@ -104,6 +105,7 @@ void frmProcessing::ProcessDataSet()
     m_inStep = false;
     if (!more) {
         m_stepTimer.stop();
+        kolven::reportStrayBytes(m_prompter, m_transfer.strayBytes());
         accept();
     }
 }

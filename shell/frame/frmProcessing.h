@@ -34,6 +34,7 @@ private:
     void ProcessDataSet();
 
     RSComm& m_link;
+    kolven::Prompter& m_prompter;
     kolven::ProcessDataSet m_transfer;
     bool m_verifyShown = false;
     QGroupBox* fraProcessing;

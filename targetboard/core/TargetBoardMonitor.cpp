@@ -6,6 +6,7 @@
 #include "base/CodeTextFile.h"
 #include "base/NumericText.h"
 #include "base/ProgramFolder.h"
+#include "link/IncompleteProgram.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
@@ -226,8 +227,10 @@ TargetBoardMonitor::Next TargetBoardMonitor::readIdentByte()
                 return Next::Now;
             }
             const char character = static_cast<char>(static_cast<unsigned char>(*code));
+            if (i == 0)
+                m_boardIncomplete = marksIncompleteProgram(*code);
             m_boardName = i == 0 ? std::string(1, character) : m_boardName + character;
-            m_display.showBoardIdent(IdentPart::Name, m_boardName);
+            m_display.showBoardIdent(IdentPart::Name, m_boardIncomplete ? kIncompleteProgramText : m_boardName);
         } else {
             m_display.showBoardIdent(i == kIdentNameBytes ? IdentPart::Checksum : IdentPart::Revision, value);
         }

@@ -101,6 +101,7 @@ private:
     bool m_codesChanged = false;
     std::array<std::string, 6> m_codes;
     std::string m_boardName;
+    bool m_boardIncomplete = false; // the first ident byte holds no character
 };
 
 } // namespace kolven::targetboard

@@ -200,10 +200,14 @@ std::string differences(const std::vector<std::uint8_t>& before, const std::vect
 
 // A board left in program mode by a download that broke off keeps its outputs
 // off (W110, W120, W170, B166, B167); the complete download switches them on again.
-bool switchedOffInProgramMode(std::size_t address, std::uint8_t value)
+// Such a download also leaves the ident block (B61424..B61433) cleared, as it is
+// before the image goes, where the complete one writes the new ident.
+bool leftByABrokenOffDownload(std::size_t address, std::uint8_t value)
 {
     static const std::size_t kOutputs[] = {110, 111, 120, 121, 166, 167, 170, 171};
-    return value == 0 && std::find(std::begin(kOutputs), std::end(kOutputs), address) != std::end(kOutputs);
+    const bool identCleared = address >= 61424 && address <= 61433;
+    return value == 0 &&
+           (identCleared || std::find(std::begin(kOutputs), std::end(kOutputs), address) != std::end(kOutputs));
 }
 
 class FaultMatrix : public ::testing::TestWithParam<MatrixRow> {};
@@ -281,7 +285,7 @@ TEST_P(FaultMatrix, EndsAsTheRowSays)
         break;
     case Memory::NothingStray:
         for (std::size_t i = 0; i < after.size(); ++i)
-            if (after[i] != before[i] && !(row.job == Job::ProgramDownload && switchedOffInProgramMode(i, after[i]))) {
+            if (after[i] != before[i] && !(row.job == Job::ProgramDownload && leftByABrokenOffDownload(i, after[i]))) {
                 EXPECT_EQ(int(after[i]), int(expected[i])) << "byte " << i << " was " << int(before[i]);
             }
         break;
@@ -330,9 +334,10 @@ const std::string kWatchAll = "++++++";
 // write: W1092's low byte goes as bytes 4..6 (high, low, data), its high byte as 7..9.
 // upload: address high and low bytes from byte 4 on, so 100 is a high byte, 101 a low one.
 // download: address high, low and data bytes from byte 4 on, so 102 is a data byte.
-// program download: 34 replies before the records; record r (from 1) is host bytes
-// 16 + 19 r .. 34 + 19 r and its checksum is reply 34 + r; the ident is written from
-// host byte 491 on; reply 26 is the echo of B8181's high address byte.
+// program download: 64 replies before the records (the ident cleared from reply 26 on);
+// record r (from 1) is host bytes 46 + 19 r .. 64 + 19 r and its checksum is reply
+// 64 + r; the ident is written from host byte 521 on; reply 56 is the echo of
+// B8181's high address byte.
 // program upload: address pairs from byte 24 on, 16 408 host bytes in all.
 // watch: sample s (from 1) is host bytes 12 s - 8 .. 12 s + 3, so byte 30 is in sample 3.
 const MatrixRow kRows[] = {
@@ -398,13 +403,13 @@ const MatrixRow kRows[] = {
         Output::None, "", "", 8),
     row("ProgramDownloadSilentWhileRecordsStream", Job::ProgramDownload, {"fault silent 200"}, {}, 1,
         {kChecksum, kNoAnswer}, Memory::NothingStray, Output::None, "", "", 8),
-    row("ProgramDownloadSilentWhileIdentIsWritten", Job::ProgramDownload, {"fault silent 500"}, {}, 1,
+    row("ProgramDownloadSilentWhileIdentIsWritten", Job::ProgramDownload, {"fault silent 530"}, {}, 1,
         {kNoAnswer, kIdentNotSent}, Memory::NothingStray, Output::None, "", "", 10),
     row("ProgramDownloadChecksumWrong", Job::ProgramDownload, {"fault checksum 3"}, {}, 1, {kChecksum},
         Memory::NothingStray, Output::None),
-    row("ProgramDownloadEchoWrongOnce", Job::ProgramDownload, {"fault echo 1 26"}, {}, 0, {}, Memory::AsWithoutFault,
+    row("ProgramDownloadEchoWrongOnce", Job::ProgramDownload, {"fault echo 1 56"}, {}, 0, {}, Memory::AsWithoutFault,
         Output::None),
-    row("ProgramDownloadEchoWrongTwice", Job::ProgramDownload, {"fault echo 2 26"}, {}, 0, {}, Memory::AsWithoutFault,
+    row("ProgramDownloadEchoWrongTwice", Job::ProgramDownload, {"fault echo 2 56"}, {}, 0, {}, Memory::AsWithoutFault,
         Output::None),
     row("ProgramDownloadIdentRefusedOnce", Job::ProgramDownload, {"fault refuse B61425 1"}, {}, 0, {},
         Memory::AsWithoutFault, Output::None),
@@ -412,9 +417,9 @@ const MatrixRow kRows[] = {
         {kIdentNotSent, "Program Download: Program Download Not Complete!",
          "kolvenctl: program download: " + kRefusedTwice},
         Memory::NothingStray, Output::None),
-    row("ProgramDownloadChecksumHeld900ms", Job::ProgramDownload, {"fault delay 900 37"}, {}, 0, {},
+    row("ProgramDownloadChecksumHeld900ms", Job::ProgramDownload, {"fault delay 900 67"}, {}, 0, {},
         Memory::AsWithoutFault, Output::None, "", "", 6),
-    row("ProgramDownloadChecksumHeld1100ms", Job::ProgramDownload, {"fault delay 1100 37"}, {}, 1, {kChecksum},
+    row("ProgramDownloadChecksumHeld1100ms", Job::ProgramDownload, {"fault delay 1100 67"}, {}, 1, {kChecksum},
         Memory::NothingStray, Output::None),
     row("ProgramDownloadUnplugReplug", Job::ProgramDownload, {"fault silent 200"}, kReplug, 1, {kLost},
         Memory::NothingStray, Output::None),

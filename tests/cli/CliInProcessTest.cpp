@@ -61,7 +61,9 @@ TEST_F(CliInProcess, SilentBoardIsACommunicationFault)
 
     auto s = kolvenctl({"status"});
     EXPECT_EQ(s.status, 1);
-    EXPECT_EQ(s.out, "System Message:  Comm Fault with K6290\nSet-up Program is Currently OFFLINE\n");
+    EXPECT_EQ(s.out, "") << "no status of a poll that was not made";
+    EXPECT_NE(s.err.find("kolvenctl: not on line: communication fault with the target board\n"), std::string::npos)
+        << s.err;
 }
 
 TEST_F(CliInProcess, BoardThatRefusesTheHandshakeIsAFault)
@@ -97,7 +99,7 @@ TEST_F(CliInProcess, StatusWithARefusedReadIsAFault)
     tamper.spoilReplies({4});
     auto r = kolvenctl({"status"}, tamper);
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.out, "System Message:  Comm Fault with K6290\nSet-up Program is Currently OFFLINE\n");
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "kolvenctl: status: a read of the poll was refused by the board or its replies came late\n");
 }
 
@@ -117,6 +119,31 @@ private:
     int m_left;
 };
 
+// The cable pulled in the poll, at the fault code's read or at the alarm word's, with
+// a fault and alarms set: no status at all (a failed read would give "All Faults
+// Normal"), the reason, exit status 1; as JSON, off line with the reason.
+TEST_F(CliInProcess, StatusOfAPollCutShortIsNoStatus)
+{
+    rig.memory.setByte(8176, 0);
+    rig.memory.setWord(98, 5);
+    // The probe and the read handshake are three host bytes, B8176's address two more.
+    for (const int bytes : {3, 4, 5, 6}) {
+        SCOPED_TRACE(bytes);
+        UnplugAfter text{rig.port, bytes};
+        auto r = kolvenctl({"status"}, text);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "kolvenctl: status: the line was lost: the port hung up or is not open\n");
+        UnplugAfter json{rig.port, bytes};
+        auto j = kolvenctl({"status", "--format", "jsonl"}, json);
+        EXPECT_EQ(j.status, 1);
+        EXPECT_EQ(j.out, "{\"online\":false,\"reason\":\"the line was lost: the port hung up or is not open\"}\n");
+    }
+    auto whole = kolvenctl({"status"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(linesOf(whole.out).at(0), "System Message:  Alarm(s) Active in K6290");
+}
+
 TEST_F(CliInProcess, EveryFailedAccessSaysWhy)
 {
     // The probe and the read handshake go through, then the line hangs up.
@@ -131,7 +158,7 @@ TEST_F(CliInProcess, EveryFailedAccessSaysWhy)
     rig.protocol.faults().replyDelayMs = 1100;
     auto s = kolvenctl({"status"});
     EXPECT_EQ(s.status, 1);
-    EXPECT_EQ(s.out, "System Message:  Comm Fault with K6290\nSet-up Program is Currently OFFLINE\n");
+    EXPECT_EQ(s.out, "");
     EXPECT_NE(s.err.find("WARNING - Communication Error!: Cannot Set PLC Mode Within Target Board.\n"
                          "kolvenctl: status: communication fault with the target board\n"),
               std::string::npos)

@@ -76,16 +76,30 @@ TEST_F(CliInStep, WriteWithASpoiledEchoOrAHeldReplyIsDoneWithoutAStrayByte)
 }
 
 // The one case that still stores a stray byte: held at the high address byte, the
-// resent 0xFF has become the low address byte, and the board stores whatever comes next.
-TEST_F(CliInStep, WriteWithTheHighAddressReplyHeldStoresOnlyAtTheEndOfItsPage)
+// resent 0xFF has become the low address byte, and the board stores whatever comes
+// next. The link knows which byte: it is reported, and the run does not end with 0.
+TEST_F(CliInStep, WriteWithTheHighAddressReplyHeldStoresOnlyAtTheEndOfItsPageAndSaysSo)
 {
     ASSERT_EQ(board.control("fault delay 1100 4"), "ok");
     auto r = kolvenctl({"write", "W1092", "700"});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "kolvenctl: B1279 may hold 255 after a late reply\n");
     auto expected = kStart;
     expected["W1092"] = "700";
     expected["B1279"] = "255";
     EXPECT_EQ(watched(), expected);
+}
+
+// A set-up download whose first element's high address echo comes late: the stray
+// byte lies in the shift data, which the download does not write, so it is reported.
+TEST_F(CliInStep, DownloadReportsAStrayByteOutsideItsElements)
+{
+    ASSERT_EQ(kolvenctl({"upload", "setup", "--out", folder.file("setup.sdt")}).status, 0);
+    ASSERT_EQ(board.control("fault delay 1100 4"), "ok");
+    auto r = kolvenctl({"--yes", "download", "setup", folder.file("setup.sdt")});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("kolvenctl: B1023 may hold 255 after a late reply\n"), std::string::npos) << r.err;
+    EXPECT_EQ(board.get("B1023"), "255");
 }
 
 TEST_F(CliInStep, EveryReplyLateIsAFailureWithItsReason)

@@ -161,8 +161,8 @@ TEST(CliProgramOptions, NeedADirectionAndAFile)
 }
 
 // Over a pty against kolven-board with line timing: Ctrl+C while the records stream
-// is ignored, with a word why, and the download completes.
-TEST(CliProgramOverPty, CtrlCWhileRecordsStreamIsIgnored)
+// lets the download complete, with a word how long it takes, and then ends the run.
+TEST(CliProgramOverPty, CtrlCWhileRecordsStreamLetsTheDownloadFinish)
 {
     TempFolder folder;
     BoardProcess board{{"--baud", "19200", "--trace"}};
@@ -187,12 +187,9 @@ TEST(CliProgramOverPty, CtrlCWhileRecordsStreamIsIgnored)
                             });
                         });
     interrupter.join();
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("kolvenctl: Ctrl+C ignored: the program is going into the board, which would be left "
-                         "half-programmed\n"),
-              std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("Program Download Complete!"), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, 128 + SIGINT) << r.err;
+    EXPECT_NE(r.err.find("kolvenctl: program download in progress; it finishes in about "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Program Download Complete!\nkolvenctl: stopped by SIGINT\n"), std::string::npos) << r.err;
     EXPECT_EQ(board.get("B" + std::to_string(0x4000 + 16 * 119 + 15)), std::to_string(imageRecordBytes(119)[15]));
     EXPECT_EQ(board.get("B61424"), "65");
 }

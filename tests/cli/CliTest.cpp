@@ -350,8 +350,9 @@ TEST(CliInterrupt, CtrlCCancelsAnUploadAndWritesNoFile)
             });
         });
     interrupter.join();
-    EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.err, "kolvenctl: upload cancelled; " + folder.file("x.sdt") + " not written\n");
+    EXPECT_EQ(r.status, 128 + SIGINT) << r.err;
+    EXPECT_EQ(r.err,
+              "kolvenctl: upload cancelled; " + folder.file("x.sdt") + " not written\nkolvenctl: stopped by SIGINT\n");
     EXPECT_FALSE(std::filesystem::exists(folder.file("x.sdt")));
 }
 

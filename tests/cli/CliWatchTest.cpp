@@ -262,8 +262,7 @@ TEST_F(WatchInProcess, ReadAndStatusAsJsonLines)
     ASSERT_EQ(spy.lines.size(), 3u);
     EXPECT_EQ(spy.lines[0], "{\"W98\":4660,\"B120.3\":0}");
     EXPECT_EQ(spy.lines[1], "{\"W98\":null}");
-    EXPECT_EQ(spy.lines[2], "{\"status\":\"System Message:  Comm Fault with K6290\",\"message\":\"Set-up Program is "
-                            "Currently OFFLINE\",\"online\":false}");
+    EXPECT_EQ(spy.lines[2], "{\"online\":false,\"reason\":\"communication fault with the target board\"}");
 }
 
 TEST(CliOutputFormat, JsonLinesParseAndCarryTheirValues)

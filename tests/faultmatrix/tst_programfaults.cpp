@@ -83,7 +83,7 @@ private slots:
             << 0;
         QTest::newRow("wrong echo twice at ident write")
             << Fault::WrongEchoTwice << Where::IdentWrite << QStringList{kNoIdent, kNotComplete} << false << kRecords
-            << 1; // the board took the first ident byte both times before its echo went wrong
+            << 1; // the board took the first ident byte written (the second character) both times
         QTest::newRow("hang-up at ident write")
             << Fault::HangUp << Where::IdentWrite << QStringList{kNoIdent, kNotComplete} << false << kRecords << 0;
     }
@@ -150,6 +150,9 @@ private slots:
 
         Memory expected = before;
         if (recordsStored >= 0) {
+            // Once the board is touched its ident is cleared, before anything else.
+            for (int i = 0; i < 10; ++i)
+                expected[static_cast<std::size_t>(kIdent + i)] = 0;
             expected[8181] = 86;
             expected[8176] = 0;
         }
@@ -158,9 +161,11 @@ private slots:
             for (std::size_t i = 0; i < bytes.size(); ++i)
                 expected[0x4000 + 16 * static_cast<std::size_t>(r) + i] = bytes[i];
         }
+        // Written after the image, the first character last.
         const std::uint8_t ident[10] = {'A', 'B', '1', 0, 0, 0, 0, 0, 0x3C, 5};
-        for (int i = 0; i < identBytes; ++i)
-            expected[static_cast<std::size_t>(kIdent + i)] = ident[i];
+        const int order[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+        for (int n = 0; n < identBytes; ++n)
+            expected[static_cast<std::size_t>(kIdent + order[n])] = ident[order[n]];
         QCOMPARE(memoryChanges(before, h->memory.bytes()), memoryChanges(before, expected));
 
         // The cable put back (and the board reset): the next switch to on line finds the board.

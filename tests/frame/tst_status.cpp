@@ -65,6 +65,21 @@ private slots:
         QVERIFY(h->prompter.prompts.empty());
     }
 
+    // A write whose high address echo came late left a stray byte: the next tick tells it, once.
+    void strayByteIsToldOnce()
+    {
+        h->goOnline();
+        h->protocol.faults().holdReplyAt = 3; // after the write handshake: W1092's high address byte
+        h->protocol.faults().holdReplyMs = 1100;
+        gRSComm->RSWrite("W1092", "700");
+        h->frame->tmrBackgroungUpdate_Timer();
+        h->frame->tmrBackgroungUpdate_Timer();
+        QCOMPARE(h->prompter.count("KOLVEN"), 1);
+        QCOMPARE(h->prompter.prompts.front().text, std::string("B1279 may hold 255 after a late reply"));
+        QCOMPARE(h->memory.byte(1279), 255);
+        QCOMPARE(h->memory.word(1092), 700);
+    }
+
     void longFaultAlertsOnce()
     {
         h->memory.setByte(8176, 3);

@@ -184,4 +184,32 @@ TEST(BoardProgram, HelpAndBadArguments)
     EXPECT_EQ(runBoard({"--link", folder.path()}).status, 1) << "a folder is no link to replace";
 }
 
+// A state the board could not read or could not save is refused before the line is
+// opened: a FIFO (which would hang the start), a folder, a file in a missing folder
+// (whose memory would be lost at exit).
+TEST(BoardProgram, StateThatCannotServeIsRefusedAtStart)
+{
+    TempFolder folder;
+    const std::string fifo = folder.file("board.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {fifo, "kolven-board: Not a regular file: " + fifo + "\n"},
+        {folder.path(), "kolven-board: Not a regular file: " + folder.path() + "\n"},
+        {folder.file("gone/board.state"),
+         "kolven-board: No folder for the state file " + folder.file("gone") + ": No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto start = Clock::now();
+        auto r = runBoard({"--state", c.path, "--link", folder.file("line")});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "") << "no line announced";
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    }
+}
+
 } // namespace

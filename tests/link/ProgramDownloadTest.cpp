@@ -23,20 +23,28 @@ std::string identReads(const std::vector<std::string>& replies)
     return out;
 }
 
-std::string identWrites(const std::vector<std::string>& values)
+// The writes of the ident block's bytes (values by byte, 61424 first) in `order`.
+std::string identWrites(const std::vector<std::string>& values, const std::vector<int>& order)
 {
-    std::string out = ">FF <55 >02 <55";
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    std::string out;
+    for (int i : order) {
         const std::string lo = std::string("F") + "0123456789"[i];
-        out += " >EF <EF >" + lo + " <" + lo + " >" + values[i] + " <" + values[i];
+        const std::string& value = values[static_cast<std::size_t>(i)];
+        out += " >EF <EF >" + lo + " <" + lo + " >" + value + " <" + value;
     }
     return out;
 }
 
+// The ident is cleared first, before the image, and written last, its first character at the very end.
+const std::vector<int> kClearOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+const std::vector<int> kWriteOrder = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+
 const std::string kTwoRecords = ":03400000AABBCC00\r\n:024010000304A3\r\n:00000001FF\r\n";
-const std::string kPreparation = ">FF <55 >02 <55 >1F <1F >F5 <F5 >56 <56 >1F <1F >F0 <F0 >00 <00 >FF <55";
+const std::string kPreparation = ">FF <55 >02 <55" + identWrites(std::vector<std::string>(10, "00"), kClearOrder) +
+                                 " >1F <1F >F5 <F5 >56 <56 >1F <1F >F0 <F0 >00 <00 >FF <55";
 const std::string kEnterProgramMode = ">FF <55 >03 <55";
-const std::string kAb1Ident = identWrites({"41", "42", "31", "00", "00", "00", "00", "00", "3C", "05"});
+const std::string kAb1Ident =
+    ">FF <55 >02 <55" + identWrites({"41", "42", "31", "00", "00", "00", "00", "00", "3C", "05"}, kWriteOrder);
 
 class Download : public ::testing::Test {
 protected:
@@ -131,6 +139,46 @@ TEST_F(Download, ConfirmationShowsDiskAndBoardSideBySide)
                         "Do You Wish to Continue?\r\n");
 }
 
+// A board whose first ident byte holds no character (a download that ended before
+// its ident was written leaves it so) is said to hold an incomplete program, not
+// the rest of an old ident such as "LOWOFF".
+TEST_F(Download, ConfirmationSaysWhenTheBoardsProgramIsIncomplete)
+{
+    const std::string cleared = std::string(1, '\0') + "LOWOFF";
+    for (std::size_t i = 0; i < cleared.size(); ++i)
+        rig.memory.setByte(static_cast<std::uint16_t>(61424 + i), static_cast<std::uint8_t>(cleared[i]));
+    choose(withImage(kTwoRecords));
+    EXPECT_EQ(run(), Outcome::Declined);
+    ASSERT_FALSE(rig.prompter.prompts.empty());
+    EXPECT_NE(rig.prompter.prompts[0].text.find("Program currently loaded in module:\r\n"
+                                                "  Program Ident: \t\t(incomplete - download again)\r\n"),
+              std::string::npos)
+        << rig.prompter.prompts[0].text;
+}
+
+// Halted on request after a record: the board leaves program mode at once, the
+// records after it are not sent and the ident stays cleared.
+TEST_F(Download, HaltAfterARecordLeavesTheIdentCleared)
+{
+    choose(withImage(hexImage(0x4000, 4)));
+    rig.prompter.answerNext(Answer::Yes);
+    ProgramDownload download(rig.link);
+    while (download.recordsDone() < 1 && download.step())
+        rig.clock.sleepUntil(download.nextTurn());
+    download.haltAfterRecord();
+    download.runToEnd(rig.clock);
+    EXPECT_EQ(download.outcome(), Outcome::Halted);
+    EXPECT_EQ(rig.protocol.downloadRecords(), 2);
+    EXPECT_FALSE(rig.protocol.inDownloadMode());
+    EXPECT_EQ(rig.prompter.prompts.back().text, "Program Download Not Complete!");
+    EXPECT_EQ(rig.prompter.prompts.back().icon, Icon::Critical);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(rig.memory.byte(static_cast<std::uint16_t>(61424 + i)), 0) << i;
+    EXPECT_EQ(rig.log().substr(rig.log().size() - 7), ">FF <55") << "program mode left last";
+    EXPECT_FALSE(rig.link.OnlineMode);
+    EXPECT_FALSE(rig.link.ValidProgram());
+}
+
 TEST_F(Download, NoOrCancelSendsNothingAfterTheIdentReads)
 {
     choose(withImage(kTwoRecords));
@@ -184,7 +232,14 @@ TEST_F(Download, WrongChecksumOnRecordTwoStopsThere)
     EXPECT_EQ(rig.prompter.prompts.back().icon, Icon::Exclamation);
     EXPECT_EQ(rig.protocol.downloadRecords(), 2);
     EXPECT_TRUE(rig.protocol.inDownloadMode()); // the board is left half-programmed
-    EXPECT_TRUE(rig.writesSince(mark) == (std::vector<int>{8181, 8176}));
+    std::vector<int> cleared;
+    for (int i = 0; i < 10; ++i)
+        cleared.push_back(61424 + i);
+    cleared.insert(cleared.end(), {8181, 8176});
+    EXPECT_EQ(rig.writesSince(mark), cleared);
+    // Under the half-new image the board holds no ident that claims a whole program.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(rig.memory.byte(static_cast<std::uint16_t>(61424 + i)), 0) << i;
     EXPECT_FALSE(rig.link.OnlineMode);
     EXPECT_FALSE(rig.link.ValidProgram());
 }
@@ -218,9 +273,13 @@ TEST_F(Download, IdentByteRefusedInBothAttemptsIsNotComplete)
     ASSERT_GE(prompts.size(), 2u);
     EXPECT_EQ(prompts[prompts.size() - 2].text, "Could Not Send Program Ident and Revision to PLC!");
     EXPECT_EQ(prompts.back().text, "Program Download Not Complete!");
-    EXPECT_EQ(rig.memory.byte(61424), 'A');
+    // The refusal came at the clearing: the old ident is cleared up to the byte refused,
+    // its first byte among them, and the image never went.
+    EXPECT_EQ(rig.memory.byte(61424), 0);
     EXPECT_EQ(rig.memory.byte(61425), 'L'); // the old ident's second letter
     EXPECT_EQ(rig.memory.byte(61426), 'D'); // nothing written after the refusal
+    EXPECT_FALSE(rig.protocol.inDownloadMode());
+    EXPECT_EQ(rig.protocol.downloadRecords(), 0);
     EXPECT_FALSE(rig.link.OnlineMode);
 }
 
@@ -310,8 +369,9 @@ TEST_F(Download, ConfigurationDigitsTwoSevenOneWriteFiveSevenFive)
     const auto mark = rig.mark();
     EXPECT_EQ(run(), Outcome::Completed);
     const auto writes = rig.writesSince(mark);
-    ASSERT_GE(writes.size(), 5u);
-    EXPECT_EQ(std::vector<int>(writes.begin(), writes.begin() + 5), (std::vector<int>{8181, 8176, 8188, 8189, 8190}));
+    ASSERT_GE(writes.size(), 15u);
+    EXPECT_EQ(std::vector<int>(writes.begin() + 10, writes.begin() + 15),
+              (std::vector<int>{8181, 8176, 8188, 8189, 8190}));
     EXPECT_EQ(rig.memory.byte(8188), 5);
     EXPECT_EQ(rig.memory.byte(8189), 7);
     EXPECT_EQ(rig.memory.byte(8190), 5);

@@ -40,6 +40,37 @@ void plant(Planted what, const std::string& path)
 
 class UnreadableSupportFile : public ::testing::TestWithParam<Planted> {};
 
+// A settings file behind a symbolic link is never replaced through it: not a large
+// file it cannot read, not an empty one, not a link to nothing (which would create
+// its target).
+TEST(SettingsBehindALink, IsNeverWrittenThrough)
+{
+    LinkRig bench;
+    const std::string settings = bench.link.CommSettingsFile();
+    std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
+    const std::string large = bench.folder.file("large.dat");
+    ASSERT_FALSE(kolven::writeTextFile(large, std::string(kolven::kMaxTextFileSize + 10, 'x')));
+    const std::string empty = bench.folder.file("empty.dat");
+    ASSERT_FALSE(kolven::writeTextFile(empty, ""));
+    const std::string nothing = bench.folder.file("nothing.dat");
+    for (const auto& target : {large, empty, nothing}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(settings);
+        std::filesystem::create_symlink(target, settings);
+        bench.prompter.answerNext(Answer::Cancel);
+        bench.link.OpenRSComm(bench.port);
+        EXPECT_TRUE(bench.link.OnlineMode);
+        EXPECT_EQ(bench.port.portNumber(), 1);
+        EXPECT_EQ(bench.prompter.prompts.size(), target == empty ? 0u : 1u);
+        bench.prompter.prompts.clear();
+        EXPECT_EQ(std::filesystem::read_symlink(settings), target);
+        bench.link.CloseRSComm();
+    }
+    EXPECT_EQ(std::filesystem::file_size(large), kolven::kMaxTextFileSize + 10);
+    EXPECT_EQ(std::filesystem::file_size(empty), 0u);
+    EXPECT_FALSE(std::filesystem::exists(nothing));
+}
+
 // Each support text file: refused at once, reported as the link reports a file
 // it cannot read.
 TEST_P(UnreadableSupportFile, IsRefusedWithoutWaitingAndReportedAsUnreadable)
@@ -52,7 +83,22 @@ TEST_P(UnreadableSupportFile, IsRefusedWithoutWaitingAndReportedAsUnreadable)
         ASSERT_EQ(bench.prompter.prompts.size(), 1u);
         EXPECT_EQ(bench.prompter.prompts[0].title, "RSComm InitializeRSComm");
         EXPECT_NE(bench.prompter.prompts[0].text.find("RSPort.cfg"), std::string::npos);
-        EXPECT_FALSE(bench.port.isOpen());
+        // The file is the user's: kept as it is, and the link runs on the defaults.
+        EXPECT_NE(bench.prompter.prompts[0].text.find(
+                      "\r\n\r\nThe file is kept as it is; port 1 at 9600 baud is used until it can be read."),
+                  std::string::npos);
+        EXPECT_TRUE(bench.port.isOpen());
+        EXPECT_EQ(bench.port.portNumber(), 1);
+        EXPECT_EQ(bench.port.settings(), "9600,n,8,1");
+        std::error_code ec;
+        const auto status = std::filesystem::symlink_status(bench.link.CommSettingsFile(), ec);
+        if (GetParam() == Planted::TooLarge) {
+            EXPECT_EQ(std::filesystem::file_size(bench.link.CommSettingsFile()), kolven::kMaxTextFileSize + 1);
+        } else {
+            EXPECT_EQ(std::filesystem::is_symlink(status), GetParam() == Planted::LinkToZero);
+            EXPECT_EQ(std::filesystem::is_fifo(std::filesystem::status(bench.link.CommSettingsFile(), ec)),
+                      GetParam() == Planted::Fifo);
+        }
     }
     {
         LinkRig bench;

@@ -4,7 +4,11 @@
 
 #include "shell/core/DataSet.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -249,6 +253,33 @@ private slots:
         QVERIFY(lifetime);
         QCOMPARE(lifetime->words.back().text, QStringLiteral("-2,147,483,648"));
         QVERIFY(std::abs(lifetime->xMax() - pageX(4.0)) < kTolerance);
+    }
+
+    // The report's "Times" is Liberation Serif, also where ghostscript's Times-like
+    // face (Nimbus Roman, fonts-urw-base35) is installed, which fontconfig would give
+    // for the name: the positions above hold on every machine.
+    void setInLiberationSerifBesideOtherTimesFaces()
+    {
+        const QStringList families = QFontDatabase::families();
+        QVERIFY2(std::any_of(families.begin(), families.end(),
+                             [](const QString& f) { return f.startsWith(QLatin1String("Nimbus Roman")); }),
+                 "fonts-urw-base35 is needed (scripts/deps installs it): the test proves the report does not "
+                 "change with it");
+        const QString path = dir.filePath(QStringLiteral("fonts.pdf"));
+        QVERIFY(renderTestPdf(path, "[unnamed]", testContent(factoryValues(), true, true)).ok);
+        QProcess pdffonts;
+        pdffonts.start(QStringLiteral("pdffonts"), {path});
+        QVERIFY(pdffonts.waitForFinished(30000));
+        QCOMPARE(pdffonts.exitCode(), 0);
+        QStringList faces;
+        const QStringList lines = QString::fromUtf8(pdffonts.readAllStandardOutput()).split(QLatin1Char('\n'));
+        for (const QString& line : lines.mid(2)) {
+            const QString name = line.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('+'), -1);
+            if (!name.isEmpty() && !faces.contains(name))
+                faces << name;
+        }
+        faces.sort();
+        QCOMPARE(faces, (QStringList{"LiberationSerif", "LiberationSerif-Bold"}));
     }
 };
 

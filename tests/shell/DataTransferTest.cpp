@@ -6,6 +6,9 @@
 #include "tests/support/TestPorts.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <map>
 
 namespace kolven::test {
 namespace {
@@ -121,6 +124,62 @@ TEST_F(TransferTest, UploadAllThenDownloadAllRestoresTheBoard)
     EXPECT_EQ(run(kDownloadAll), ProcessDataSet::Result::Completed);
     EXPECT_TRUE(memory.bytes() == before);
     EXPECT_TRUE(prompter.prompts.empty());
+}
+
+// A reply held past the time-out at every reply of a download: the byte that brings
+// the board back in step may land where nothing was to be written. A stray byte in an
+// element of the download is put right (written again, or overwritten by its own
+// element later); every other one is in strayBytes(). So the board ends as after a
+// clean download except for the bytes reported, each holding what the report says.
+TEST(TransferStrays, EveryByteABackInStepLeftIsPutRightOrReported)
+{
+    for (const int kind : {kDownloadSetup, kDownloadAll}) {
+        SCOPED_TRACE(kind);
+        auto values = factoryDataSet("KOLVEN_R2.1.3");
+        for (int i = 0; i <= 137; ++i)
+            values.Values[static_cast<std::size_t>(i)] = (i * 37 + 11) % 250;
+        std::vector<std::uint8_t> clean;
+        {
+            LinkRig rig;
+            ASSERT_TRUE(rig.goOnline());
+            ProcessDataSet transfer(rig.link, rig.prompter, values);
+            transfer.start(kind, kMaxDataIndex);
+            while (transfer.step()) {
+            }
+            ASSERT_EQ(transfer.result(), ProcessDataSet::Result::Completed);
+            clean.assign(rig.memory.bytes().begin(), rig.memory.bytes().end());
+        }
+        int reported = 0;
+        for (int position = 1;; ++position) {
+            LinkRig rig;
+            ASSERT_TRUE(rig.goOnline());
+            rig.protocol.faults().holdReplyAt = position;
+            rig.protocol.faults().holdReplyMs = 1100;
+            ProcessDataSet transfer(rig.link, rig.prompter, values);
+            transfer.start(kind, kMaxDataIndex);
+            while (transfer.step()) {
+            }
+            if (rig.protocol.stats().faultsInjected == 0)
+                break; // past the last reply
+            SCOPED_TRACE(position);
+            EXPECT_EQ(transfer.result(), ProcessDataSet::Result::Completed);
+            std::map<std::uint16_t, std::uint8_t> strays;
+            for (const auto& stray : transfer.strayBytes())
+                strays[stray.address] = stray.value;
+            reported += static_cast<int>(strays.size());
+            for (std::size_t a = 0; a < clean.size(); ++a) {
+                const auto address = static_cast<std::uint16_t>(a);
+                if (auto it = strays.find(address); it != strays.end()) {
+                    EXPECT_EQ(rig.memory.byte(address), it->second) << "byte " << a << " as reported";
+                } else {
+                    EXPECT_EQ(int(rig.memory.byte(address)), int(clean[a])) << "byte " << a << " unreported";
+                }
+            }
+        }
+        if (std::getenv("KOLVEN_POSITION_TABLE"))
+            std::cout << (kind == kDownloadSetup ? "download setup" : "download all") << ": " << reported
+                      << " stray bytes reported" << std::endl;
+    }
 }
 
 TEST_F(TransferTest, CancelStopsAfterTheElementInProgress)

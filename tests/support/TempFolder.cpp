@@ -1,5 +1,6 @@
 #include "TempFolder.h"
 
+#include "TemporaryFolderSystem.h"
 #include "TextFiles.h"
 
 #include <cstdlib>
@@ -10,10 +11,7 @@ namespace kolven::test {
 
 TempFolder::TempFolder()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kolven-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary folder");
-    m_path = pattern;
+    m_path = makeTemporaryFolder((std::filesystem::temp_directory_path() / "kolven-test-").string());
 }
 
 TempFolder::~TempFolder()

@@ -460,6 +460,18 @@ private slots:
         QCOMPARE(m_dialog->lblRevIdentInPLC[0]->text(), QStringLiteral("AB1"));
     }
 
+    // A first ident byte without a character (a download that did not finish leaves it
+    // cleared) is no program name: the rest of an old ident is not shown.
+    void clearedIdentReadsAsAnIncompleteProgram()
+    {
+        const char name[8] = {0, 'L', 'O', 'W', 'O', 'F', 'F', 0};
+        for (std::uint16_t i = 0; i < 8; ++i)
+            m_board->memory.setByte(static_cast<std::uint16_t>(61424 + i), static_cast<std::uint8_t>(name[i]));
+        open('D');
+        QVERIFY(firstPassDone());
+        QCOMPARE(m_dialog->lblRevIdentInPLC[0]->text(), QStringLiteral("(incomplete - download again)"));
+    }
+
     void noImageGivesNoRevDateAndABadRevisionNoWindow()
     {
         open('D');

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "SerialPort.h"
+#include "base/UniqueHandle.h"
+
+#include <string>
+
+namespace kolven {
+
+// The serial line on a Windows COM port: 8N1, no flow control. Waits for a reply in
+// ReadFile with the deadline's remaining time as its time-out; a lost device (an
+// adapter pulled out) closes the port as a hang-up.
+class Win32SerialPort final : public SerialPort {
+public:
+    Win32SerialPort() = default;
+    ~Win32SerialPort() override;
+    Win32SerialPort(const Win32SerialPort&) = delete;
+    Win32SerialPort& operator=(const Win32SerialPort&) = delete;
+
+    void setPortNumber(int number) override { m_port = number; }
+    int portNumber() const override { return m_port; }
+    void setSettings(const std::string& settings) override { m_settings = settings; }
+    std::string settings() const override { return m_settings; }
+
+    // Opens this device ("COM5", "\\.\COM5") instead of the one the port number maps
+    // to; an empty path goes back to the port-number mapping.
+    void setDevicePath(const std::string& path) { m_devicePath = path; }
+    // The device open() uses, in the form CreateFileW takes ("\\.\COM5").
+    std::string devicePath() const;
+
+    std::optional<PortError> open() override;
+    void close() override;
+    bool isOpen() const override { return m_handle.valid(); }
+    void flushInput() override;
+    int bytesWaiting() override;
+    bool writeByte(std::uint8_t value) override;
+    std::optional<std::uint8_t> readByte(const Deadline& deadline) override;
+
+    // True when the port was last closed by a hang-up rather than by close().
+    bool hungUp() const { return m_hungUp; }
+
+private:
+    void hangUp();
+    // Ends the port when `error` says the device is gone; true when it did.
+    bool hangUpIfLost(unsigned long error);
+    bool setReadTimeout(unsigned long milliseconds);
+
+    int m_port = 1;
+    std::string m_settings = "9600,n,8,1";
+    std::string m_devicePath;
+    UniqueHandle m_handle;
+    unsigned long m_readTimeout = 0;
+    bool m_readTimeoutSet = false;
+    bool m_hungUp = false;
+};
+
+// "COM5" and "com5" as "\\.\COM5", which also reaches COM10 and above; other names unchanged.
+std::string win32DeviceName(const std::string& name);
+
+// Why opening `path` failed with the Windows error `error`, told apart for the user.
+PortError describeWin32OpenError(unsigned long error, const std::string& path);
+
+} // namespace kolven
