@@ -6,9 +6,9 @@
 #include "base/LocalTime.h"
 #include "base/ProgramFolder.h"
 #include "base/TextFile.h"
+#include "base/UserFolders.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -79,11 +79,8 @@ std::string journalFolder()
         if (!first.empty())
             return first;
     }
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-        return (fs::path(data) / "KOLVEN").string();
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return (fs::path(home) / ".local" / "share" / "KOLVEN").string();
-    return programFolder();
+    const std::string own = userDataFolder();
+    return own.empty() ? programFolder() : own;
 }
 
 std::string journalPortText(int portNumber, const std::string& settings)

@@ -53,8 +53,8 @@ std::string journalTime(std::chrono::system_clock::time_point at);
 
 // The folder the journal lives in: the folder named on the first line of the
 // program folder's "Support/Journal.cfg" when it names one (a system-wide folder
-// shared by all users), else the per-user data folder ($XDG_DATA_HOME/KOLVEN or
-// $HOME/.local/share/KOLVEN), else the program folder.
+// shared by all users), else the per-user data folder (kolven::userDataFolder),
+// else the program folder.
 std::string journalFolder();
 
 // The port as the journal names it: "port 1, 9600,n,8,1".
