@@ -45,6 +45,7 @@ int main(int argc, char** argv)
     kolven::FrameServices services;
     services.report = &report;
     services.targetBoard = kolven::targetboard::openTargetBoard;
+    services.linkThread = true;
     frmMDIMain frame(kolvenViews(), std::move(services));
     frame.show();
     return app.exec();

@@ -1,5 +1,7 @@
 #include "AccessReport.h"
 
+#include "link/RSComm.h"
+
 namespace kolven::cli {
 
 std::string accessFailure(const RSComm& link, AccessKind kind, bool faultBefore)

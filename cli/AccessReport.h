@@ -1,8 +1,8 @@
 #pragma once
 
-#include "link/RSComm.h"
-
 #include <string>
+
+class RSComm;
 
 namespace kolven::cli {
 

@@ -58,6 +58,51 @@ seconds); what the first failure meets is written to standard error as for `read
 again, `kolvenctl: the board answers again`. It runs until a stop signal (Ctrl+C) or, with `--count`, N
 samples. Exit status 0 when the last sample read every address, 1 when it did not.)";
 
+const char* const kPublishManual =
+    R"(Reads the tags every SECONDS (default 1) as `watch` reads its addresses and publishes each
+sample to the MQTT broker as one JSON message on `kolven/NAME/sample`:
+```
+{"time":"2025-06-15T17:06:40.250+02:00","values":{"machine_cpm":1150,"alarm_word":0},"quality":"good"}
+```
+`time` is the local time the sample was taken, with its offset from UTC; a tag that could not
+be read is `null`; `quality` is `good` (every tag read), `partial` or `comm-fault` (the board
+does not answer). The state of the line goes to `kolven/NAME/status` (retained with
+`--retain-status`):
+`{"state":"online","time":"...","line":"NAME","ident":"BLOWOFF, revision 3, ...","version":"2.1.3"}`,
+where `state` is `online`, `comm-fault` while the board does not answer (it is tried again at
+every sample, as `watch` does), or `offline` when kolvenctl ends and, as the broker's last will,
+when its connection is lost without a goodbye.
+
+Samples are sent in order and stay queued until the broker acknowledged them (QoS 1). While
+the broker cannot be reached kolvenctl goes on sampling, keeps the samples (with `--spool DIR`
+on disk, so that the next run sends them) and connects again after 1, 2, 4 ... up to 30
+seconds; once it answers the kept samples are sent first, each with its own time. A stop
+signal (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT) ends the run cleanly: what the broker has not yet
+taken is written to the spool, the status says `offline` and the exit status is 128 + the
+signal's number.
+
+TAG FILES: one tag a line, `NAME ADDRESS [UNIT [SCALE]]` separated by blanks; `-` for no unit;
+blank lines and lines starting with `#` are passed over. NAME is a lower-case letter, then
+lower-case letters, digits and `_`; ADDRESS is a controller address as `read` takes it;
+the value published is the raw value times SCALE (default 1). A file with a wrong line is
+refused, naming the line, with exit status 2. The default set:
+```
+machine_cpm    W112   cpm
+appl1_rpm      W526   rpm
+appl2_rpm      W528   rpm
+good_cans      D1100  cans
+blowoffs       D1104  cans
+lifetime_count D1304  x1000
+alarm_word     W98
+fault_code     B8176
+shift_total_3  D1108  cans
+shift_total_4  D1116  cans
+shift_total_5  D1120  cans
+shift_total_6  D1112  cans
+```
+A broker that refuses the login (or, with `mqtts://`, the certificate) ends the command with
+exit status 4; the password is never written out.)";
+
 const char* const kUploadManual =
     R"(GROUP is `setup`, `shift` or `all`. The data set starts as the factory data set, or as the
 set-up file given with `--from`; the group is read from the controller into it and the result
@@ -193,6 +238,16 @@ const std::vector<CliCommand>& cliCommands()
            kWatchManual}},
          nullptr,
          {"address"}},
+        {"publish",
+         {{"publish --broker URL --line NAME [--tags FILE] [--interval SECONDS] [--qos 0|1] [--retain-status] "
+           "[--client-id ID] [--username NAME --password-file FILE] [--cafile FILE [--cert FILE --key FILE]] "
+           "[--spool DIR [--spool-max MB]] [--count N]",
+           "publish the tags to an MQTT broker every SECONDS (default 1) on\n"
+           "kolven/NAME/sample, the line's state on kolven/NAME/status; keeps\n"
+           "the samples while the broker is away.",
+           kPublishManual}},
+         nullptr,
+         {}},
         {"upload",
          {{"upload GROUP --out FILE [--from FILE]",
            "upload GROUP (setup, shift or all) into the factory data set\n"

@@ -57,7 +57,8 @@ std::string usageText()
     text += "\n"
             "Exit status: 0 done; 1 a communication fault, a refusal by the board or a question\n"
             "answered No; 2 a usage error or a file that cannot be read or written; 3 a value\n"
-            "refused by the link's own checks.\n";
+            "refused by the link's own checks; 4 publish: the broker refused the login or the\n"
+            "certificate.\n";
     return text;
 }
 

@@ -147,6 +147,49 @@ bool takeCount(CliOptions& o, const std::string& value, std::string& error)
     return setOutputOption(o, "--count", value, error);
 }
 
+// A text option of publish: held in the member `field`.
+template <std::string CliOptions::*field> bool takeText(CliOptions& o, const std::string& value, std::string& error)
+{
+    if (value.empty()) {
+        error = "an option of publish needs a value that is not empty";
+        return false;
+    }
+    o.*field = value;
+    return true;
+}
+
+template <std::string CliOptions::*field> std::optional<std::string> givenText(const CliOptions& o)
+{
+    return unlessEmpty(o.*field);
+}
+
+bool takeQos(CliOptions& o, const std::string& value, std::string& error)
+{
+    if (value != "0" && value != "1") {
+        error = "--qos takes 0 or 1";
+        return false;
+    }
+    o.qos = value == "1" ? 1 : 0;
+    return true;
+}
+
+bool takeRetainStatus(CliOptions& o, const std::string&, std::string&)
+{
+    o.retainStatus = true;
+    return true;
+}
+
+bool takeSpoolMax(CliOptions& o, const std::string& value, std::string& error)
+{
+    auto n = wholeNumber(value);
+    if (!n || *n < 1 || *n > 100000) {
+        error = "--spool-max takes megabytes from 1 to 100000";
+        return false;
+    }
+    o.spoolMaxMegabytes = *n;
+    return true;
+}
+
 std::optional<std::string> never(const CliOptions&)
 {
     return std::nullopt;
@@ -227,17 +270,16 @@ const std::vector<CliOption>& cliOptions()
                    "or `jsonl`."},
         {.name = "--interval",
          .value = "SECONDS",
-         .commands = {"watch"},
+         .commands = {"watch", "publish"},
          .take = takeInterval,
          .given = [](const CliOptions& o) { return std::optional<std::string>(secondsText(o.interval)); },
          .kind = ValueKind::Text,
          .help = "seconds between two samples (default 1; decimals to the millisecond).",
-         .manual =
-             "For `watch`: the seconds from one sample to the next (default 1; decimals to the millisecond, such as "
-             "`0.2`)."},
+         .manual = "For `watch` and `publish`: the seconds from one sample to the next (default 1; decimals to the "
+                   "millisecond, such as `0.2`)."},
         {.name = "--count",
          .value = "N",
-         .commands = {"watch"},
+         .commands = {"watch", "publish"},
          .take = takeCount,
          .given =
              [](const CliOptions& o) {
@@ -245,7 +287,125 @@ const std::vector<CliOption>& cliOptions()
              },
          .kind = ValueKind::Text,
          .help = "stop after N samples (default: until Ctrl+C).",
-         .manual = "For `watch`: stop after N samples (default: at Ctrl+C)."},
+         .manual = "For `watch` and `publish`: stop after N samples (default: at Ctrl+C or a stop signal)."},
+        {.name = "--broker",
+         .value = "URL",
+         .commands = {"publish"},
+         .take = takeText<&CliOptions::broker>,
+         .given = givenText<&CliOptions::broker>,
+         .kind = ValueKind::Text,
+         .help = "the MQTT broker: mqtt://HOST[:PORT] (1883) or mqtts://HOST[:PORT] (8883).",
+         .manual = "For `publish`: the MQTT broker, `mqtt://HOST[:PORT]` (port 1883 by default) or, with TLS,\n"
+                   "`mqtts://HOST[:PORT]` (8883). An IPv6 address is written in brackets: `mqtt://[::1]:1883`."},
+        {.name = "--line",
+         .value = "NAME",
+         .commands = {"publish"},
+         .take = takeText<&CliOptions::line>,
+         .given = givenText<&CliOptions::line>,
+         .kind = ValueKind::Text,
+         .help = "the line's name in the topics kolven/NAME/...",
+         .manual = "For `publish`: the line's name in the topics `kolven/NAME/sample` and `kolven/NAME/status`:\n"
+                   "letters, digits, `_`, `-` and `.`, at most 64."},
+        {.name = "--tags",
+         .value = "FILE",
+         .commands = {"publish"},
+         .take = takeText<&CliOptions::tagsFile>,
+         .given = givenText<&CliOptions::tagsFile>,
+         .kind = ValueKind::File,
+         .help = "the tag file: what is published (default: the Main Display's values,\n"
+                 "the alarm word, the fault code and the shift counts).",
+         .manual = "For `publish`: the tag file naming what is published (see TAG FILES under `publish`)."},
+        {.name = "--qos",
+         .value = "Q",
+         .commands = {"publish"},
+         .take = takeQos,
+         .given = [](const CliOptions& o) { return std::optional<std::string>(std::to_string(o.qos)); },
+         .kind = ValueKind::Choice,
+         .choices = "0 1",
+         .help = "the MQTT quality of service of the samples, 0 or 1 (the default).",
+         .manual = "For `publish`: the MQTT quality of service of the samples: 1 (the default; a sample leaves\n"
+                   "the queue once the broker acknowledged it) or 0 (once it was handed to the connection)."},
+        {.name = "--retain-status",
+         .commands = {"publish"},
+         .take = takeRetainStatus,
+         .given = [](const CliOptions& o) { return o.retainStatus ? std::optional<std::string>("") : std::nullopt; },
+         .kind = ValueKind::None,
+         .help = "the broker keeps the last status (and the last will) for late subscribers.",
+         .manual = "For `publish`: the status messages and the last will are retained, so that a subscriber\n"
+                   "that comes later learns the line's state at once."},
+        {.name = "--client-id",
+         .value = "ID",
+         .commands = {"publish"},
+         .take = takeText<&CliOptions::clientId>,
+         .given = givenText<&CliOptions::clientId>,
+         .kind = ValueKind::Text,
+         .help = "the MQTT client id (default kolven-NAME).",
+         .manual = "For `publish`: the MQTT client id (default `kolven-` and the line's name)."},
+        {.name = "--username",
+         .value = "NAME",
+         .commands = {"publish"},
+         .take = takeText<&CliOptions::username>,
+         .given = givenText<&CliOptions::username>,
+         .kind = ValueKind::Text,
+         .help = "the user name of the broker's login.",
+         .manual = "For `publish`: the user name of the broker's login."},
+        {.name = "--password-file",
+         .value = "FILE",
+         .commands = {"publish"},
+         .take = takeText<&CliOptions::passwordFile>,
+         .given = givenText<&CliOptions::passwordFile>,
+         .kind = ValueKind::File,
+         .help = "a file holding the login's password (never on the command line).",
+         .manual = "For `publish`: the file whose first line is the password of the login (with `--username`).\n"
+                   "The password is never taken from the command line and never written out; keep the file\n"
+                   "readable by the service's user only (mode 0600)."},
+        {.name = "--cafile",
+         .value = "FILE",
+         .commands = {"publish"},
+         .take = takeText<&CliOptions::caFile>,
+         .given = givenText<&CliOptions::caFile>,
+         .kind = ValueKind::File,
+         .help = "mqtts: the certificates (PEM) the broker's certificate is checked against.",
+         .manual = "For `publish` to an `mqtts://` broker: the PEM file of the certificate authorities the\n"
+                   "broker's certificate is checked against (default: the system's)."},
+        {.name = "--cert",
+         .value = "FILE",
+         .commands = {"publish"},
+         .take = takeText<&CliOptions::certFile>,
+         .given = givenText<&CliOptions::certFile>,
+         .kind = ValueKind::File,
+         .help = "mqtts: this client's certificate (PEM), with --key.",
+         .manual = "For `publish` to an `mqtts://` broker: this client's certificate (PEM), with `--key`."},
+        {.name = "--key",
+         .value = "FILE",
+         .commands = {"publish"},
+         .take = takeText<&CliOptions::keyFile>,
+         .given = givenText<&CliOptions::keyFile>,
+         .kind = ValueKind::File,
+         .help = "mqtts: the private key of --cert (PEM).",
+         .manual = "For `publish` to an `mqtts://` broker: the private key of `--cert` (PEM)."},
+        {.name = "--spool",
+         .value = "DIR",
+         .commands = {"publish"},
+         .take = takeText<&CliOptions::spoolFolder>,
+         .given = givenText<&CliOptions::spoolFolder>,
+         .kind = ValueKind::Folder,
+         .help = "keep the samples the broker has not taken in this folder (they\n"
+                 "survive a restart); default: in memory only.",
+         .manual = "For `publish`: the spool folder. Samples that meet a broker out of reach are written there\n"
+                   "(`samples.jsonl`, synced every 10 samples, every 10 seconds and at the end) and sent when\n"
+                   "it answers again, also by the next run. Without it they wait in memory and are lost when\n"
+                   "kolvenctl ends."},
+        {.name = "--spool-max",
+         .value = "MB",
+         .commands = {"publish"},
+         .take = takeSpoolMax,
+         .given = [](const CliOptions& o) { return std::optional<std::string>(std::to_string(o.spoolMaxMegabytes)); },
+         .kind = ValueKind::Text,
+         .help = "the most the waiting samples may take, in megabytes (default 64).",
+         .manual = "For `publish`: the most the waiting samples may take, in megabytes (default 64; in memory\n"
+                   "as on disk). Beyond it the oldest are dropped, and a message on `kolven/NAME/dropped` says\n"
+                   "how many: `{\"time\":\"...\",\"count\":120}`."},
         {.name = "--out",
          .value = "FILE",
          .commands = {"upload"},

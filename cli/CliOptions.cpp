@@ -70,6 +70,24 @@ bool checkOperands(const CliOptions& o, std::string& error)
         error = "report needs a set-up file and an output file";
         return false;
     }
+    if (o.command == "publish") {
+        if (count != 0) {
+            error = "publish takes no operands (the tags come from --tags FILE)";
+            return false;
+        }
+        if (o.broker.empty() || o.line.empty()) {
+            error = "publish needs --broker mqtt://HOST[:PORT] and --line NAME";
+            return false;
+        }
+        if (!o.passwordFile.empty() && o.username.empty()) {
+            error = "--password-file needs --username";
+            return false;
+        }
+        if ((o.certFile.empty()) != (o.keyFile.empty())) {
+            error = "--cert and --key go together";
+            return false;
+        }
+    }
     if (!checkOutputOptions(o, error))
         return false;
     return true;

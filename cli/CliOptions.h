@@ -23,10 +23,23 @@ struct CliOptions {
     std::string sections = "both";            // report --sections: setup, shift or both
     std::string format;                       // read, status and watch --format; empty: the command's own
     std::chrono::milliseconds interval{1000}; // watch --interval
-    std::optional<long long> count;           // watch --count; empty: until Ctrl+C
     bool verify = false;                      // download --verify
     std::string since;                        // log --since
     std::string kind;                         // log --kind: write, alarm or link
+    std::optional<long long> count;           // watch and publish --count; empty: until Ctrl+C
+    std::string broker;                       // publish --broker mqtt://HOST[:PORT] or mqtts://
+    std::string line;                         // publish --line
+    std::string tagsFile;                     // publish --tags; empty: the default tags
+    int qos = 1;                              // publish --qos 0 or 1
+    bool retainStatus = false;                // publish --retain-status
+    std::string clientId;                     // publish --client-id; empty: kolven-LINE
+    std::string username;                     // publish --username
+    std::string passwordFile;                 // publish --password-file
+    std::string caFile;                       // publish --cafile
+    std::string certFile;                     // publish --cert
+    std::string keyFile;                      // publish --key
+    std::string spoolFolder;                  // publish --spool; empty: in memory only
+    int spoolMaxMegabytes = 64;               // publish --spool-max
 };
 
 // Parses argv[1..]. Returns nothing and sets `error` on a usage error.

@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "ExitStatus.h"
 #include "PlsCommands.h"
+#include "PublishCommand.h"
 #include "StopSignals.h"
 #include "WatchCommand.h"
 
@@ -205,6 +206,8 @@ int dispatch(CliSession& session, const CliOptions& options, std::ostream& out, 
         return runStatus(session, options, out);
     if (options.command == "watch")
         return runWatch(session, options, out, context.clock);
+    if (options.command == "publish")
+        return runPublish(session, options, context.clock);
     if (options.command == "upload")
         return runUpload(session, options);
     if (options.command == "download")

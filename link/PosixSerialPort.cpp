@@ -247,11 +247,36 @@ bool PosixSerialPort::writeByte(std::uint8_t value)
     }
 }
 
+PosixSerialPort::PosixSerialPort()
+{
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
+        m_wakeRead.reset(ends[0]);
+        m_wakeWrite.reset(ends[1]);
+    }
+}
+
+void PosixSerialPort::interrupt()
+{
+    const std::uint8_t wake = 1;
+    // A full pipe holds an interrupt already.
+    if (m_wakeWrite && ::write(m_wakeWrite.get(), &wake, 1) < 0)
+        return;
+}
+
+void PosixSerialPort::clearInterrupt()
+{
+    std::uint8_t drained[16];
+    while (m_wakeRead && ::read(m_wakeRead.get(), drained, sizeof drained) > 0) {
+    }
+}
+
 std::optional<std::uint8_t> PosixSerialPort::readByte(const Deadline& deadline)
 {
     while (m_fd) {
-        pollfd p{m_fd.get(), POLLIN, 0};
-        int r = ::poll(&p, 1, pollTimeoutMs(deadline));
+        pollfd polled[2] = {{m_fd.get(), POLLIN, 0}, {m_wakeRead.get(), POLLIN, 0}};
+        pollfd& p = polled[0];
+        int r = ::poll(polled, m_wakeRead ? 2 : 1, pollTimeoutMs(deadline));
         if (r < 0) {
             if (errno == EINTR)
                 continue;
@@ -260,6 +285,8 @@ std::optional<std::uint8_t> PosixSerialPort::readByte(const Deadline& deadline)
         }
         // The wait was the deadline's remaining time, rounded up: it has passed.
         if (r == 0)
+            return std::nullopt;
+        if (polled[1].revents & POLLIN)
             return std::nullopt;
         if (p.revents & POLLIN) {
             std::uint8_t value = 0;

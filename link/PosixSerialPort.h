@@ -11,7 +11,7 @@ namespace kolven {
 // for a reply in poll(); a hang-up (cable pulled, pty closed) closes the port.
 class PosixSerialPort final : public SerialPort {
 public:
-    PosixSerialPort() = default;
+    PosixSerialPort();
     ~PosixSerialPort() override;
     PosixSerialPort(const PosixSerialPort&) = delete;
     PosixSerialPort& operator=(const PosixSerialPort&) = delete;
@@ -34,6 +34,8 @@ public:
     int bytesWaiting() override;
     bool writeByte(std::uint8_t value) override;
     std::optional<std::uint8_t> readByte(const Deadline& deadline) override;
+    void interrupt() override;
+    void clearInterrupt() override;
 
     // True when the port was last closed by a hang-up rather than by close().
     bool hungUp() const { return m_hungUp; }
@@ -46,6 +48,9 @@ private:
     std::string m_devicePath;
     UniqueFd m_fd;
     bool m_hungUp = false;
+    // A pipe whose read end readByte() polls beside the line: a byte in it is an interrupt.
+    UniqueFd m_wakeRead;
+    UniqueFd m_wakeWrite;
 };
 
 // Why opening `path` failed with the error number `error`, told apart for the

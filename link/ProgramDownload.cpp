@@ -49,14 +49,14 @@ ProgramDownload::ProgramDownload(RSComm& link) : ProgramTransfer(link) {}
 ProgramDownload::~ProgramDownload()
 {
     if (!finished()) {
-        m_link.m_transfer.InProgramMode = false;
-        m_link.m_transfer.WritingIdent = false;
+        m_link.transferState().InProgramMode = false;
+        m_link.transferState().WritingIdent = false;
     }
 }
 
 void ProgramDownload::show(const std::string& text, Icon icon, const char* title)
 {
-    m_link.m_prompter.ask(title ? title : kTitle, text, Buttons::Ok, icon);
+    m_link.engine().prompter().ask(title ? title : kTitle, text, Buttons::Ok, icon);
 }
 
 void ProgramDownload::end(Outcome outcome)
@@ -64,17 +64,17 @@ void ProgramDownload::end(Outcome outcome)
     m_outcome = outcome;
     // Once the board has been touched the program must be chosen again, whatever the end.
     if (m_committed)
-        m_link.m_program.ValidProgram = false;
-    m_link.m_transfer.InProgramMode = false;
+        m_link.invalidateProgram();
+    m_link.transferState().InProgramMode = false;
     finish();
 }
 
 void ProgramDownload::failed(const char* what)
 {
     m_link.OnlineMode = false;
-    m_link.m_program.ValidProgram = false;
-    m_link.m_transfer.InProgramMode = false;
-    m_link.m_transfer.WritingIdent = false;
+    m_link.invalidateProgram();
+    m_link.transferState().InProgramMode = false;
+    m_link.transferState().WritingIdent = false;
     m_outcome = m_committed ? Outcome::Failed : Outcome::ImageRefused;
     show(errorBoxText(systemError(0, what)), Icon::Information, "RSComm DumpProgram");
 }
@@ -100,12 +100,12 @@ void ProgramDownload::runStep()
         m_recordsTotal = static_cast<int>(m_lines.size());
         m_committed = true;
         if (!link.CommError)
-            link.writeWithRepeat("B8181", "86");
+            link.writeHeld("B8181", "86");
         m_stage = Stage::ClearFault;
         return;
     case Stage::ClearFault:
         if (!link.CommError) {
-            link.writeWithRepeat("B8176", "0");
+            link.writeHeld("B8176", "0");
             if (!link.CommError)
                 waitFor(kPreparationWait);
         }
@@ -113,10 +113,10 @@ void ProgramDownload::runStep()
         return;
     case Stage::Attention:
         if (!link.CommError)
-            link.ExchangeByte(protocol::kAttention, false, false);
-        link.LinkMode = LinkMode::None;
+            link.engine().exchange(protocol::kAttention, false, false);
+        link.engine().forgetMode();
         m_index = 0;
-        m_stage = needsConfiguration(link.m_program.FileBoardType) ? Stage::Configure : Stage::EnterProgramMode;
+        m_stage = needsConfiguration(link.programFiles().FileBoardType) ? Stage::Configure : Stage::EnterProgramMode;
         return;
     case Stage::Configure:
         configure();
@@ -147,15 +147,15 @@ void ProgramDownload::runStep()
 void ProgramDownload::start()
 {
     RSComm& link = m_link;
-    link.m_transfer.InProgramMode = true;
-    link.m_transfer.WritingIdent = false;
-    link.m_transfer.CurrentProgramAdd = " ";
+    link.transferState().InProgramMode = true;
+    link.transferState().WritingIdent = false;
+    link.transferState().CurrentProgramAdd = " ";
     if (!link.OnlineMode) {
         show("Program is Currently OFFLINE.\r\n\r\nSwitch to ONLINE MODE to Continue.", Icon::Information);
         end(Outcome::Offline);
         return;
     }
-    if (!link.m_program.ValidProgram) {
+    if (!link.programFiles().ValidProgram) {
         show("Currently Selected Program is Invalid.\r\n\r\nProgram Download Halted!", Icon::Exclamation);
         end(Outcome::ProgramInvalid);
         return;
@@ -170,7 +170,7 @@ void ProgramDownload::readIdent()
 {
     RSComm& link = m_link;
     if (!link.CommError) {
-        const std::string text = link.ReadRegister(identAddress(m_index));
+        const std::string text = link.readHeld(identAddress(m_index));
         if (m_index < 8) {
             const double value = numericValue(text);
             if (m_index == 0)
@@ -194,7 +194,7 @@ void ProgramDownload::readIdent()
 void ProgramDownload::confirm()
 {
     RSComm& link = m_link;
-    const ProgramFiles& file = link.m_program;
+    const ProgramFiles& file = link.programFiles();
     const std::string text =
         "Program to be loaded into module (on disk):\r\n"
         "  Program Ident: \t\t" +
@@ -210,8 +210,8 @@ void ProgramDownload::confirm()
         "All outputs are off while program dump occurrs.\r\n\r\n"
         "Do You Wish to Continue?\r\n";
     // Yes stops the machine and overwrites its program: Enter must not say it.
-    const Answer answer = link.m_prompter.askDefaultNo(std::string(kTitle) + " - [" + file.FileIdent + "]", text,
-                                                       Buttons::YesNoCancel, Icon::Question);
+    const Answer answer = link.engine().prompter().askDefaultNo(std::string(kTitle) + " - [" + file.FileIdent + "]",
+                                                                text, Buttons::YesNoCancel, Icon::Question);
     if (answer != Answer::Yes) {
         end(Outcome::Declined);
         return;
@@ -230,7 +230,7 @@ void ProgramDownload::clearIdent()
     m_recordsTotal = static_cast<int>(m_lines.size());
     m_committed = true;
     if (!link.CommError)
-        link.writeWithRepeat(identAddress(m_index), "0");
+        link.writeHeld(identAddress(m_index), "0");
     if (link.CommError || link.LastWriteFailed()) {
         m_identRefused = link.LastWriteFailed();
         show("Could Not Send Program Ident and Revision to PLC!", Icon::Critical);
@@ -245,11 +245,11 @@ bool ProgramDownload::loadImage()
 {
     // Every line is checked before the first question and before the board is told
     // anything, so that a bad file never leaves half a program in it.
-    ProgramImage image = readProgramImage(m_link.m_program);
+    ProgramImage image = readProgramImage(m_link.programFiles());
     if (image.refused) {
         show(image.text, image.icon, image.title.c_str());
         if (image.invalidatesProgram)
-            m_link.m_program.ValidProgram = false;
+            m_link.invalidateProgram();
         end(Outcome::ImageRefused);
         return false;
     }
@@ -260,14 +260,14 @@ bool ProgramDownload::loadImage()
 void ProgramDownload::configure()
 {
     RSComm& link = m_link;
-    const ProgramFiles& file = link.m_program;
+    const ProgramFiles& file = link.programFiles();
     if (!link.CommError) {
         if (m_index == 0)
-            link.writeWithRepeat("B8188", std::to_string(b8188Value(file.CfgB8188)));
+            link.writeHeld("B8188", std::to_string(b8188Value(file.CfgB8188)));
         else if (m_index == 1)
-            link.writeWithRepeat("B8189", std::to_string(file.CfgB8189));
+            link.writeHeld("B8189", std::to_string(file.CfgB8189));
         else
-            link.writeWithRepeat("B8190", std::to_string(b8190Value(file.CfgB8190)));
+            link.writeHeld("B8190", std::to_string(b8190Value(file.CfgB8190)));
     }
     if (++m_index < 3)
         return;
@@ -280,10 +280,10 @@ void ProgramDownload::enterProgramMode()
 {
     RSComm& link = m_link;
     if (!link.CommError)
-        link.ExchangeByte(protocol::kAttention, false, false);
-    link.LinkMode = LinkMode::None;
+        link.engine().exchange(protocol::kAttention, false, false);
+    link.engine().forgetMode();
     if (!link.CommError)
-        link.ExchangeByte(kProgramCommand, false, false);
+        link.engine().exchange(kProgramCommand, false, false);
     m_index = 0;
     m_stage = m_lines.empty() ? Stage::LeaveProgramMode : Stage::Records;
 }
@@ -298,26 +298,10 @@ void ProgramDownload::sendRecord()
     const ImageLine& line = m_lines[static_cast<std::size_t>(m_index)];
     const HexRecord& record = line.record;
     if (record.count != 0) {
-        link.m_transfer.CurrentProgramAdd = line.addressText;
-        auto send = [&link](std::uint8_t b) {
-            if (!link.CommError)
-                link.ExchangeByte(b, true, false);
-        };
-        send(record.count);
-        send(record.high);
-        send(record.low);
-        for (auto b : record.data)
-            send(b);
-
-        std::optional<std::uint8_t> reply;
-        if (link.CommObj && link.CommObj->isOpen()) {
-            reply = link.CommObj->readByte(Deadline(link.m_clock, kChecksumWait));
-            if (reply)
-                link.traceByte('<', *reply);
-        }
-        // A pulled cable is a lost line, not a board that disagrees about the sum.
-        if (!reply && (!link.CommObj || !link.CommObj->isOpen()))
-            link.lineLost();
+        link.transferState().CurrentProgramAdd = line.addressText;
+        std::vector<std::uint8_t> bytes{record.count, record.high, record.low};
+        bytes.insert(bytes.end(), record.data.begin(), record.data.end());
+        const auto reply = link.engine().streamAndAwait(bytes, kChecksumWait);
         if (!reply || *reply != record.streamSum()) {
             show("Checksum Error, Program Download Halted!", Icon::Exclamation);
             link.OnlineMode = false;
@@ -334,7 +318,7 @@ void ProgramDownload::leaveProgramMode()
 {
     RSComm& link = m_link;
     if (!link.CommError) {
-        if (link.ExchangeByte(protocol::kAttention, false, false) != protocol::kAck) {
+        if (link.engine().exchange(protocol::kAttention, false, false) != protocol::kAck) {
             show("PLC did not Exit Program Mode!", Icon::Critical);
             link.OnlineMode = false;
             end(Outcome::Failed);
@@ -343,7 +327,7 @@ void ProgramDownload::leaveProgramMode()
     }
     if (m_recordsDone < m_recordsTotal) {
         // Halted on request: out of program mode, with the ident still cleared.
-        link.m_program.ValidProgram = false;
+        link.invalidateProgram();
         show("Program Download Not Complete!", Icon::Critical);
         link.OnlineMode = false;
         end(Outcome::Halted);
@@ -359,19 +343,19 @@ void ProgramDownload::writeIdent()
         m_stage = Stage::Finish;
         return;
     }
-    const ProgramFiles& file = link.m_program;
+    const ProgramFiles& file = link.programFiles();
     if (m_index == 0) {
-        link.m_transfer.WritingIdent = true;
+        link.transferState().WritingIdent = true;
         m_identToWrite = withoutBlanks(file.FileIdent) + std::string(8, '\0');
     }
     const int byte = kIdentWriteOrder[m_index];
     if (byte < 8)
-        link.writeWithRepeat(identAddress(byte), std::to_string(static_cast<unsigned char>(
-                                                     m_identToWrite[static_cast<std::size_t>(byte)])));
+        link.writeHeld(identAddress(byte),
+                       std::to_string(static_cast<unsigned char>(m_identToWrite[static_cast<std::size_t>(byte)])));
     else if (byte == 8)
-        link.writeWithRepeat(identAddress(8), file.FileChecksum);
+        link.writeHeld(identAddress(8), file.FileChecksum);
     else
-        link.writeWithRepeat(identAddress(9), file.FileRevision);
+        link.writeHeld(identAddress(9), file.FileRevision);
     // A byte the board refused in both attempts leaves another ident in it than the
     // one on disk: that download is not complete either.
     m_identRefused = link.LastWriteFailed();
@@ -387,8 +371,8 @@ void ProgramDownload::writeIdent()
 void ProgramDownload::complete()
 {
     RSComm& link = m_link;
-    link.m_program.ValidProgram = false;
-    link.m_transfer.WritingIdent = false;
+    link.invalidateProgram();
+    link.transferState().WritingIdent = false;
     if (!link.CommError && !m_identRefused) {
         if (m_completionBox)
             show("Program Download Complete!", Icon::Information);

@@ -21,27 +21,26 @@ void ProgramTransfer::release()
 {
     if (m_holding) {
         m_holding = false;
-        m_link.m_busy = false;
+        m_link.engine().release();
     }
 }
 
 void ProgramTransfer::waitFor(Duration wait)
 {
-    m_nextTurn = m_link.m_clock.now() + wait;
+    m_nextTurn = m_link.engine().clock().now() + wait;
 }
 
 bool ProgramTransfer::step()
 {
     if (m_finished)
         return false;
-    if (m_inStep || m_link.m_clock.now() < m_nextTurn)
+    if (m_inStep || m_link.engine().clock().now() < m_nextTurn)
         return true;
     if (!m_holding) {
-        if (m_link.m_busy) {
+        if (!m_link.engine().hold()) {
             waitFor(kBusyRetry);
             return true;
         }
-        m_link.m_busy = true;
         m_holding = true;
     }
     m_inStep = true;
@@ -62,7 +61,7 @@ bool ProgramTransfer::step()
 
 void ProgramTransfer::runToEnd(Clock& clock)
 {
-    if (!m_holding && m_link.m_busy)
+    if (!m_holding && m_link.Busy())
         return;
     while (step())
         clock.sleepUntil(m_nextTurn);

@@ -34,7 +34,7 @@ ProgramUpload::ProgramUpload(RSComm& link) : ProgramTransfer(link) {}
 ProgramUpload::~ProgramUpload()
 {
     if (!finished()) {
-        m_link.m_transfer.ReadingIdent = false;
+        m_link.transferState().ReadingIdent = false;
         m_link.InUploadMode = false;
     }
 }
@@ -42,16 +42,17 @@ ProgramUpload::~ProgramUpload()
 void ProgramUpload::end(Outcome outcome)
 {
     m_outcome = outcome;
-    m_link.m_transfer.ReadingIdent = false;
+    m_link.transferState().ReadingIdent = false;
     m_link.InUploadMode = false;
     finish();
 }
 
 void ProgramUpload::failed(const char* what)
 {
-    m_link.m_prompter.ask("RSComm-Upload Program", errorBoxText(systemError(0, what)), Buttons::Ok, Icon::Information);
+    m_link.engine().prompter().ask("RSComm-Upload Program", errorBoxText(systemError(0, what)), Buttons::Ok,
+                                   Icon::Information);
     m_outcome = Outcome::WriteFailed;
-    m_link.m_transfer.ReadingIdent = false;
+    m_link.transferState().ReadingIdent = false;
     m_link.InUploadMode = false;
 }
 
@@ -59,7 +60,7 @@ std::optional<std::string> ProgramUpload::readByteText(std::uint32_t address)
 {
     if (m_link.CommError)
         return std::nullopt;
-    std::string text = m_link.ReadRegister("B" + std::to_string(address));
+    std::string text = m_link.readHeld("B" + std::to_string(address));
     // A refused read gives no byte: a guessed one must not land in the files.
     if (text.empty() || m_link.CommError)
         return std::nullopt;
@@ -93,19 +94,19 @@ void ProgramUpload::runStep()
 void ProgramUpload::start()
 {
     RSComm& link = m_link;
-    link.m_transfer.ReadingIdent = false;
+    link.transferState().ReadingIdent = false;
     if (!link.InUploadMode) {
         m_outcome = Outcome::NotRequested;
         finish();
         return;
     }
     if (!link.OnlineMode) {
-        link.m_prompter.ask(kTitle, "Program is Currently OFFLINE.\r\n\r\nSwitch to ONLINE MODE to Continue.",
-                            Buttons::Ok, Icon::Information);
+        link.engine().prompter().ask(kTitle, "Program is Currently OFFLINE.\r\n\r\nSwitch to ONLINE MODE to Continue.",
+                                     Buttons::Ok, Icon::Information);
         end(Outcome::Offline);
         return;
     }
-    link.m_transfer.ReadingIdent = true;
+    link.transferState().ReadingIdent = true;
     m_index = 0;
     m_stage = Stage::ReadIdent;
 }
@@ -131,14 +132,14 @@ void ProgramUpload::readIdent()
         m_revision = value;
     if (++m_index < kIdentBytes)
         return;
-    link.m_transfer.ReadingIdent = false;
+    link.transferState().ReadingIdent = false;
     m_stage = Stage::BoardType;
 }
 
 void ProgramUpload::boardType()
 {
     RSComm& link = m_link;
-    const FirstText first = readFirstField(link.m_program.QPXFile);
+    const FirstText first = readFirstField(link.programFiles().QPXFile);
     if (first.status != FirstText::Status::Read || first.text.empty()) {
         end(Outcome::NoBoardType);
         return;
@@ -166,7 +167,7 @@ void ProgramUpload::readRecord()
 {
     RSComm& link = m_link;
     if (m_index == 0) {
-        link.m_transfer.CurrentProgramAdd = " ";
+        link.transferState().CurrentProgramAdd = " ";
         m_index = 1;
         if (auto area = programArea(m_boardType)) {
             m_next = area->start;
@@ -178,7 +179,7 @@ void ProgramUpload::readRecord()
             return;
         }
     }
-    link.m_transfer.CurrentProgramAdd = upperHex(m_next, 4) + "H";
+    link.transferState().CurrentProgramAdd = upperHex(m_next, 4) + "H";
     std::array<std::uint8_t, kRecordBytes> data{};
     for (std::uint32_t i = 0; i < kRecordBytes; ++i) {
         auto text = readByteText(m_next + i);
@@ -198,7 +199,7 @@ void ProgramUpload::readRecord()
 void ProgramUpload::writeFiles()
 {
     RSComm& link = m_link;
-    const ProgramFiles& files = link.m_program;
+    const ProgramFiles& files = link.programFiles();
     m_records.push_back(kHexEndRecord);
     std::optional<FileError> error = writeTextFileSafely(files.HexFile, lines(m_records));
     if (!error)
@@ -211,20 +212,20 @@ void ProgramUpload::writeFiles()
         error = writeTextFileSafely(files.LcfFile, configLine(link.LCFBoardIndex(m_boardType), digits) + "\r\n");
     }
     if (error) {
-        link.m_prompter.ask("RSComm-Upload Program", errorBoxText(*error), Buttons::Ok, Icon::Information);
+        link.engine().prompter().ask("RSComm-Upload Program", errorBoxText(*error), Buttons::Ok, Icon::Information);
         end(Outcome::WriteFailed);
         return;
     }
     if (m_completionBox)
-        link.m_prompter.ask(kTitle, "Program Upload Complete!", Buttons::Ok, Icon::Information);
+        link.engine().prompter().ask(kTitle, "Program Upload Complete!", Buttons::Ok, Icon::Information);
     link.OnlineMode = true;
     end(Outcome::Completed);
 }
 
 void ProgramUpload::notComplete()
 {
-    m_link.m_prompter.ask(kTitle, "Program Upload Not Complete!\r\n\r\nHEX file not created.", Buttons::Ok,
-                          Icon::Critical);
+    m_link.engine().prompter().ask(kTitle, "Program Upload Not Complete!\r\n\r\nHEX file not created.", Buttons::Ok,
+                                   Icon::Critical);
     m_link.OnlineMode = false;
     end(Outcome::Failed);
 }

@@ -7,7 +7,6 @@
 #include "base/TextCompare.h"
 #include "base/TextFile.h"
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 
@@ -17,16 +16,8 @@ using kolven::Icon;
 
 namespace {
 
-using namespace std::chrono_literals;
-
-using kolven::protocol::kAck;
-using kolven::protocol::kAttention;
 using kolven::protocol::kNoReply;
-constexpr auto kFirstWait = 1000ms;
-constexpr auto kRetryWait = 2000ms;
-constexpr auto kModeWait = 2000ms;
 
-const char* const kCommTitle = "WARNING - Communication Error!";
 const char* const kEntryTitle = "ENTRY ALERT";
 const char* const kDefaultSettings = "1,9600\r\n";
 
@@ -158,168 +149,15 @@ RSComm::ValueBytes RSComm::encodeValue(char kind, std::uint32_t value)
     return out;
 }
 
-RSComm::RSComm(kolven::Prompter& prompter, kolven::Clock& clock) : m_prompter(prompter), m_clock(clock) {}
+RSComm::RSComm(kolven::Prompter& prompter, kolven::Clock& clock)
+    : m_engine(prompter, clock), OnlineMode(m_engine.flags().OnlineMode), CommError(m_engine.flags().CommError),
+      CommErrorAlert(m_engine.flags().CommErrorAlert), m_prompter(prompter), m_clock(clock)
+{
+}
 
 std::string RSComm::CommSettingsFile() const
 {
     return kolven::supportFile("RSPort.cfg");
-}
-
-void RSComm::traceByte(char direction, std::uint8_t value)
-{
-    const bool hidden = direction == '<' ? m_hideReply : m_hideSent;
-    if (m_trace)
-        m_trace(direction, hidden ? 0 : value, hidden);
-}
-
-std::int16_t RSComm::lineLost()
-{
-    LinkMode = kolven::LinkMode::None;
-    CommError = true;
-    CommErrorAlert = false;
-    m_accessFault = AccessFault::LineLost;
-    m_stage.forget();
-    m_outOfStep = false;
-    return kNoReply;
-}
-
-std::int16_t RSComm::ExchangeByte(std::uint8_t Value, bool NoReply, bool Flush)
-{
-    if (CommError)
-        return kNoReply;
-    if (Flush && CommObj && CommObj->isOpen())
-        CommObj->flushInput();
-
-    if (!CommObj || !CommObj->isOpen())
-        return lineLost();
-    const auto before = m_stage.stage();
-    if (!CommObj->writeByte(Value))
-        return lineLost();
-    const auto expected = m_stage.take(Value);
-    traceByte('>', Value);
-    CommErrorAlert = false;
-    if (NoReply)
-        return 0;
-
-    kolven::Deadline deadline(m_clock, kFirstWait);
-    const kolven::TimePoint sentAt = deadline.at() - kFirstWait;
-    int retries = 0;
-    bool timedOut = false;
-    // What the board answers to each resent attention byte, in order.
-    std::vector<kolven::BoardStage::Reply> resent;
-    for (;;) {
-        if (auto reply = CommObj->readByte(deadline)) {
-            traceByte('<', *reply);
-            CommErrorAlert = false;
-            if (timedOut) {
-                // The board was slow, not gone: the replies to the resent bytes are still on their way.
-                m_outOfStep = true;
-                m_lateForeseen = m_lateForeseen && expected.matches(*reply);
-                m_lateExpected = std::move(resent);
-                m_lateWaited = m_clock.now() - sentAt;
-            } else {
-                m_stage.replied(before, Value, expected, static_cast<std::uint8_t>(*reply));
-            }
-            return *reply;
-        }
-        if (!CommObj->isOpen())
-            return lineLost();
-        if (!deadline.passed())
-            continue;
-
-        if (!timedOut)
-            m_lateForeseen = true;
-        timedOut = true;
-        LinkMode = kolven::LinkMode::None;
-        CommError = true;
-        CommErrorAlert = true;
-        deadline = kolven::Deadline(m_clock, kRetryWait);
-        if (++retries >= 3) {
-            Answer answer = m_prompter.ask(kCommTitle,
-                                           "Cannot Communicate with Target Board.\r"
-                                           "Verify RS-232 Cable is Connected Between\r"
-                                           "COMM Port and PROG Port.",
-                                           Buttons::RetryCancel, Icon::Critical);
-            if (answer != Answer::Retry) {
-                CommError = true;
-                return kNoReply;
-            }
-            // A reply that arrives after Retry is a recovery, as after a resynchronisation.
-            retries = 0;
-            CommError = false;
-            continue;
-        }
-        CommError = false;
-        // A reply that slipped in since the wait ended is thrown away with the rest: the
-        // stage model can no longer tell which byte the next reply answers.
-        if (CommObj->bytesWaiting() > 0)
-            m_lateForeseen = false;
-        CommObj->flushInput();
-        noteStray(kAttention);
-        if (!CommObj->writeByte(kAttention))
-            return lineLost();
-        resent.push_back(m_stage.take(kAttention));
-        bool hidden = m_hideSent;
-        m_hideSent = false;
-        traceByte('>', kAttention);
-        m_hideSent = hidden;
-    }
-}
-
-bool RSComm::SetPLCMode(kolven::LinkMode ModeId, std::uint8_t CommandByte)
-{
-    LinkMode = kolven::LinkMode::None;
-    kolven::Deadline deadline(m_clock, kModeWait);
-    bool deadlineRenewed = false;
-    bool Ok = false;
-    // A late reply inside the handshake: the link is brought back in step and the
-    // handshake goes round again. Waiting for that reply has used up the time the
-    // handshake has, so the first such round gets a fresh 2.0 s.
-    auto recovered = [&] {
-        if (!m_outOfStep)
-            return false;
-        regainStep(nullptr);
-        if (!deadlineRenewed) {
-            deadline = kolven::Deadline(m_clock, kModeWait);
-            deadlineRenewed = true;
-        }
-        return true;
-    };
-    while (LinkMode != ModeId) {
-        if (deadline.passed()) {
-            Answer answer = m_prompter.ask(kCommTitle, "Cannot Set PLC Mode Within Target Board.", Buttons::RetryCancel,
-                                           Icon::Critical);
-            if (answer != Answer::Retry) {
-                CommError = true;
-                OnlineMode = false;
-                closeLink();
-                return false;
-            }
-            deadline = kolven::Deadline(m_clock, kModeWait);
-        }
-        std::int16_t reply = ExchangeByte(kAttention, false, true);
-        if (reply == kNoReply)
-            return false;
-        if (recovered() || reply != kAck)
-            continue;
-        // After a recovery the 0x55 must have nothing after it: a stale reply behind it
-        // would be taken as the answer to the mode command.
-        if (m_checkStep && !lineStaysQuiet())
-            continue;
-        m_checkStep = false;
-        std::int16_t ack = ExchangeByte(CommandByte, false, false);
-        if (ack == kNoReply)
-            return false;
-        if (recovered())
-            continue;
-        if (ack == kAck) {
-            Ok = true;
-            LinkMode = ModeId;
-        } else {
-            LinkMode = kolven::LinkMode::None;
-        }
-    }
-    return Ok;
 }
 
 bool RSComm::ParseAddress(const std::string& Add)
@@ -336,9 +174,9 @@ bool RSComm::ParseAddress(const std::string& Add)
 std::string RSComm::ReadRegister(const std::string& Add)
 {
     ReadRefused = false;
-    m_accessFault = AccessFault::None;
-    if (m_outOfStep)
-        regainStep(nullptr);
+    m_engine.setAccessFault(AccessFault::None);
+    if (m_engine.outOfStep())
+        m_engine.regainStep(nullptr);
     for (int attempt = 1;; ++attempt) {
         bool late = false;
         std::string text = readAttempt(Add, late);
@@ -346,12 +184,12 @@ std::string RSComm::ReadRegister(const std::string& Add)
             return text;
         // A reply came after a time-out: none of this attempt's bytes is the value. Once
         // the link is in step again the read is made once more.
-        regainStep(nullptr);
+        m_engine.regainStep(nullptr);
         if (CommError)
             return {};
         if (attempt == 2) {
             ReadRefused = true;
-            m_accessFault = AccessFault::LateReply;
+            m_engine.setAccessFault(AccessFault::LateReply);
             return {};
         }
     }
@@ -360,7 +198,7 @@ std::string RSComm::ReadRegister(const std::string& Add)
 std::string RSComm::readAttempt(const std::string& Add, bool& late)
 {
     late = false;
-    bool reuse = LinkMode == kolven::LinkMode::Read && kolven::equalsIgnoringCase(Add, ReadCache.LastText);
+    bool reuse = m_engine.mode() == kolven::LinkMode::Read && kolven::equalsIgnoringCase(Add, ReadCache.LastText);
     if (reuse) {
         m_addr = ReadCache.parsed;
     } else {
@@ -368,7 +206,8 @@ std::string RSComm::readAttempt(const std::string& Add, bool& late)
         if (!ParseAddress(Add) || !m_addr.inRange())
             return {};
         kolven::DecodedAddress parsed = m_addr;
-        if (LinkMode != kolven::LinkMode::Read && !SetPLCMode(kolven::LinkMode::Read, kolven::protocol::kReadCommand))
+        if (m_engine.mode() != kolven::LinkMode::Read &&
+            !SetPLCMode(kolven::LinkMode::Read, kolven::protocol::kReadCommand))
             return {};
         m_addr = parsed;
         ReadCache.parsed = parsed;
@@ -383,22 +222,22 @@ std::string RSComm::readAttempt(const std::string& Add, bool& late)
         std::int16_t echo = ExchangeByte(hi, false, false);
         if (echo == kNoReply)
             return {};
-        if (m_outOfStep) {
+        if (m_engine.outOfStep()) {
             late = true;
             return {};
         }
         if (echo != hi) {
             ReadRefused = true;
-            m_accessFault = AccessFault::Refused;
-            regainStep(nullptr);
+            m_engine.setAccessFault(AccessFault::Refused);
+            m_engine.regainStep(nullptr);
             return {};
         }
-        m_hideReply = m_secretWrite;
+        m_engine.hideExchange(false, m_engine.secret());
         std::int16_t data = ExchangeByte(lo, false, false);
-        m_hideReply = false;
+        m_engine.hideExchange(false, false);
         if (data == kNoReply)
             return {};
-        if (m_outOfStep) {
+        if (m_engine.outOfStep()) {
             late = true;
             return {};
         }
@@ -470,9 +309,10 @@ void RSComm::WriteRegister(const std::string& Add, const std::string& DataValue)
         entryAlert(alert);
         return;
     }
-    if (m_outOfStep)
-        regainStep(nullptr);
-    if (LinkMode != kolven::LinkMode::Write && !SetPLCMode(kolven::LinkMode::Write, kolven::protocol::kWriteCommand))
+    if (m_engine.outOfStep())
+        m_engine.regainStep(nullptr);
+    if (m_engine.mode() != kolven::LinkMode::Write &&
+        !SetPLCMode(kolven::LinkMode::Write, kolven::protocol::kWriteCommand))
         return;
     sendValueBytes(target.byte, encodeValue(kind, static_cast<std::uint32_t>(v)));
 }
@@ -481,14 +321,14 @@ void RSComm::sendValueBytes(std::int32_t firstByte, const ValueBytes& value)
 {
     // False when the write ends here: no reply, a late reply or a wrong echo.
     auto sendEchoed = [this](std::uint8_t b, bool secret) {
-        m_hideSent = m_hideReply = secret;
+        m_engine.hideExchange(secret, secret);
         std::int16_t echo = ExchangeByte(b, false, false);
-        m_hideSent = m_hideReply = false;
+        m_engine.hideExchange(false, false);
         if (echo == kNoReply)
             return false;
-        if (m_outOfStep)
+        if (m_engine.outOfStep())
             m_writeLate = true;
-        if (m_outOfStep || echo != b)
+        if (m_engine.outOfStep() || echo != b)
             WriteFailed = true;
         return !WriteFailed;
     };
@@ -496,20 +336,20 @@ void RSComm::sendValueBytes(std::int32_t firstByte, const ValueBytes& value)
     for (int i = 0; i < value.count; ++i) {
         std::int32_t a = firstByte + i;
         if (!sendEchoed(static_cast<std::uint8_t>(a / 256), false) ||
-            !sendEchoed(static_cast<std::uint8_t>(a % 256), false) || !sendEchoed(value.bytes[i], m_secretWrite))
+            !sendEchoed(static_cast<std::uint8_t>(a % 256), false) || !sendEchoed(value.bytes[i], m_engine.secret()))
             break;
     }
     if (WriteFailed && !CommError) {
-        const ValueTarget target{firstByte, value};
-        regainStep(&target);
+        const kolven::ValueTarget target{firstByte, value};
+        m_engine.regainStep(&target);
     }
     if (WriteFailed)
-        LinkMode = kolven::LinkMode::None;
+        m_engine.forgetMode();
 }
 
 std::string RSComm::RSRead(const std::string& Add)
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired()) {
         tellObserver(false, Add, "0", false, AccessResult::Failed);
         return "0";
@@ -526,11 +366,11 @@ std::string RSComm::RSRead(const std::string& Add)
 
 void RSComm::writeWithRepeat(const std::string& Add, const std::string& DataValue)
 {
-    m_accessFault = AccessFault::None;
+    m_engine.setAccessFault(AccessFault::None);
     m_writeLate = false;
     m_entryRefused = false;
     m_bitWriteBase.reset();
-    const std::size_t straysBefore = m_strays.size();
+    const std::size_t straysBefore = m_engine.strayCount();
     WriteRegister(Add, DataValue);
     if (WriteFailed) {
         // The link is back in step (regainStep) before the repeat begins with its handshake.
@@ -540,20 +380,11 @@ void RSComm::writeWithRepeat(const std::string& Add, const std::string& DataValu
         const int first = m_addr.byte;
         const int count = m_addr.isBit ? 1 : m_addr.byteCount();
         if (!WriteFailed && !CommError)
-            std::erase_if(m_strays, [&, i = std::size_t{0}](const StrayByte& stray) mutable {
-                const bool noted = i++ >= straysBefore;
-                return noted && stray.address >= first && stray.address < first + count;
-            });
+            m_engine.forgetStrays(straysBefore, first, count);
     }
     m_bitWriteBase.reset();
     if (WriteFailed)
-        m_accessFault = m_writeLate ? AccessFault::LateReply : AccessFault::Refused;
-}
-
-void RSComm::noteStray(std::uint8_t value)
-{
-    if (m_stage.stage() == kolven::BoardStage::Stage::WriteData)
-        m_strays.push_back({m_stage.address(), value});
+        m_engine.setAccessFault(m_writeLate ? AccessFault::LateReply : AccessFault::Refused);
 }
 
 std::string RSComm::StrayByteText(const StrayByte& stray)
@@ -561,16 +392,9 @@ std::string RSComm::StrayByteText(const StrayByte& stray)
     return "B" + std::to_string(stray.address) + " may hold " + std::to_string(stray.value) + " after a late reply";
 }
 
-std::vector<RSComm::StrayByte> RSComm::TakeStrayBytes()
-{
-    std::vector<StrayByte> out;
-    out.swap(m_strays);
-    return out;
-}
-
 void RSComm::RSWrite(const std::string& Add, const std::string& DataValue)
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired()) {
         tellObserver(true, Add, DataValue, false, AccessResult::Failed);
         return;
@@ -582,23 +406,23 @@ void RSComm::RSWrite(const std::string& Add, const std::string& DataValue)
 
 void RSComm::RSWriteSecret(const std::string& Add, const std::string& DataValue)
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired()) {
         tellObserver(true, Add, "", true, AccessResult::Failed);
         return;
     }
     const bool faultBefore = CommError;
-    m_secretWrite = true;
+    m_engine.setSecret(true);
     writeWithRepeat(Add, DataValue);
-    m_secretWrite = false;
+    m_engine.setSecret(false);
     tellObserver(true, Add, "", true, faultBefore ? AccessResult::Failed : writeResult());
 }
 
 RSComm::AccessResult RSComm::writeResult() const
 {
-    if (m_entryRefused || m_accessFault == AccessFault::Refused)
+    if (m_entryRefused || LastAccessFault() == AccessFault::Refused)
         return AccessResult::Refused;
-    if (CommError || m_accessFault != AccessFault::None)
+    if (CommError || LastAccessFault() != AccessFault::None)
         return AccessResult::Failed;
     return AccessResult::Done;
 }
@@ -631,72 +455,38 @@ void RSComm::InitializeRSComm(kolven::SerialPort& commObj)
         }
         OnlineMode = false;
         InitFailed = true;
-        if (commObj.isOpen())
-            commObj.close();
+        kolven::LinkEngine::abandon(commObj);
         return;
     }
 
-    if (CommObj && CommObj != &commObj && CommObj->isOpen())
-        CommObj->close();
-    if (commObj.isOpen())
-        commObj.close();
-    commObj.setPortNumber(settings.port);
-    commObj.setSettings(settings.speed + ",n,8,1");
-    CommObj = &commObj;
+    m_engine.attach(commObj, settings.port, settings.speed + ",n,8,1");
     InitFailed = false;
 }
 
 void RSComm::OpenRSComm(kolven::SerialPort& commObj)
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired())
         return;
-    m_accessFault = AccessFault::None;
+    m_engine.setAccessFault(AccessFault::None);
     InitializeRSComm(commObj);
     if (InitFailed)
         return;
-    if (auto error = CommObj->open()) {
+    if (auto error = m_engine.open()) {
         CommError = true;
         OnlineMode = false;
         InitFailed = true;
         m_prompter.ask("Comm Port Error", kolven::errorBoxText(*error), Buttons::Ok, Icon::Critical);
         return;
     }
-    CommObj->flushInput();
-    LinkMode = kolven::LinkMode::None;
-    CommError = false;
-    m_stage.forget();
-    m_outOfStep = false;
-    m_checkStep = false;
-    ExchangeByte(kAttention, false, false);
-    if (m_outOfStep)
-        regainStep(nullptr);
+    m_engine.probe();
     OnlineMode = !CommError;
-}
-
-void RSComm::closeLink()
-{
-    // Closing goes on whatever happens on the way.
-    try {
-        if (CommObj && CommObj->isOpen() && !CommError)
-            ExchangeByte(kAttention, false, false);
-    } catch (...) {
-    }
-    try {
-        if (CommObj && CommObj->isOpen())
-            CommObj->close();
-    } catch (...) {
-    }
-    LinkMode = kolven::LinkMode::None;
-    OnlineMode = false;
-    m_stage.forget();
-    m_outOfStep = false;
 }
 
 void RSComm::CloseRSComm()
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired())
         return;
-    closeLink();
+    m_engine.closeLink();
 }

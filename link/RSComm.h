@@ -1,12 +1,9 @@
 #pragma once
 
 #include "Address.h"
-#include "BoardStage.h"
-#include "Clock.h"
-#include "LinkProtocol.h"
+#include "LinkEngine.h"
 #include "ProgramFiles.h"
-#include "Prompter.h"
-#include "SerialPort.h"
+#include "TransferState.h"
 
 #include <array>
 #include <cstdint>
@@ -16,26 +13,24 @@
 #include <string>
 #include <vector>
 
-namespace kolven {
-class ProgramTransfer;
-class ProgramDownload;
-class ProgramUpload;
-} // namespace kolven
-
 // The one link to the target board: address texts, the byte protocol, port
 // settings, register reads and writes, fault texts and limit-switch reads.
 // Not re-entrant: a call that arrives while another link call (or one of its
-// message boxes) is in progress returns at once as a failed access.
+// message boxes) is in progress returns at once as a failed access. Every byte
+// goes through its kolven::LinkEngine, which owns the port.
 class RSComm {
+    // First, so that it exists before the public state that refers into it.
+    kolven::LinkEngine m_engine;
+
 public:
     RSComm(kolven::Prompter& prompter, kolven::Clock& clock);
     RSComm(const RSComm&) = delete;
     RSComm& operator=(const RSComm&) = delete;
 
-    // Public state.
-    bool OnlineMode = false;
-    bool CommError = false;
-    bool CommErrorAlert = false;
+    // Public state, kept by the engine.
+    std::atomic<bool>& OnlineMode;
+    std::atomic<bool>& CommError;
+    std::atomic<bool>& CommErrorAlert;
     std::int16_t TargetboardType = 0;
 
     // Full path of the port settings file: program folder + Support/RSPort.cfg.
@@ -147,7 +142,7 @@ public:
 
     // True while a link call or one of its message boxes is in progress, and for the
     // whole length of a program transfer.
-    bool Busy() const { return m_busy; }
+    bool Busy() const { return m_engine.busy(); }
     // True when the last RSWrite ended on an echo mismatch or a late reply in both of its attempts.
     bool LastWriteFailed() const { return WriteFailed; }
     // True when the last read of a controller value (RSRead, the read of a bit write,
@@ -159,13 +154,8 @@ public:
     // Why the last register access (a read as above, RSWrite, RSWriteSecret) failed
     // where no message box said so. Set for the access that failed; None at the start
     // of the next one.
-    enum class AccessFault {
-        None,
-        Refused,   // an echo came back wrong: a read's address, or a write's bytes in both attempts
-        LateReply, // replies came after the time-out, also in the repeat made once the link was in step
-        LineLost,  // the port closed under the link (a hang-up, a pulled adapter) or was not open
-    };
-    AccessFault LastAccessFault() const { return m_accessFault; }
+    using AccessFault = kolven::AccessFault;
+    AccessFault LastAccessFault() const { return m_engine.accessFault(); }
 
     // A byte the board may have stored where nobody asked for one. A reply that comes
     // after the time-out can leave the board expecting a data byte at the end of the
@@ -174,21 +164,29 @@ public:
     // which byte got it and keeps it here until a front end takes it: a job that
     // knows the byte's intended value writes it again, anything else is reported
     // (strayByteText). A write's own bytes, made whole by its repeat, are not kept.
-    struct StrayByte {
-        std::uint16_t address = 0;
-        std::uint8_t value = 0;
-        bool operator==(const StrayByte&) const = default;
-    };
+    using StrayByte = kolven::StrayByte;
     // The stray bytes noted since the last call, oldest first; the list is emptied.
-    std::vector<StrayByte> TakeStrayBytes();
+    std::vector<StrayByte> TakeStrayBytes() { return m_engine.takeStrayBytes(); }
     // How a stray byte is reported: "B1279 may hold 255 after a late reply".
     static std::string StrayByteText(const StrayByte& stray);
 
     // Optional line trace: called once per byte, '>' host to board, '<' board to
     // host (kolven::traceToken writes it as ">FF" or "<55"). A secret byte comes
     // with `hidden` set and the value 0: its value never leaves the link.
-    using Trace = std::function<void(char direction, std::uint8_t value, bool hidden)>;
-    void setTrace(Trace trace) { m_trace = std::move(trace); }
+    using Trace = kolven::LinkTrace;
+    void setTrace(Trace trace) { m_engine.setTrace(std::move(trace)); }
+
+    // For a program transfer, which holds the link (engine().hold()) from its first
+    // step to its end and makes its accesses with the calls below.
+    kolven::LinkEngine& engine() { return m_engine; }
+    // A register read for the holder of the link: the value text, empty on any failure.
+    std::string readHeld(const std::string& Add) { return ReadRegister(Add); }
+    // RSWrite for the holder of the link.
+    void writeHeld(const std::string& Add, const std::string& DataValue) { writeWithRepeat(Add, DataValue); }
+    // What a transfer shows while it runs (InProgramMode, CurrentProgramAdd, WritingIdent, ReadingIdent).
+    kolven::TransferState& transferState() { return m_transfer; }
+    // The chosen program must be chosen again before it can be downloaded.
+    void invalidateProgram() { m_program.ValidProgram = false; }
 
     // Optional observer of every RSRead, RSWrite and RSWriteSecret, told once the
     // access has ended (the change journal listens here). `value` is the text
@@ -205,34 +203,17 @@ public:
     void setAccessObserver(AccessObserver observer) { m_observer = std::move(observer); }
 
 private:
-    // Marks the link busy for the length of a public call; `acquired()` is false
-    // when the call arrived while another was in progress.
-    class BusyGuard {
-    public:
-        explicit BusyGuard(RSComm& link) : m_link(link), m_acquired(!link.m_busy) { link.m_busy = true; }
-        ~BusyGuard()
-        {
-            if (m_acquired)
-                m_link.m_busy = false;
-        }
-        BusyGuard(const BusyGuard&) = delete;
-        BusyGuard& operator=(const BusyGuard&) = delete;
-        bool acquired() const { return m_acquired; }
-
-    private:
-        RSComm& m_link;
-        bool m_acquired;
-    };
+    using BusyGuard = kolven::LinkEngine::Guard;
 
     void InitializeRSComm(kolven::SerialPort& CommObj);
-    std::int16_t ExchangeByte(std::uint8_t Value, bool NoReply = false, bool Flush = false);
-    bool SetPLCMode(kolven::LinkMode ModeId, std::uint8_t CommandByte);
+    std::int16_t ExchangeByte(std::uint8_t Value, bool NoReply = false, bool Flush = false)
+    {
+        return m_engine.exchange(Value, NoReply, Flush);
+    }
+    bool SetPLCMode(kolven::LinkMode ModeId, std::uint8_t CommandByte) { return m_engine.setMode(ModeId, CommandByte); }
     std::string ReadRegister(const std::string& Add);
     void WriteRegister(const std::string& Add, const std::string& DataValue);
-    struct ValueBytes {
-        std::uint8_t bytes[4] = {0, 0, 0, 0};
-        int count = 0;
-    };
+    using ValueBytes = kolven::ValueBytes;
     static ValueBytes encodeValue(char kind, std::uint32_t value);
     void sendValueBytes(std::int32_t firstByte, const ValueBytes& value);
     bool ParseAddress(const std::string& Add);
@@ -247,70 +228,33 @@ private:
     std::optional<int> limitSwitchValue(std::uint8_t CommandByte);
     void limitSwitchMessage(const std::string& title, const std::string& text, kolven::Icon icon);
 
-    // Keeping the link in step after a late reply or a wrong echo (RSCommStep.cpp).
-    struct ValueTarget {
-        std::int32_t firstByte = 0;
-        ValueBytes value;
-    };
     std::string readAttempt(const std::string& Add, bool& late);
-    void regainStep(const ValueTarget* target);
-    void drainLateReplies();
-    bool lineStaysQuiet();
-    std::optional<std::uint8_t> completionByte(const ValueTarget* target) const;
-    kolven::Duration quietTime() const;
-    std::int16_t lineLost();
-    kolven::BoardStage m_stage;                            // where the board stands, from the bytes sent
-    bool m_outOfStep = false;                              // a reply came after a time-out: more may follow
-    bool m_lateForeseen = false;                           // that reply was the one the stage model foresaw
-    std::vector<kolven::BoardStage::Reply> m_lateExpected; // replies still owed for resent 0xFF bytes
-    kolven::Duration m_lateWaited{};                       // how long that reply was waited for
-    bool m_checkStep = false;                              // the next handshake makes sure nothing follows its 0x55
-    bool m_writeLate = false;                              // the write attempt ended on a late reply
-    std::optional<std::uint8_t> m_bitWriteBase;            // the byte a bit write read, kept for its repeat
-    std::vector<StrayByte> m_strays;                       // bytes the board may have stored unasked
-    void noteStray(std::uint8_t value);                    // the byte about to go is stored unasked
-    AccessFault m_accessFault = AccessFault::None;
+    bool m_writeLate = false;                   // the write attempt ended on a late reply
+    std::optional<std::uint8_t> m_bitWriteBase; // the byte a bit write read, kept for its repeat
 
-    friend class kolven::ProgramTransfer;
-    friend class kolven::ProgramDownload;
-    friend class kolven::ProgramUpload;
     void SetProgramIdent(const std::string& RevFile);
     void SetProgramConfig(const std::string& LcfFile);
     static std::string MarkHexToDecimal(const std::string& text);
     void programFileError(const char* title, const kolven::FileError& error, kolven::Icon icon);
 
-    void closeLink();
     void writeWithRepeat(const std::string& Add, const std::string& DataValue);
     void entryAlert(const std::string& message);
-    void traceByte(char direction, std::uint8_t value);
 
     AccessResult writeResult() const;
     void tellObserver(bool write, const std::string& Add, const std::string& value, bool secret, AccessResult result);
 
     kolven::Prompter& m_prompter;
     kolven::Clock& m_clock;
-    Trace m_trace;
     AccessObserver m_observer;
     bool m_entryRefused = false; // the last write was refused by its own checks (a box said so)
-    bool m_busy = false;
-    bool m_secretWrite = false; // a secret write is in progress
-    bool m_hideSent = false;    // the byte of the current exchange is secret
-    bool m_hideReply = false;   // its reply is secret
 
-    kolven::SerialPort* CommObj = nullptr;
     bool InitFailed = false;
-    kolven::LinkMode LinkMode = kolven::LinkMode::None;
     bool WriteFailed = false;
     bool ReadRefused = false;
     kolven::DecodedAddress m_addr; // AddrKind, AddrByte, BitMask, IsBitAddress
 
     kolven::ProgramFiles m_program; // QPXFile .. LcfFile, FileBoardType .. CfgB8188, ValidProgram
-    struct {
-        bool InProgramMode = false;
-        std::string CurrentProgramAdd = " ";
-        bool WritingIdent = false;
-        bool ReadingIdent = false;
-    } m_transfer;
+    kolven::TransferState m_transfer;
 
     struct {
         std::string LastText;

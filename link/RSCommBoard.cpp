@@ -64,7 +64,7 @@ std::int16_t wholeValue(const std::string& text)
 
 std::int16_t RSComm::FaultCode()
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired())
         return 0;
     return wholeValue(ReadRegister("B8176"));
@@ -85,7 +85,7 @@ std::string RSComm::FaultDescription(std::int16_t FltCode)
     case kolven::CodeLookup::Status::ReadError:
         break;
     }
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     m_prompter.ask("RSComm FaultDescription", kolven::errorBoxText(found.error), kolven::Buttons::Ok,
                    kolven::Icon::Information);
     return prefix;
@@ -107,7 +107,7 @@ std::string RSComm::LCFBoardIndex(std::int16_t BoardType) const
 
 std::int16_t RSComm::FirmwareRev()
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired() || !OnlineMode || CommError)
         return -1;
     std::string text = ReadRegister("B8159");
@@ -132,7 +132,7 @@ std::string RSComm::PLSReadWord(std::uint8_t CommandByte)
 
 std::string RSComm::PLSScaleFactor()
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired())
         return kolven::protocol::kFailedValue;
     return PLSReadWord(kolven::protocol::kLimitSwitchScaleFactor);
@@ -140,7 +140,7 @@ std::string RSComm::PLSScaleFactor()
 
 std::string RSComm::PLSOffset()
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired())
         return kolven::protocol::kFailedValue;
     return PLSReadWord(kolven::protocol::kLimitSwitchOffset);
@@ -148,7 +148,7 @@ std::string RSComm::PLSOffset()
 
 std::string RSComm::PLSPos()
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired())
         return kolven::protocol::kFailedValue;
     return PLSReadWord(kolven::protocol::kLimitSwitchPosition);
@@ -156,7 +156,7 @@ std::string RSComm::PLSPos()
 
 std::string RSComm::PLSRpm()
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired())
         return kolven::protocol::kFailedValue;
     return PLSReadWord(kolven::protocol::kLimitSwitchRpm);

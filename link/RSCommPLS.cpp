@@ -81,7 +81,7 @@ bool RSComm::sendLimitSwitchBytes(kolven::LinkMode ModeId, std::uint8_t CommandB
         if (reply == protocol::kNoReply)
             return false;
         if (reply != protocol::kAck) {
-            LinkMode = kolven::LinkMode::None;
+            m_engine.forgetMode();
             return false;
         }
     }
@@ -136,7 +136,7 @@ bool RSComm::PLSRecall(std::uint8_t Chan)
     if (reply == protocol::kNoReply)
         return fail(kLinkFault);
     if (reply != protocol::kAck) {
-        LinkMode = kolven::LinkMode::None;
+        m_engine.forgetMode();
         return fail(kRefused);
     }
     std::int16_t replies[3] = {0, 0, 0}; // state, position low, position high
@@ -154,7 +154,7 @@ bool RSComm::PLSRecall(std::uint8_t Chan)
 
 bool RSComm::SingleSetpoint(std::uint8_t Chan, std::uint16_t OnSetpoint, std::uint16_t OffSetpoint, bool ClearChan)
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired())
         return false;
     m_plsValueRefused = false;
@@ -183,7 +183,7 @@ bool RSComm::SingleSetpoint(std::uint8_t Chan, std::uint16_t OnSetpoint, std::ui
 bool RSComm::PulseTrain(std::uint8_t Chan, std::uint16_t ON_Division, std::uint16_t OFF_Division,
                         std::uint16_t START_Division)
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired())
         return false;
     m_plsValueRefused = false;
@@ -225,7 +225,7 @@ bool RSComm::PulseTrain(std::uint8_t Chan, std::uint16_t ON_Division, std::uint1
 
 bool RSComm::ClearPLSChan(std::uint8_t Chan)
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired())
         return false;
     m_plsValueRefused = false;
@@ -236,7 +236,7 @@ bool RSComm::ClearPLSChan(std::uint8_t Chan)
 
 bool RSComm::RecallChannel(std::uint8_t Chan)
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired())
         return false;
     m_plsValueRefused = false;
@@ -247,7 +247,7 @@ bool RSComm::RecallChannel(std::uint8_t Chan)
 
 bool RSComm::SetPLSOffset(std::uint16_t Position)
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired())
         return false;
     m_plsValueRefused = false;
@@ -280,7 +280,7 @@ bool RSComm::SetPLSOffset(std::uint16_t Position)
 
 bool RSComm::PLSConfigDownload(std::span<const std::int16_t> CfgParam, std::uint16_t ScaleFactor)
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired())
         return false;
     m_plsValueRefused = false;
@@ -306,7 +306,7 @@ bool RSComm::PLSConfigDownload(std::span<const std::int16_t> CfgParam, std::uint
 
 RSComm::PLSConfigTable RSComm::PLSConfigUpload()
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired())
         return m_plsConfig;
     m_plsValueRefused = false;

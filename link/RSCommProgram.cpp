@@ -91,7 +91,7 @@ void RSComm::SetProgramConfig(const std::string& LcfFile)
 
 void RSComm::DownloadFile(const std::string& QPX_FileName)
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired())
         return;
     m_program.ValidProgram = false;
@@ -137,7 +137,7 @@ void RSComm::DownloadFile(const std::string& QPX_FileName)
 
 void RSComm::UploadFile(const std::string& QPX_FileName)
 {
-    BusyGuard guard(*this);
+    BusyGuard guard(m_engine);
     if (!guard.acquired() || !kolven::fileExists(QPX_FileName))
         return;
     kolven::formSiblingPaths(m_program, QPX_FileName);
@@ -154,7 +154,7 @@ void RSComm::UploadFile(const std::string& QPX_FileName)
 
 void RSComm::DumpProgram()
 {
-    if (m_busy)
+    if (m_engine.busy())
         return;
     kolven::ProgramDownload download(*this);
     download.runToEnd(m_clock);
@@ -162,7 +162,7 @@ void RSComm::DumpProgram()
 
 void RSComm::UploadProgram()
 {
-    if (m_busy)
+    if (m_engine.busy())
         return;
     kolven::ProgramUpload upload(*this);
     upload.runToEnd(m_clock);

@@ -40,6 +40,11 @@ public:
     // Waits, blocked in the operating system, until a byte arrives or `deadline`
     // passes on its own clock. Empty on time-out; a hang-up closes the port and returns empty.
     virtual std::optional<std::uint8_t> readByte(const Deadline& deadline) = 0;
+    // Makes a readByte waiting on another thread, and every one after it, return
+    // empty at once, until clearInterrupt(). Safe from any thread. A port whose
+    // reads never block in real time has nothing to interrupt.
+    virtual void interrupt() {}
+    virtual void clearInterrupt() {}
 };
 
 } // namespace kolven

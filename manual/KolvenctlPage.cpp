@@ -55,6 +55,8 @@ const char* const kExitStatus = R"(- 0 — done.
   truncated or malformed; an output that cannot be created; a program the board cannot take or
   whose image is malformed).
 - 3 — a value refused by the link's own checks ("ENTRY ALERT").
+- 4 — `publish`: the broker refused the login (user name or password) or, with `mqtts://`, the
+  certificate.
 - 128 + N — stopped by signal N: 130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP, 131 for
   SIGQUIT.)";
 

@@ -6,6 +6,7 @@
 #include "link/ProgramFiles.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
+#include "shell/core/LinkJobs.h"
 #include "shell/frame/FrameSignals.h"
 #include "shell/frame/modUtility.h"
 #include "views/EntryField.h"
@@ -485,6 +486,10 @@ void frmTargetBoard::Form_Activate()
     tabTargetBoard->setFocus(Qt::OtherFocusReason);
     kolven::targetboard::TargetBoardDisplay& display = *this;
     m_monitor = std::make_unique<TargetBoardMonitor>(m_link, m_prompter, display, m_clock);
+    m_monitor->setResumeHandler([self = QPointer<frmTargetBoard>(this)](TargetBoardMonitor::Next next) {
+        if (self)
+            self->schedule(next);
+    });
     for (EntryField* field : setupFields)
         field->setSuspended(false);
     m_timer->start(0);
@@ -530,6 +535,10 @@ void frmTargetBoard::schedule(TargetBoardMonitor::Next next)
     case TargetBoardMonitor::Next::Finished:
         m_timer->stop();
         break;
+    case TargetBoardMonitor::Next::Pending:
+        // The step's read is out on the link: its completion schedules the next step.
+        m_timer->stop();
+        break;
     }
 }
 
@@ -562,7 +571,7 @@ void frmTargetBoard::cmdOk_Click()
 
 void frmTargetBoard::cmdGoOnline_Click()
 {
-    if (!m_monitor || !m_monitor->RefreshActive() || m_link.Busy())
+    if (!m_monitor || !m_monitor->RefreshActive() || kolven::linkBusyHere(m_link))
         return;
     m_monitor->goOnline();
     wake();

@@ -4,6 +4,7 @@
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/LinkJobs.h"
 #include "shell/frame/FrameSignals.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
+
+#include <memory>
 
 namespace kolven::views {
 
@@ -186,6 +189,7 @@ void ChildView::startRefresh()
     m_tabChanged = false;
     m_offlinePassDue = true;
     m_refreshActive = true;
+    ++m_activation;
     // The first step at once, so the view is never painted without its presentation.
     step();
     if (m_refreshActive)
@@ -203,9 +207,9 @@ void ChildView::endRefresh()
 
 void ChildView::step()
 {
-    if (!m_refreshActive)
+    if (!m_refreshActive || m_awaitingRead)
         return;
-    if (m_inStep || QApplication::activeModalWidget() || (gRSComm && gRSComm->Busy())) {
+    if (m_inStep || QApplication::activeModalWidget() || (gRSComm && kolven::linkBusyHere(*gRSComm))) {
         m_timer->setInterval(kPausedPaceMs);
         return;
     }
@@ -290,17 +294,44 @@ void ChildView::onlineStep()
         return;
     }
     const ViewRead read = m_reads[m_next++];
+    const bool wanted = !read.wanted || read.wanted();
+    auto result = std::make_shared<ReadResult>();
     QPointer<ChildView> self(this);
-    const std::string value = read.read ? read.read(*gRSComm) : gRSComm->RSRead(read.address);
-    if (!self || !m_refreshActive)
+    const unsigned activation = m_activation;
+    m_awaitingRead = true;
+    // No step is due while the read is out: its completion starts the timer again.
+    m_resumeTimer = m_timer->isActive();
+    m_timer->stop();
+    postLinkJob(
+        *gRSComm,
+        [read, wanted, result](RSComm& link) {
+            if (wanted)
+                result->value = read.read ? read.read(link) : link.RSRead(read.address);
+            result->commError = link.CommError;
+            result->refused = link.LastReadRefused();
+        },
+        [self, read, result, activation] {
+            if (self)
+                self->readDone(read, *result, activation);
+        });
+}
+
+void ChildView::readDone(const ViewRead& read, const ReadResult& result, unsigned activation)
+{
+    m_awaitingRead = false;
+    if (!m_refreshActive)
         return;
-    if (gRSComm->CommError) {
+    if (m_resumeTimer)
+        m_timer->start();
+    if (activation != m_activation)
+        return;
+    if (result.commError) {
         m_passActive = false;
         return;
     }
     // The "0" of a read the board refused is no value: the field keeps what it shows.
-    if (read.show && !gRSComm->LastReadRefused())
-        read.show(value);
+    if (read.show && !result.refused)
+        read.show(result.value);
     if (m_next >= m_reads.size())
         m_passActive = false;
 }

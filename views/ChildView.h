@@ -17,10 +17,14 @@ namespace kolven::views {
 // One controller access of an on-line pass: the value at `address` (RSRead), or
 // what `read` returns when it is set (PLSPos and the like), handed to `show`.
 // A read after which CommError is set ends the pass without calling `show`.
+// `read` runs where the link runs (maybe another thread): it touches nothing but
+// the link. `wanted`, when set, is asked on the window's thread when the read's
+// step comes; false makes no access, and `show` gets an empty text.
 struct ViewRead {
     std::string address;
     std::function<void(const std::string& value)> show;
     std::function<std::string(RSComm& link)> read = {};
+    std::function<bool()> wanted = {};
 };
 
 // The common part of the four child views: the refresh cycle and the on-line
@@ -109,6 +113,12 @@ private:
     void step();
     void startCycle();
     void onlineStep();
+    struct ReadResult {
+        std::string value;
+        bool commError = false;
+        bool refused = false;
+    };
+    void readDone(const ViewRead& read, const ReadResult& result, unsigned activation);
     void setPace();
     void suspendEntryFields(bool suspended);
     void presentQuietly(const std::function<void()>& present);
@@ -130,6 +140,9 @@ private:
     std::vector<ViewRead> m_reads;
     std::size_t m_next = 0;
     bool m_passActive = false;
+    bool m_awaitingRead = false; // a read was posted to the link and has not completed
+    bool m_resumeTimer = false;  // the refresh timer ran when that read was posted
+    unsigned m_activation = 0;   // counts startRefresh(): a read completing later belongs to an older one
 };
 
 } // namespace kolven::views

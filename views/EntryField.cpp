@@ -9,6 +9,7 @@
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/LinkJobs.h"
 #include "shell/frame/modUtility.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ namespace {
 // then would be stored but not written, and would run on after the box.
 bool steppingBlocked(const QWidget* field)
 {
-    if (gRSComm && gRSComm->Busy())
+    if (gRSComm && kolven::linkBusyHere(*gRSComm))
         return true;
     const QWidget* modal = QApplication::activeModalWidget();
     return modal && modal != field->window();

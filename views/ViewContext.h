@@ -15,9 +15,11 @@ Prompter& viewPrompter();
 void setViewPrompter(Prompter* prompter);
 
 // True when the controller may be written now: a link exists, OnlineMode is
-// True, CommError is False and no link call is in progress.
+// True, CommError is False and no link call is in progress on this thread (with
+// a link runner installed, a write waits its turn behind the job in progress).
 bool controllerWritable();
-// Writes `value` to `address` only when controllerWritable(); returns whether it did.
+// Writes `value` to `address` only when controllerWritable(), as a link job;
+// returns whether it did (or posted the write).
 bool writeIfOnline(const std::string& address, const std::string& value);
 // Writes `value` to `address` only when a link exists, CommError is False and no
 // link call is in progress (the test and blow-off commands check nothing else

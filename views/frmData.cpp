@@ -318,9 +318,10 @@ std::vector<ViewRead> frmData::onlinePass()
         if (k == 0) {
             EntryField* field = txtSpindleTripOffset;
             // Whether the field is being edited is decided when the step comes, not when the pass was planned.
-            reads.push_back(
-                {kTripOffsetAddress, [field](const std::string& v) { field->refreshText(QString::fromStdString(v)); },
-                 [field](RSComm& link) { return field->Editing() ? std::string() : link.RSRead(kTripOffsetAddress); }});
+            reads.push_back({kTripOffsetAddress,
+                             [field](const std::string& v) { field->refreshText(QString::fromStdString(v)); },
+                             {},
+                             [field] { return !field->Editing(); }});
         }
     }
     // The trips chart takes each value as its label does.

@@ -12,6 +12,7 @@
 #include "base/NumericText.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/LinkJobs.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,6 +24,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <QtMath>
+
+#include <memory>
 
 using kolven::views::EntryField;
 using kolven::views::ViewRead;
@@ -242,14 +245,21 @@ void frmMain::applyOnlinePresentation()
     if (!gRSComm || gRSComm->CommError) {
         spindleNumber->setText(QStringLiteral("1"));
     } else {
-        const std::string read = gRSComm->RSRead("B2088");
-        const double value = kolven::numericValue(read);
-        if (value > spindleNumber->maximum())
-            spindleNumber->setText(QString::number(spindleNumber->maximum()));
-        else if (value == 0)
-            spindleNumber->setText(QStringLiteral("1"));
-        else
-            spindleNumber->setText(QString::fromStdString(read));
+        auto read = std::make_shared<std::string>();
+        QPointer<kolven::views::EntryField> field(spindleNumber);
+        kolven::postLinkJob(
+            *gRSComm, [read](RSComm& link) { *read = link.RSRead("B2088"); },
+            [read, field] {
+                if (!field)
+                    return;
+                const double value = kolven::numericValue(*read);
+                if (value > field->maximum())
+                    field->setText(QString::number(field->maximum()));
+                else if (value == 0)
+                    field->setText(QStringLiteral("1"));
+                else
+                    field->setText(QString::fromStdString(*read));
+            });
     }
     cmdSingleBlowoff->setFocus(Qt::OtherFocusReason);
 }

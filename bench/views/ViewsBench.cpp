@@ -1,18 +1,20 @@
 // Views benchmark.
 //
-//   views_bench reads [--board PATH] [--seconds N] [--tabs 0,1,2]
+//   views_bench reads [--board PATH] [--baud 9600|19200] [--seconds N] [--tabs 0,1,2] [--trend-sampler 1]
 //     The Set-Up view on line against kolven-board with line timing (9600
-//     baud) through the POSIX serial port: reads per second of the view's
+//     baud unless --baud says 19200) through the POSIX serial port: reads per second of the view's
 //     refresh for each tab over N seconds (default 60), beside a plain RSComm
-//     loop of the same reads in the same run, taking turns with it, and their ratio.
+//     loop of the same reads in the same run, taking turns with it, and their
+//     ratio. With --trend-sampler 1 the frame's trend sampler runs beside the
+//     view, as it does while the Main Display is away; its reads are not counted.
 //   views_bench idle [--seconds N] [--views 0,1,2,3]
 //     Off line and idle: the CPU share of this process while one view is shown.
-//   views_bench main [--board PATH] [--seconds N]
+//   views_bench main [--board PATH] [--baud 9600|19200] [--seconds N]
 //     The Main Display on line, with its trend chart and without it, taking
 //     turns in the same run: reads per second of each and their ratio.
 //   views_bench trend [--seconds N]
-//     The trend chart alone with 60 minutes of samples at 2 Hz, fed on as the
-//     Main Display feeds it: the CPU share of drawing it.
+//     The trend chart alone with 8 hours of samples at 2 Hz, fed on as the
+//     Main Display feeds it, showing one hour and eight: the CPU share of drawing it.
 
 #include "base/ProgramFolder.h"
 #include "bench/common/ServerProcess.h"
@@ -21,6 +23,8 @@
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/TrendHistory.h"
+#include "shell/core/TrendSampler.h"
+#include "shell/core/TrendWindow.h"
 #include "views/TrendChart.h"
 #include "views/ViewFactories.h"
 #include "views/frmMain.h"
@@ -39,6 +43,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <poll.h>
@@ -77,7 +83,18 @@ struct Options {
     std::string board;
     double seconds = 60;
     std::vector<int> items;
+    std::string baud = "9600"; // the board's line timing and the link's port speed
+    bool trendSampler = false;
 };
+
+// A temporary program folder whose port settings give port 1 at `baud`, as the
+// Comm Port dialog would have saved them.
+void useProgramFolder(const QTemporaryDir& folder, const std::string& baud)
+{
+    kolven::setProgramFolder(folder.path().toStdString());
+    std::filesystem::create_directories(kolven::supportFile(""));
+    std::ofstream(kolven::supportFile("RSPort.cfg")) << "1," << baud << "\r\n";
+}
 
 std::vector<int> parseList(const std::string& text)
 {
@@ -126,16 +143,21 @@ std::vector<std::function<void(RSComm&)>> setupMix(int tab)
 
 int benchReads(const Options& options)
 {
-    ServerProcess board(options.board, {"--baud", "9600"});
+    ServerProcess board(options.board, {"--baud", options.baud});
     QTemporaryDir folder;
-    kolven::setProgramFolder(folder.path().toStdString());
+    useProgramFolder(folder, options.baud);
     CountingPrompter prompter;
     kolven::SystemClock clock;
     kolven::PosixSerialPort port;
     port.setDevicePath(board.path());
     RSComm link(prompter, clock);
     std::uint64_t hostBytes = 0;
-    link.setTrace([&](char direction, std::uint8_t, bool) { hostBytes += direction == '>'; });
+    std::uint64_t samplerBytes = 0;
+    bool sampling = false;
+    link.setTrace([&](char direction, std::uint8_t, bool) {
+        if (direction == '>')
+            ++(sampling ? samplerBytes : hostBytes);
+    });
     InitializeDataSets();
     gNumSpindles = 24;
     gRSComm = &link;
@@ -145,7 +167,19 @@ int benchReads(const Options& options)
         std::fprintf(stderr, "the board did not answer on %s\n", board.path().c_str());
         return 1;
     }
-    std::printf("board %s, 9600 baud line timing, %.0f s per measurement\n", board.path().c_str(), options.seconds);
+    // The frame's trend sampler, as it runs while the Main Display is away.
+    kolven::TrendSampler sampler;
+    QTimer samplerTimer;
+    QObject::connect(&samplerTimer, &QTimer::timeout, [&] {
+        sampling = true;
+        sampler.step(link, kolven::gTrendHistory, kolven::trendClock().now());
+        sampling = false;
+    });
+    samplerTimer.setInterval(1000);
+    if (options.trendSampler)
+        samplerTimer.start();
+    std::printf("board %s, %s baud line timing, %.0f s per measurement%s\n", board.path().c_str(), options.baud.c_str(),
+                options.seconds, options.trendSampler ? ", with the trend sampler" : "");
     std::printf("%-22s %14s %14s %8s %10s\n", "tab", "plain reads/s", "view reads/s", "ratio", "view CPU");
 
     for (int tab : options.items) {
@@ -186,6 +220,9 @@ int benchReads(const Options& options)
             viewBytes += hostBytes - viewBefore;
         }
         view.reset();
+        if (options.trendSampler)
+            std::printf("trend sampler: %.1f host bytes/s\n", samplerBytes / viewSeconds);
+        samplerBytes = 0;
         const double plainRate = plainReads / plainSeconds;
         const double bytesPerRead = static_cast<double>(plainBytes) / plainReads;
         const double viewRate = viewBytes / bytesPerRead / viewSeconds;
@@ -240,12 +277,12 @@ int benchIdle(const Options& options)
     return 0;
 }
 
-// An hour of samples at 2 Hz up to `now` in the trend history, as after an
-// hour on line; the Blow-offs count it ends at.
-double preloadHour(kolven::TimePoint now)
+// Eight hours of samples at 2 Hz up to `now` in the trend history, as after a
+// shift on line (all the history keeps); the Blow-offs count it ends at.
+double preloadShift(kolven::TimePoint now)
 {
     double count = 0;
-    for (int half = 7200; half > 0; --half) {
+    for (int half = 8 * 7200; half > 0; --half) {
         const auto at = now - std::chrono::milliseconds(500) * half;
         count += (half % 7 == 0) ? 1 : 0;
         kolven::gTrendHistory.addSpeed(at, 1150 + 40 * std::sin(half / 180.0));
@@ -259,9 +296,9 @@ double preloadHour(kolven::TimePoint now)
 // turn shows its view afresh, as a view switch does.
 int benchMainDisplay(const Options& options)
 {
-    ServerProcess board(options.board, {"--baud", "9600"});
+    ServerProcess board(options.board, {"--baud", options.baud});
     QTemporaryDir folder;
-    kolven::setProgramFolder(folder.path().toStdString());
+    useProgramFolder(folder, options.baud);
     CountingPrompter prompter;
     kolven::SystemClock clock;
     kolven::PosixSerialPort port;
@@ -278,8 +315,8 @@ int benchMainDisplay(const Options& options)
         std::fprintf(stderr, "the board did not answer on %s\n", board.path().c_str());
         return 1;
     }
-    // The chart draws a full hour, as it does after an hour on line.
-    preloadHour(clock.now());
+    // The chart draws a full hour out of a full history, as after a shift on line.
+    preloadShift(clock.now());
     // W112, W526, W528 (4 host bytes each), D1100, D1104, D1304 (8 each): 36 bytes for 6 reads.
     constexpr double kBytesPerRead = 36.0 / 6.0;
     auto withChart = std::make_unique<frmMain>();
@@ -309,7 +346,8 @@ int benchMainDisplay(const Options& options)
     }
     withChart.reset();
     without.reset();
-    std::printf("board %s, 9600 baud line timing, %.0f s each\n", board.path().c_str(), options.seconds);
+    std::printf("board %s, %s baud line timing, %.0f s each\n", board.path().c_str(), options.baud.c_str(),
+                options.seconds);
     std::printf("%-22s %14s %10s\n", "Main Display", "reads/s", "CPU");
     const char* names[] = {"with the trend", "without it"};
     double rate[2];
@@ -328,8 +366,21 @@ int benchMainDisplay(const Options& options)
     return 0;
 }
 
-// The trend chart drawing an hour of samples at 2 Hz while new ones come in.
+int benchTrendSpan(const Options& options);
+
+// The trend chart drawing an hour, then eight hours, of samples at 2 Hz while new ones come in.
 int benchTrend(const Options& options)
+{
+    for (const auto span : {kolven::Duration(std::chrono::hours(1)), kolven::Duration(std::chrono::hours(8))}) {
+        kolven::gTrendHistory.clear();
+        kolven::gTrendWindow.setSpan(span);
+        if (const int failed = benchTrendSpan(options))
+            return failed;
+    }
+    return 0;
+}
+
+int benchTrendSpan(const Options& options)
 {
     CountingPrompter prompter;
     kolven::SystemClock clock;
@@ -337,7 +388,7 @@ int benchTrend(const Options& options)
     // The chart draws only on line; no line is needed for that.
     link.OnlineMode = true;
     gRSComm = &link;
-    double count = preloadHour(clock.now());
+    double count = preloadShift(clock.now());
     kolven::views::TrendChart chart;
     chart.resize(1000, 260);
     chart.show();
@@ -358,8 +409,10 @@ int benchTrend(const Options& options)
     wall.start();
     runFor(options.seconds);
     const double share = (cpuSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9);
-    std::printf("trend chart, %zu + %zu samples (60 minutes at 2 Hz), redrawn as the plot moves by a pixel, %.0f s\n",
-                kolven::gTrendHistory.speed().size(), kolven::gTrendHistory.blowoffs().size(), options.seconds);
+    std::printf("trend chart, %zu + %zu samples (8 hours at 2 Hz), %s shown, redrawn as the plot moves by a pixel, "
+                "%.0f s\n",
+                kolven::gTrendHistory.speed().size(), kolven::gTrendHistory.blowoffs().size(),
+                qPrintable(chart.title()), options.seconds);
     std::printf("CPU of a core: %.2f%%   (target: at most 2 %%)\n", share * 100);
     gRSComm = nullptr;
     return 0;
@@ -373,7 +426,8 @@ int main(int argc, char** argv)
     Options options;
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: views_bench reads|idle|main|trend [--board PATH] [--seconds N] [--tabs|--views LIST]\n");
+                     "usage: views_bench reads|idle|main|trend [--board PATH] [--baud 9600|19200] [--seconds N] "
+                     "[--tabs|--views LIST]\n");
         return 2;
     }
     options.mode = argv[1];
@@ -386,8 +440,12 @@ int main(int argc, char** argv)
             options.board = value;
         else if (key == "--seconds")
             options.seconds = std::stod(value);
+        else if (key == "--baud")
+            options.baud = value == "19200" ? "19200" : "9600";
         else if (key == "--tabs" || key == "--views")
             options.items = parseList(value);
+        else if (key == "--trend-sampler")
+            options.trendSampler = value == "1";
     }
     try {
         if (options.mode == "reads")

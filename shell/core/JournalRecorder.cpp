@@ -72,6 +72,7 @@ void JournalRecorder::noteLink()
 
 void JournalRecorder::observe(const RSComm::AccessEvent& event)
 {
+    const std::lock_guard lock(m_mutex);
     const std::string key = upper(event.address);
     if (!event.write) {
         if (event.result == RSComm::AccessResult::Done)
@@ -100,6 +101,7 @@ void JournalRecorder::observe(const RSComm::AccessEvent& event)
 void JournalRecorder::recordJob(const std::string& caption, std::optional<std::string> before, const std::string& after,
                                 const std::string& result)
 {
+    const std::lock_guard lock(m_mutex);
     JournalEntry entry;
     entry.kind = "write";
     entry.caption = caption;
@@ -112,12 +114,14 @@ void JournalRecorder::recordJob(const std::string& caption, std::optional<std::s
 
 void JournalRecorder::recordEvent(JournalEntry entry)
 {
+    const std::lock_guard lock(m_mutex);
     noteLink();
     m_journal.append(std::move(entry));
 }
 
 std::optional<std::string> JournalRecorder::lastValue(const std::string& address) const
 {
+    const std::lock_guard lock(m_mutex);
     if (auto it = m_lastValues.find(upper(address)); it != m_lastValues.end())
         return it->second;
     return std::nullopt;

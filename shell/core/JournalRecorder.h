@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,8 @@ private:
 
     RSComm& m_link;
     ChangeJournal& m_journal;
+    // The link may run on a thread of its own: its accesses and the jobs' lines meet here.
+    mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_lastValues; // by address in upper case
 };
 

@@ -17,21 +17,34 @@ bool followOnlineMode(RSComm& link, SerialPort& port)
     return link.OnlineMode;
 }
 
-void readMachineConfigOnce(RSComm& link)
+std::optional<std::int16_t> readSpindleCount(RSComm& link)
 {
-    if (link.OnlineMode && !gMachineConfigRead) {
-        if (!link.CommError) {
-            const std::string count = link.RSRead("B52");
-            // The "0" of a refused read is no count: it is read again at the next switch.
-            // A count that does not fit 16 bits cannot come from a byte address; keep 0 then.
-            if (!link.LastReadRefused() && !link.CommError) {
-                gNumSpindles = roundToInt16(numericValue(count)).value_or(0);
-                gMachineConfigRead = true;
-            }
-        }
+    if (!link.OnlineMode || link.CommError)
+        return std::nullopt;
+    const std::string count = link.RSRead("B52");
+    // The "0" of a refused read is no count: it is read again at the next switch.
+    if (link.LastReadRefused() || link.CommError)
+        return std::nullopt;
+    // A count that does not fit 16 bits cannot come from a byte address; keep 0 then.
+    return roundToInt16(numericValue(count)).value_or(0);
+}
+
+void applySpindleCount(RSComm& link, std::optional<std::int16_t> count)
+{
+    if (count) {
+        gNumSpindles = *count;
+        gMachineConfigRead = true;
     }
     if (link.CommError)
         link.OnlineMode = false;
+}
+
+void readMachineConfigOnce(RSComm& link)
+{
+    std::optional<std::int16_t> count;
+    if (!gMachineConfigRead)
+        count = readSpindleCount(link);
+    applySpindleCount(link, count);
 }
 
 } // namespace kolven

@@ -2,6 +2,10 @@
 
 #include "StatusEvents.h"
 
+#include "link/LinkRunner.h"
+
+#include <functional>
+#include <memory>
 #include <string>
 
 class RSComm;
@@ -24,6 +28,10 @@ public:
     // tick wrote (unchanged when on line with a communication fault present).
     // Shows "Faults Acitve in Target Board" once per fault episode through `prompter`.
     bool tick(RSComm& link, Prompter& prompter);
+    // The same tick with its accesses posted as link jobs (kolven::postLinkJob) and
+    // its box and texts on the caller's thread; `done` gets what tick() returns,
+    // once the tick has ended.
+    void tickThroughLink(RSComm& link, Prompter& prompter, std::function<void(bool ran)> done);
 
     // Text of status panel 1 as the last completed tick left it.
     const std::string& panelText() const { return m_panelText; }
@@ -37,10 +45,21 @@ public:
     // True while a tick is in progress.
     bool tickRunning() const { return m_tickRunning; }
 
+    // The link is off line because of a fault, not by the user's choice: the
+    // off-line ticks then write the comm fault's alarm block as the system message.
+    void setCommFaultOffline(bool faulted) { m_commFaultOffline = faulted; }
+
 private:
+    using Post = std::function<void(LinkRunner::Job, LinkRunner::Completion)>;
+    struct Snapshot;
+    void run(const Post& post, Prompter& prompter, std::function<void(bool)> done);
+    void afterFaultCode(const Post& post, Prompter& prompter, const std::shared_ptr<Snapshot>& snapshot,
+                        const std::function<void(bool)>& finish);
+
     bool FaultAlertShown = false;
     bool m_tickRunning = false;
     bool m_readRefused = false;
+    bool m_commFaultOffline = false;
     std::string m_panelText = kInitialPanelText;
     StatusEvents m_events; // alarms, faults and the link's state into the journal
 };

@@ -1,8 +1,37 @@
 #include "TrendHistory.h"
 
+#include <algorithm>
+
 namespace kolven {
 
 TrendHistory gTrendHistory;
+
+namespace {
+const Clock*& clockInUse()
+{
+    static const Clock* clock = nullptr;
+    return clock;
+}
+} // namespace
+
+void setTrendClock(const Clock* clock)
+{
+    clockInUse() = clock;
+}
+
+const Clock& trendClock()
+{
+    static const SystemClock system;
+    const Clock* set = clockInUse();
+    return set ? *set : system;
+}
+
+std::optional<TimePoint> TrendSeries::newest() const
+{
+    if (m_samples.empty())
+        return std::nullopt;
+    return m_samples.back().at;
+}
 
 void TrendSeries::add(TimePoint at, double value)
 {
@@ -69,6 +98,46 @@ std::vector<TrendLine> ratePerMinute(const std::vector<TrendLine>& counts, Durat
     return out;
 }
 
+std::vector<TrendLine> linesBetween(const std::vector<TrendLine>& lines, TimePoint from, TimePoint to)
+{
+    std::vector<TrendLine> out;
+    for (const TrendLine& line : lines) {
+        if (line.empty() || line.back().at < from || line.front().at > to)
+            continue;
+        auto first =
+            std::lower_bound(line.begin(), line.end(), from, [](const TrendPoint& p, TimePoint t) { return p.at < t; });
+        auto last =
+            std::upper_bound(line.begin(), line.end(), to, [](TimePoint t, const TrendPoint& p) { return t < p.at; });
+        if (first != line.begin())
+            --first;
+        if (last != line.end())
+            ++last;
+        out.emplace_back(first, last);
+    }
+    return out;
+}
+
+double percentile(const std::vector<TrendLine>& lines, double share)
+{
+    std::vector<double> values;
+    for (const TrendLine& line : lines)
+        for (const TrendPoint& p : line)
+            values.push_back(p.value);
+    if (values.empty())
+        return 0;
+    const auto rank = static_cast<std::size_t>(std::clamp(share, 0.0, 1.0) * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank), values.end());
+    return values[rank];
+}
+
+void TrendHistory::wentOffline(TimePoint at)
+{
+    if (m_offlineSince)
+        return;
+    m_offlineSince = at;
+    breakLines();
+}
+
 void TrendHistory::addSpeed(TimePoint at, double cansPerMinute)
 {
     m_speed.add(at, cansPerMinute);
@@ -92,6 +161,7 @@ void TrendHistory::clear()
 {
     m_speed.clear();
     m_blowoffs.clear();
+    m_offlineSince.reset();
     ++m_revision;
 }
 

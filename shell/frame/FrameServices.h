@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/core/DeviceWatch.h"
+
 #include <QUrl>
 
 #include <functional>
@@ -29,6 +31,12 @@ struct FrameServices {
     // Opens the Target Board Interface over the frame for a valid program file, or for none (an empty
     // path: the board alone); returns when it has closed.
     std::function<void(QWidget* frame, const std::string& programFile, Prompter& prompter)> targetBoard;
+    // The link runs on a thread of its own, so that no wait on the line holds the
+    // window (the program). Off, every link job runs at once on the window's thread
+    // (the tests, on their fake clock).
+    bool linkThread = false;
+    // What is found at a port's device path (kolven::deviceIdentity).
+    std::function<DeviceSeen(const std::string& device)> deviceIdentity;
 };
 
 } // namespace kolven

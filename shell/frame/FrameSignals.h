@@ -19,6 +19,8 @@ signals:
     void offlineEditingChanged(bool on);
     // gDataSet was replaced or changed as a whole (New, Open, an upload).
     void dataSetChanged();
+    // The trend's context menu asks for File > Export Trend.
+    void exportTrendRequested();
 
 private:
     FrameSignals() = default;

@@ -65,6 +65,25 @@ StatusPanel::StatusPanel(const QString& key, const QString& text, QWidget* paren
     setFocusPolicy(Qt::NoFocus);
 }
 
+void StatusPanel::setTone(Tone tone)
+{
+    if (tone == m_tone)
+        return;
+    m_tone = tone;
+    QPalette colours = parentWidget() ? parentWidget()->palette() : QPalette();
+    QFont bold = font();
+    bold.setBold(tone != Tone::Plain);
+    if (tone == Tone::Good) {
+        colours.setColor(QPalette::WindowText, QColor(0, 110, 0));
+    } else if (tone == Tone::Alarm) {
+        colours.setColor(QPalette::Window, QColor(190, 0, 0));
+        colours.setColor(QPalette::WindowText, Qt::white);
+    }
+    setAutoFillBackground(tone == Tone::Alarm);
+    setPalette(colours);
+    setFont(bold);
+}
+
 void StatusPanel::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)

@@ -19,6 +19,12 @@ public:
     // The panel acts as a button (the mode panel).
     bool isButton() const { return m_button; }
 
+    // How the panel stands out: plain, good news (dark green) or an alarm
+    // (white on red).
+    enum class Tone { Plain, Good, Alarm };
+    void setTone(Tone tone);
+    Tone tone() const { return m_tone; }
+
 signals:
     void clicked();
 
@@ -32,6 +38,7 @@ private:
     QString m_key;
     bool m_button = false;
     bool m_pressed = false;
+    Tone m_tone = Tone::Plain;
 };
 
 } // namespace kolven

@@ -6,16 +6,19 @@
 #include "link/ProgramProgress.h"
 #include "link/ProgramUpload.h"
 #include "link/RSComm.h"
+#include "shell/core/LinkJobs.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <memory>
 
 namespace {
 constexpr int kDisplayInterval = 250;
@@ -115,9 +118,24 @@ void frmDownloadProg::runStep()
     if (m_inStep || !m_transfer)
         return;
     m_inStep = true;
-    // The timer waited in real time; a clock that does not move by itself is brought to the turn.
-    m_clock.sleepUntil(m_transfer->nextTurn());
-    const bool more = m_transfer->step();
+    auto more = std::make_shared<bool>(true);
+    QPointer<frmDownloadProg> self(this);
+    // The dialog cannot close while the transfer runs, so the transfer outlives its step.
+    kolven::postLinkJob(
+        m_link,
+        [transfer = m_transfer.get(), clock = &m_clock, more](RSComm&) {
+            // The timer waited in real time; a clock that does not move by itself is brought to the turn.
+            clock->sleepUntil(transfer->nextTurn());
+            *more = transfer->step();
+        },
+        [self, more] {
+            if (self)
+                self->stepDone(*more);
+        });
+}
+
+void frmDownloadProg::stepDone(bool more)
+{
     m_inStep = false;
     if (more) {
         const auto delay = std::chrono::ceil<std::chrono::milliseconds>(m_clock.eventLoopDelay(m_transfer->nextTurn()));
@@ -132,6 +150,9 @@ void frmDownloadProg::runStep()
 
 void frmDownloadProg::Timer1_Timer()
 {
+    // A step on the link's own thread may be changing what is shown: it is shown once the step is back.
+    if (m_inStep && kolven::linkRunner())
+        return;
     if (auto text = kolven::programProgressText(m_link, TransferMode))
         lblWaitDisplay->setText(QString::fromStdString(*text));
     if (m_transfer && m_transfer->recordsTotal() > 0) {

@@ -53,6 +53,7 @@ protected:
 private:
     void Form_Activate();
     void runStep();
+    void stepDone(bool more);
     bool running() const;
 
     RSComm& m_link;

@@ -4,15 +4,21 @@
 #include "shell/core/JournalRecorder.h"
 
 #include "FrameDialogs.h"
+#include "FrameSignals.h"
 #include "GuiPrompter.h"
 #include "MenuShortcutFilter.h"
+#include "QtCompletionQueue.h"
+#include "StatusPanel.h"
 #include "frmAbout.h"
 
 #include "base/ProgramFolder.h"
 #include "link/Clock.h"
 #include "link/PosixSerialPort.h"
+#include "link/QueuedPrompter.h"
 #include "link/RSComm.h"
+#include "link/ThreadLinkRunner.h"
 #include "shell/core/AppState.h"
+#include "shell/core/LinkJobs.h"
 #include "shell/core/RecentPlaces.h"
 #include "shell/core/SetupFileCommands.h"
 
@@ -22,12 +28,15 @@
 #include <QDesktopServices>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QThread>
 #include <QTimer>
 
 namespace {
 
 constexpr int kStatusInterval = 500;
 constexpr int kApplyRetryInterval = 50;
+constexpr int kDeviceWatchInterval = 1000;
+constexpr int kTrendSampleInterval = 1000;
 
 } // namespace
 
@@ -49,6 +58,7 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
         m_guiPrompter = std::make_unique<kolven::GuiPrompter>(this);
         m_prompter = m_guiPrompter.get();
     }
+    m_linkThread = services.linkThread;
     if (services.clock) {
         m_clock = services.clock;
     } else {
@@ -64,6 +74,9 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
     m_openUrl = services.openUrl
                     ? std::move(services.openUrl)
                     : std::function<bool(const QUrl&)>([](const QUrl& url) { return QDesktopServices::openUrl(url); });
+
+    if (services.deviceIdentity)
+        m_deviceWatch = kolven::DeviceWatch(std::move(services.deviceIdentity));
 
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
@@ -90,9 +103,21 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
     m_applyRetry->setInterval(kApplyRetryInterval);
     connect(m_applyRetry, &QTimer::timeout, this, &frmMDIMain::ApplyOnlineModeHandler);
 
+    m_deviceTimer = new QTimer(this);
+    m_deviceTimer->setObjectName(QStringLiteral("tmrDeviceWatch"));
+    m_deviceTimer->setInterval(kDeviceWatchInterval);
+    connect(m_deviceTimer, &QTimer::timeout, this, &frmMDIMain::watchDevice);
+    m_trendTimer = new QTimer(this);
+    m_trendTimer->setObjectName(QStringLiteral("tmrTrendSample"));
+    m_trendTimer->setInterval(kTrendSampleInterval);
+    connect(m_trendTimer, &QTimer::timeout, this, &frmMDIMain::sampleTrend);
+    connect(&kolven::FrameSignals::instance(), &kolven::FrameSignals::exportTrendRequested, this,
+            &frmMDIMain::mnuFileExportTrend_Click);
+
     Form_Load();
 
     tmrBackgroungUpdate->start();
+    m_trendTimer->start();
     resize(1000, 720);
 }
 
@@ -100,6 +125,8 @@ frmMDIMain::~frmMDIMain()
 {
     if (!m_shutDown) {
         tmrBackgroungUpdate->stop();
+        stopLinkThread();
+        m_trendTimer->stop();
         if (m_link)
             m_link->CloseRSComm();
         closeCurrentView();
@@ -112,9 +139,21 @@ void frmMDIMain::Form_Load()
     m_helpFile = QString::fromStdString(kolven::programFolder()) + QStringLiteral("/Help/KOLVEN.hlp");
 
     gCommObj = MSComm1;
-    m_link = std::make_unique<RSComm>(*m_prompter, *m_clock);
+    kolven::Prompter* linkPrompter = m_prompter;
+    if (m_linkThread) {
+        m_completions = std::make_unique<QtCompletionQueue>(this);
+        m_linkPrompter = std::make_unique<kolven::QueuedPrompter>(*m_prompter, *m_completions, [] {
+            return QThread::currentThread() == QCoreApplication::instance()->thread();
+        });
+        linkPrompter = m_linkPrompter.get();
+    }
+    m_link = std::make_unique<RSComm>(*linkPrompter, *m_clock);
     gRSComm = m_link.get();
     openJournal();
+    if (m_linkThread) {
+        m_runner = std::make_unique<kolven::ThreadLinkRunner>(*m_link, *m_completions);
+        kolven::setLinkRunner(m_runner.get());
+    }
     setApplyOnlineModeHandler([this] { ApplyOnlineModeHandler(); });
 
     gFileNameCaption = kolven::setup_text::kUnnamed;
@@ -216,7 +255,7 @@ bool frmMDIMain::shutDown()
     // Never close under a link call in progress (one of its boxes may be open),
     // nor under a modal dialog: the transfer or the question running there still
     // needs the link and the data sets.
-    if ((gRSComm && gRSComm->Busy()) || QApplication::activeModalWidget())
+    if ((gRSComm && kolven::linkBusyHere(*gRSComm)) || QApplication::activeModalWidget())
         return false;
     if (!saveChangesFirst())
         return false;
@@ -224,6 +263,9 @@ bool frmMDIMain::shutDown()
     tmrBackgroungUpdate->stop();
     m_dateTimeTimer->stop();
     m_applyRetry->stop();
+    stopLinkThread();
+    m_deviceTimer->stop();
+    m_trendTimer->stop();
     if (m_link)
         m_link->CloseRSComm();
     closeCurrentView();
@@ -234,8 +276,21 @@ bool frmMDIMain::shutDown()
     return true;
 }
 
+void frmMDIMain::stopLinkThread()
+{
+    if (!m_runner)
+        return;
+    if (kolven::linkRunner() == m_runner.get())
+        kolven::setLinkRunner(nullptr);
+    // A wait on a silent board ends now instead of running out its time-outs.
+    m_link->engine().cancelWait();
+    m_linkPrompter->shutDown();
+    m_runner.reset();
+}
+
 void frmMDIMain::releaseLink()
 {
+    stopLinkThread();
     setApplyOnlineModeHandler(nullptr);
     if (gRSComm == m_link.get())
         gRSComm = nullptr;

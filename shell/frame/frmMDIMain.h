@@ -4,13 +4,17 @@
 #include "ToolbarIconEngine.h"
 #include "ViewTable.h"
 
+#include "shell/core/ConnectionState.h"
+#include "shell/core/DeviceWatch.h"
 #include "shell/core/StatusPoll.h"
+#include "shell/core/TrendSampler.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,6 +27,7 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class QtCompletionQueue;
 class RSComm;
 class frmAbout;
 
@@ -37,9 +42,11 @@ class ChangeJournal;
 class GuiPrompter;
 class JournalRecorder;
 class Prompter;
+class QueuedPrompter;
 class ReportCommands;
 class StatusPanel;
 class SystemClock;
+class ThreadLinkRunner;
 } // namespace kolven
 
 // The main window: menus, toolbar, status bar and one child view at a time.
@@ -103,6 +110,8 @@ public slots:
     void mnuFileExport_Click();
     void mnuFileCompareBoard_Click();
     void mnuViewEventLog_Click();
+    // Writes the trend's shown stretch as CSV to a file the user names.
+    void mnuFileExportTrend_Click();
     void mnuFileUploadData_Click(int index);
     void mnuFileDownloadData_Click(int index);
     void mnuFileDownloadProgram_Click();
@@ -124,6 +133,17 @@ public slots:
     // One tick of the status poll: status panel 1 and gSystemMessage.
     void tmrBackgroungUpdate_Timer();
 
+public:
+    // What the mode panel shows of the link.
+    kolven::LinkStatus linkStatus() const { return m_connection.status(); }
+    // Looks once whether the port's device has come back after a fault, and if
+    // so goes on line again (as the device timer does every second).
+    void watchDevice();
+    QTimer* deviceTimer() const { return m_deviceTimer; }
+    // One step of the trend's own sampler, as its timer runs it every second.
+    void sampleTrend();
+    QTimer* trendTimer() const { return m_trendTimer; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -138,9 +158,13 @@ private:
     void Form_Load();
 
     void ApplyOnlineModeHandler();
+    void onlineModeFollowed(bool online, std::optional<std::int16_t> spindles);
+    void programFileChecked(int mode, const QString& path);
     void sbrMain_PanelClick(int index);
     void OfflineEditingSwitch(bool on);
     void updateDateTime();
+    void showLinkStatus(kolven::LinkStatus status);
+    void followDeviceWatch();
     void setCaption(const std::string& caption);
     void openJournal();
 
@@ -183,6 +207,10 @@ private:
     bool shutDown();
     void closeCurrentView();
     void releaseLink();
+    // Takes the link thread down (a box it waits for is answered Cancel) and runs
+    // every link job on the window's thread from then on.
+    void stopLinkThread();
+    void cancelSilentWait();
     void connectReportCommands(kolven::ReportCommands* report);
     void connectTargetBoard(std::function<void(QWidget*, const std::string&, kolven::Prompter&)> open);
 
@@ -196,9 +224,15 @@ private:
     std::unique_ptr<kolven::FrameDialogs> m_qtDialogs;
     kolven::FrameDialogs* CommonDialog1 = nullptr;
     std::function<bool(const QUrl&)> m_openUrl;
+    // With a link thread: completions and the link's boxes come back to the window's
+    // thread; the runner goes before the link, the link before its prompter.
+    bool m_linkThread = false;
+    std::unique_ptr<QtCompletionQueue> m_completions;
+    std::unique_ptr<kolven::QueuedPrompter> m_linkPrompter;
     std::unique_ptr<RSComm> m_link;
     std::unique_ptr<kolven::ChangeJournal> m_journal;
     std::unique_ptr<kolven::JournalRecorder> m_journalRecorder;
+    std::unique_ptr<kolven::ThreadLinkRunner> m_runner;
     kolven::ReportCommands* m_report = nullptr;
     std::function<void(QWidget*, const std::string&, kolven::Prompter&)> m_targetBoard;
 
@@ -210,6 +244,11 @@ private:
     bool m_shutDown = false;
     QString m_helpFile;
     kolven::StatusPoll m_statusPoll;
+    kolven::ConnectionState m_connection;
+    kolven::DeviceWatch m_deviceWatch;
+    bool m_deviceBack = false;   // the device came back; going on line waits for the link and dialogs
+    bool m_reconnecting = false; // the mode being applied is a reconnect
+    kolven::TrendSampler m_trendSampler;
 
     QMdiArea* m_mdiArea = nullptr;
     QPointer<QMdiSubWindow> m_viewWindow;
@@ -218,7 +257,9 @@ private:
     std::unique_ptr<QObject> m_helpKeys; // F1 anywhere in the program's windows
     QTimer* tmrBackgroungUpdate = nullptr;
     QTimer* m_dateTimeTimer = nullptr;
-    QTimer* m_applyRetry = nullptr; // applies the mode once the link call in progress has returned
+    QTimer* m_applyRetry = nullptr;  // applies the mode once the link call in progress has returned
+    QTimer* m_deviceTimer = nullptr; // looks for the port's device while off line after a fault
+    QTimer* m_trendTimer = nullptr;  // the trend's sampler, for when the Main Display does not read
     std::array<kolven::StatusPanel*, 4> sbrMain{};
 
     // Menus.
@@ -234,6 +275,7 @@ private:
     QAction* mnuFileSave = nullptr;
     QAction* mnuFileSaveAs = nullptr;
     QAction* mnuFileExport = nullptr;
+    QAction* mnuFileExportTrend = nullptr;
     std::array<QAction*, 5> mnuFileUploadData{}; // entries 0, 1 and 4; 3 is a separator
     QAction* mnuFileDownloadProgram = nullptr;
     QAction* mnuFileUploadProgram = nullptr;

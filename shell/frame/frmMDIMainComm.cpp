@@ -18,4 +18,6 @@ void frmMDIMain::mnuEditCommPort_Click()
     // the status bar, the menus and the views follow.
     if (gRSComm->OnlineMode != wasOnline)
         ApplyOnlineMode();
+    else
+        followDeviceWatch(); // after a fault: watch the device of the port now chosen
 }

@@ -12,7 +12,11 @@
 #include "shell/core/RecentPlaces.h"
 #include "shell/core/SetupFileCommands.h"
 #include "shell/core/ShiftExport.h"
+#include "shell/core/TrendExport.h"
+#include "shell/core/TrendHistory.h"
+#include "shell/core/TrendWindow.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 void frmMDIMain::showFileError(const std::string& what, const kolven::FileError& error)
@@ -201,4 +205,33 @@ void frmMDIMain::mnuFileExport_Click()
         return;
     }
     frameStatusBar()->sayDone(QStringLiteral("Shift data exported to %1").arg(QFileInfo(path).fileName()));
+}
+
+void frmMDIMain::mnuFileExportTrend_Click()
+{
+    const kolven::TimePoint now = kolven::trendClock().now();
+    const kolven::TimePoint from = kolven::gTrendWindow.from(now);
+    const kolven::TimePoint to = kolven::gTrendWindow.to(now);
+    const qint64 offsetMs = QDateTime::currentMSecsSinceEpoch() -
+                            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    auto wall = [offsetMs](kolven::TimePoint t) {
+        return QDateTime::fromMSecsSinceEpoch(
+            std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() + offsetMs);
+    };
+    // The exports share their folder.
+    const QString name = startFolder(kolven::FileKind::Export) + QStringLiteral("/Trend ") +
+                         wall(to).toString(QStringLiteral("yyyy-MM-dd HHmm")) + QStringLiteral(".csv");
+    const QString path = CommonDialog1->saveFileName(this, name, QString::fromLatin1(kolven::kTrendFileFilter),
+                                                     QStringLiteral("Export Trend"));
+    if (path.isEmpty())
+        return;
+    kolven::recentPlaces().rememberFolderOf(kolven::FileKind::Export, path.toStdString());
+    const auto timeText = [&wall](kolven::TimePoint t) {
+        return wall(t).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    };
+    if (const auto error = kolven::writeTrendCsv(path.toStdString(), kolven::gTrendHistory, from, to, timeText)) {
+        showFileError("The trend could not be exported.", *error);
+        return;
+    }
+    frameStatusBar()->sayDone(QStringLiteral("Trend exported to %1").arg(QFileInfo(path).fileName()));
 }

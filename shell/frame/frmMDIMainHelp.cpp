@@ -8,11 +8,15 @@
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/LinkJobs.h"
 #include "shell/core/Passcode.h"
 #include "shell/core/ProgramFile.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
+
+#include <memory>
 
 void frmMDIMain::mnuEditPasscode_Click()
 {
@@ -42,9 +46,18 @@ void frmMDIMain::mnuEditPasscode_Click()
     }
     if (gRSComm->CommError)
         return;
-    gRSComm->RSWriteSecret("W1298", std::to_string(*passcode));
-    if (!gRSComm->CommError && !gRSComm->LastWriteFailed())
-        frameStatusBar()->sayDone(QStringLiteral("Passcode changed"));
+    auto written = std::make_shared<bool>(false);
+    QPointer<frmMDIMain> self(this);
+    kolven::postLinkJob(
+        *gRSComm,
+        [written, value = std::to_string(*passcode)](RSComm& link) {
+            link.RSWriteSecret("W1298", value);
+            *written = !link.CommError && !link.LastWriteFailed();
+        },
+        [self, written] {
+            if (self && *written)
+                self->frameStatusBar()->sayDone(QStringLiteral("Passcode changed"));
+        });
 }
 
 void frmMDIMain::mnuHelpHelpTopics_Click()

@@ -38,6 +38,7 @@ std::span<const frmMDIMain::Command> frmMDIMain::commands()
         {"mnuFileSave", "&Save", "Ctrl+S", 0, &F::mnuFileSave, &F::mnuFileSave_Click, nullptr, "Save", Glyph::Save},
         {"mnuFileSaveAs", "Save &As...", "", 0, &F::mnuFileSaveAs, &F::mnuFileSaveAs_Click},
         {"mnuFileExport", "Export Shift Data...", "Ctrl+X", 0, &F::mnuFileExport, &F::mnuFileExport_Click},
+        {"mnuFileExportTrend", "Export &Trend...", "", 0, &F::mnuFileExportTrend, &F::mnuFileExportTrend_Click},
         {"mnuFileDownloadProgram", "&Download Program", "", 0, &F::mnuFileDownloadProgram,
          &F::mnuFileDownloadProgram_Click},
         {"mnuFileUploadProgram", "Upload Pro&gram...", "", 0, &F::mnuFileUploadProgram, &F::mnuFileUploadProgram_Click},
@@ -135,6 +136,7 @@ void frmMDIMain::createMenus()
     mnuFile->addAction(mnuFileSaveAs);
     mnuFile->addSeparator();
     mnuFile->addAction(mnuFileExport);
+    mnuFile->addAction(mnuFileExportTrend);
     mnuFile->addSeparator();
     mnuFileUpload = mnuFile->addMenu(tr("&Upload (save) Data"));
     mnuFileUpload->setObjectName(QStringLiteral("mnuFileUpload"));

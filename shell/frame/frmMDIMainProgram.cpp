@@ -10,10 +10,12 @@
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
 #include "shell/core/FileError.h"
+#include "shell/core/LinkJobs.h"
 #include "shell/core/ProgramBackup.h"
 #include "shell/core/RecentPlaces.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -50,8 +52,18 @@ void frmMDIMain::SelectProgramFile(int mode)
     }
     gProgramFilePath = path.toStdString();
     kolven::recentPlaces().rememberFolderOf(kolven::FileKind::ProgramFile, gProgramFilePath);
-    gRSComm->DownloadFile(gProgramFilePath);
-    if (!gRSComm->ValidProgram())
+    QPointer<frmMDIMain> self(this);
+    kolven::postLinkJob(
+        *gRSComm, [file = gProgramFilePath](RSComm& link) { link.DownloadFile(file); },
+        [self, mode, path] {
+            if (self)
+                self->programFileChecked(mode, path);
+        });
+}
+
+void frmMDIMain::programFileChecked(int mode, const QString& path)
+{
+    if (!gRSComm || !gRSComm->ValidProgram())
         return;
     if (mode == kDownloadProgramMode)
         DownloadProgram(path);

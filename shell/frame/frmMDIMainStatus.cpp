@@ -3,13 +3,18 @@
 #include "FrameSignals.h"
 #include "FrameStatusBar.h"
 #include "StatusPanel.h"
+#include "shell/core/LinkJobs.h"
 #include "shell/core/OnlineLink.h"
+
+#include "link/PortMap.h"
+#include "shell/core/CommSettings.h"
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/StrayBytesReport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QStatusBar>
@@ -18,7 +23,6 @@
 namespace {
 
 constexpr const char* kOffline = "OFFLINE";
-constexpr const char* kOnline = "ONLINE";
 
 } // namespace
 
@@ -53,8 +57,9 @@ void frmMDIMain::createStatusBar()
         connect(panel, &kolven::StatusPanel::clicked, this, [this, i] { sbrMain_PanelClick(static_cast<int>(i) + 1); });
     }
     sbrMain[0]->setMinimumWidth(360);
-    const QFontMetrics metrics(sbrMain[1]->font());
-    sbrMain[1]->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("OFFLINE")) + 24);
+    QFont bold = sbrMain[1]->font();
+    bold.setBold(true);
+    sbrMain[1]->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("COMM FAULT")) + 24);
     sbrMain[1]->setAlignment(Qt::AlignCenter);
     sbrMain[1]->setCursor(Qt::PointingHandCursor);
     sbrMain[2]->setAlignment(Qt::AlignCenter);
@@ -103,21 +108,106 @@ void frmMDIMain::ApplyOnlineModeHandler()
     // A link call in progress (or one of its boxes) is never re-entered: apply
     // the mode once it has returned. The retry waits a little each time, so a
     // box left open does not keep the event loop spinning.
-    if (gRSComm->Busy() || m_applyingMode) {
+    if (kolven::linkBusyHere(*gRSComm) || m_applyingMode) {
         if (!m_applyRetry->isActive())
             m_applyRetry->start();
         return;
     }
     m_applyRetry->stop();
     m_applyingMode = true;
-    const bool online = kolven::followOnlineMode(*gRSComm, *gCommObj);
-    sbrMain[1]->setText(QString::fromLatin1(online ? kOnline : kOffline));
+    if (gRSComm->OnlineMode)
+        m_connection.onlineAsked();
+    struct Followed {
+        bool online = false;
+        std::optional<std::int16_t> spindles;
+    };
+    auto followed = std::make_shared<Followed>();
+    const bool configWanted = !gMachineConfigRead;
+    QPointer<frmMDIMain> self(this);
+    kolven::postLinkJob(
+        *gRSComm,
+        [followed, configWanted, port = gCommObj](RSComm& link) {
+            followed->online = kolven::followOnlineMode(link, *port);
+            if (configWanted)
+                followed->spindles = kolven::readSpindleCount(link);
+        },
+        [self, followed] {
+            if (self)
+                self->onlineModeFollowed(followed->online, followed->spindles);
+        });
+}
+
+void frmMDIMain::onlineModeFollowed(bool online, std::optional<std::int16_t> spindles)
+{
+    showLinkStatus(m_connection.follow(online));
     mnuViewOnline->setChecked(online);
     mnuViewOffline->setChecked(!online);
     mnuEditPasscode->setEnabled(online);
-    kolven::readMachineConfigOnce(*gRSComm);
+    if (gRSComm)
+        kolven::applySpindleCount(*gRSComm, spindles);
     m_applyingMode = false;
+    if (m_reconnecting && gRSComm->OnlineMode)
+        frameStatusBar()->sayBriefly(QStringLiteral("On line again by itself at %1: the port came back")
+                                         .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    m_reconnecting = false;
+    followDeviceWatch();
     emit kolven::FrameSignals::instance().onlineModeApplied();
+}
+
+void frmMDIMain::cancelSilentWait()
+{
+    // Going off line while the link thread waits on a board that went silent ends
+    // that wait at once, as Cancel at its box would, instead of after its time-outs.
+    if (kolven::linkRunner() && gRSComm->CommErrorAlert)
+        gRSComm->engine().cancelWait();
+}
+
+void frmMDIMain::showLinkStatus(kolven::LinkStatus status)
+{
+    using kolven::LinkStatus;
+    using Tone = kolven::StatusPanel::Tone;
+    sbrMain[1]->setText(QString::fromLatin1(kolven::linkStatusText(status)));
+    sbrMain[1]->setTone(status == LinkStatus::Online      ? Tone::Good
+                        : status == LinkStatus::CommFault ? Tone::Alarm
+                                                          : Tone::Plain);
+    sbrMain[1]->setToolTip(status == LinkStatus::CommFault
+                               ? QStringLiteral("Online Mode: the board does not answer; click to try again")
+                               : QStringLiteral("Online Mode"));
+    m_statusPoll.setCommFaultOffline(status == LinkStatus::CommFault);
+}
+
+void frmMDIMain::followDeviceWatch()
+{
+    if (!m_connection.reconnectWanted()) {
+        m_deviceWatch.disarm();
+        m_deviceBack = false;
+        m_deviceTimer->stop();
+        return;
+    }
+    // Watched from how the device is now: after a reconnect that failed, only
+    // another change of the device is a reason to try again. The port is the
+    // one the next opening uses (the Comm Port dialog may have changed it).
+    kolven::CommPortSettings settings;
+    if (gRSComm)
+        kolven::readCommPortSettings(gRSComm->CommSettingsFile(), settings);
+    m_deviceWatch.arm(kolven::deviceForPort(settings.PortNumber));
+    m_deviceBack = false;
+    m_deviceTimer->start();
+}
+
+void frmMDIMain::watchDevice()
+{
+    if (!m_connection.reconnectWanted() || !gRSComm)
+        return;
+    if (m_deviceWatch.cameBack())
+        m_deviceBack = true;
+    // Never under a link call, nor under a dialog the user is working in.
+    if (!m_deviceBack || kolven::linkBusyHere(*gRSComm) || m_applyingMode || QApplication::activeModalWidget())
+        return;
+    m_deviceBack = false;
+    m_reconnecting = true;
+    gRSComm->OnlineMode = true;
+    ApplyOnlineMode();
 }
 
 void frmMDIMain::mnuViewOnline_Click()
@@ -132,7 +222,9 @@ void frmMDIMain::mnuViewOffline_Click()
 {
     if (!gRSComm)
         return;
+    cancelSilentWait();
     gRSComm->OnlineMode = false;
+    m_connection.offlineChosen();
     ApplyOnlineMode();
 }
 
@@ -140,7 +232,11 @@ void frmMDIMain::sbrMain_PanelClick(int index)
 {
     if (index != 2 || !gRSComm)
         return;
+    if (gRSComm->OnlineMode)
+        cancelSilentWait();
     gRSComm->OnlineMode = !gRSComm->OnlineMode;
+    if (!gRSComm->OnlineMode)
+        m_connection.offlineChosen();
     ApplyOnlineMode();
 }
 
@@ -163,8 +259,25 @@ void frmMDIMain::tmrBackgroungUpdate_Timer()
     if (!gRSComm)
         return;
     // What a write of a view or a dialog may have left after a late reply is told once.
-    if (!gRSComm->Busy() && !m_statusPoll.tickRunning())
-        kolven::reportStrayBytes(*m_prompter, gRSComm->TakeStrayBytes());
-    if (m_statusPoll.tick(*gRSComm, *m_prompter))
-        sbrMain[0]->setText(QString::fromStdString(m_statusPoll.panelText()));
+    if (!kolven::linkBusyHere(*gRSComm) && !m_statusPoll.tickRunning()) {
+        auto strays = std::make_shared<std::vector<RSComm::StrayByte>>();
+        QPointer<frmMDIMain> self(this);
+        kolven::postLinkJob(
+            *gRSComm, [strays](RSComm& link) { *strays = link.TakeStrayBytes(); },
+            [self, strays] {
+                if (self)
+                    kolven::reportStrayBytes(*self->m_prompter, *strays);
+            });
+    }
+    QPointer<frmMDIMain> self(this);
+    m_statusPoll.tickThroughLink(*gRSComm, *m_prompter, [self](bool ran) {
+        if (self && ran)
+            self->sbrMain[0]->setText(QString::fromStdString(self->m_statusPoll.panelText()));
+    });
+}
+
+void frmMDIMain::sampleTrend()
+{
+    if (gRSComm)
+        m_trendSampler.step(*gRSComm, kolven::gTrendHistory, kolven::trendClock().now());
 }

@@ -59,7 +59,8 @@ bool frmMDIMain::TransferData(int kind)
     bool completed = false;
     std::vector<kolven::ProcessDataSet::Difference> differences;
     {
-        frmProcessing processing(*gRSComm, *m_prompter, gDataSet, gTransferMode, this);
+        // Its steps run where the link runs: their box goes through the link's prompter.
+        frmProcessing processing(*gRSComm, gRSComm->engine().prompter(), gDataSet, gTransferMode, this);
         processing.exec();
         completed = processing.transfer().result() == kolven::ProcessDataSet::Result::Completed;
         differences = processing.transfer().differences();

@@ -6,15 +6,19 @@
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
 #include "shell/core/DownloadVerify.h"
+#include "shell/core/LinkJobs.h"
 #include "shell/core/StrayBytesReport.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 constexpr int kBusyRetryInterval = 50;
@@ -85,13 +89,27 @@ void frmProcessing::ProcessDataSet()
         return;
     // Another link call is in progress (one of its boxes is open): look again a
     // little later instead of spinning until it returns.
-    if (m_link.Busy()) {
+    if (kolven::linkBusyHere(m_link)) {
         m_stepTimer.setInterval(kBusyRetryInterval);
         return;
     }
     m_stepTimer.setInterval(0);
     m_inStep = true;
-    const bool more = !m_transfer.finished() && m_transfer.step();
+    // No step is due while this one is out: its completion starts the timer again.
+    m_stepTimer.stop();
+    auto more = std::make_shared<bool>(false);
+    QPointer<frmProcessing> self(this);
+    // The dialog does not close before the transfer has finished, so the transfer outlives its step.
+    kolven::postLinkJob(
+        m_link, [transfer = &m_transfer, more](RSComm&) { *more = !transfer->finished() && transfer->step(); },
+        [self, more] {
+            if (self)
+                self->stepDone(*more);
+        });
+}
+
+void frmProcessing::stepDone(bool more)
+{
     if (m_transfer.verifying()) {
         if (!m_verifyShown) {
             m_verifyShown = true;
@@ -104,10 +122,11 @@ void frmProcessing::ProcessDataSet()
     }
     m_inStep = false;
     if (!more) {
-        m_stepTimer.stop();
         kolven::reportStrayBytes(m_prompter, m_transfer.strayBytes());
         accept();
+        return;
     }
+    m_stepTimer.start();
 }
 
 void frmProcessing::cmdCancel_Click()

@@ -32,6 +32,7 @@ protected:
 
 private:
     void ProcessDataSet();
+    void stepDone(bool more);
 
     RSComm& m_link;
     kolven::Prompter& m_prompter;

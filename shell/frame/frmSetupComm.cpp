@@ -8,6 +8,7 @@
 #include "link/PortMap.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
+#include "shell/core/LinkJobs.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -378,14 +380,25 @@ void frmSetupComm::showSetupCommError(const char* title, const kolven::FileError
 
 void frmSetupComm::cmdSave_Click()
 {
-    if (!txtCommPort_Validate(true))
+    if (!txtCommPort_Validate(true) || m_saving)
         return;
     // The files as they were when the dialog opened, for a Cancel after a port that cannot be opened.
     if (WasOnline && !m_backup)
         m_backup =
             kolven::CommSettingsBackup::take(m_link.CommSettingsFile(), kolven::supportFile(kMapFile), m_toolFolders);
-    m_link.CloseRSComm();
+    m_saving = true;
+    QPointer<frmSetupComm> self(this);
+    kolven::postLinkJob(
+        m_link, [](RSComm& link) { link.CloseRSComm(); },
+        [self] {
+            if (self)
+                self->saveWithLinkClosed();
+        });
+}
 
+void frmSetupComm::saveWithLinkClosed()
+{
+    m_saving = false;
     PortNumber = kolven::portNumberFromText(txtCommPort->text().toStdString());
     PortSpeed = optPortSpeed[1]->isChecked() ? 19200 : 9600;
     if (auto error = kolven::saveCommPortSettings(m_link.CommSettingsFile(), m_toolFolders, {PortNumber, PortSpeed})) {
@@ -403,7 +416,19 @@ void frmSetupComm::cmdSave_Click()
         accept();
         return;
     }
-    m_link.OpenRSComm(m_commObj);
+    m_saving = true;
+    QPointer<frmSetupComm> self(this);
+    kolven::postLinkJob(
+        m_link, [port = &m_commObj](RSComm& link) { link.OpenRSComm(*port); },
+        [self] {
+            if (self)
+                self->reopened();
+        });
+}
+
+void frmSetupComm::reopened()
+{
+    m_saving = false;
     if (m_link.OnlineMode) {
         m_openFailed = false;
         accept();
@@ -456,5 +481,5 @@ void frmSetupComm::restoreEarlierPort()
             showSetupCommError("SetupComm", *error);
     }
     if (WasOnline && !m_link.OnlineMode)
-        m_link.OpenRSComm(m_commObj);
+        kolven::postLinkJob(m_link, [port = &m_commObj](RSComm& link) { link.OpenRSComm(*port); }, {});
 }

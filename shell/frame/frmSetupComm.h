@@ -51,6 +51,8 @@ public:
 
 public slots:
     void cmdSave_Click();
+    void saveWithLinkClosed();
+    void reopened();
     void cmdCancel_Click();
     void cmdRefresh_Click();
     void reject() override;
@@ -77,6 +79,7 @@ private:
     DeviceLister m_listDevices;
 
     bool WasOnline = false;
+    bool m_saving = false; // a close or open of the link for Save is out
     std::int16_t PortNumber = 1;
     std::int16_t PortSpeed = 9600;
     std::vector<std::string> m_toolFolders;

@@ -11,8 +11,10 @@
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/JournalRecorder.h"
+#include "shell/core/LinkJobs.h"
 
 #include <iterator>
+#include <memory>
 
 namespace kolven::targetboard {
 
@@ -48,14 +50,50 @@ bool TargetBoardMonitor::online() const
 
 bool TargetBoardMonitor::writable() const
 {
-    return m_link.OnlineMode && !m_link.CommError && !m_link.Busy();
+    // With a link runner a write waits its turn behind the job in progress.
+    return m_link.OnlineMode && !m_link.CommError && !linkBusyHere(m_link);
+}
+
+TargetBoardMonitor::~TargetBoardMonitor()
+{
+    *m_alive = false;
+}
+
+TargetBoardMonitor::Next TargetBoardMonitor::readThen(const std::string& address,
+                                                      std::function<Next(const LinkRead&)> then)
+{
+    auto read = std::make_shared<LinkRead>();
+    m_readOut = true;
+    m_posting = true;
+    m_directNext.reset();
+    postLinkJob(
+        m_link,
+        [address, read](RSComm& link) {
+            read->value = link.RSRead(address);
+            read->commError = link.CommError;
+            read->refused = link.LastReadRefused();
+        },
+        [this, alive = m_alive, read, then = std::move(then)] {
+            if (!*alive)
+                return;
+            m_readOut = false;
+            const Next next = m_refreshActive ? then(*read) : Next::Finished;
+            if (m_posting)
+                m_directNext = next;
+            else if (m_resume)
+                m_resume(next);
+        });
+    m_posting = false;
+    return m_directNext ? *m_directNext : Next::Pending;
 }
 
 TargetBoardMonitor::Next TargetBoardMonitor::step()
 {
     if (!m_refreshActive)
         return Next::Finished;
-    if (m_link.Busy())
+    if (m_readOut)
+        return Next::Pending;
+    if (linkBusyHere(m_link))
         return Next::Wait;
     switch (m_phase) {
     case Phase::Start:
@@ -125,18 +163,19 @@ TargetBoardMonitor::Next TargetBoardMonitor::beginCycle()
 TargetBoardMonitor::Next TargetBoardMonitor::watchCodes()
 {
     const WatchedCode& watched = kWatchedCodes[static_cast<std::size_t>(m_index)];
-    const std::string value = m_link.RSRead(watched.address);
-    if (m_link.CommError) {
-        endCycle();
+    return readThen(watched.address, [this, slot = watched.slot](const LinkRead& read) {
+        if (read.commError) {
+            endCycle();
+            return Next::Now;
+        }
+        if (!read.refused && faultCodeText(read.value) != m_codes[static_cast<std::size_t>(slot)])
+            m_codesChanged = true;
+        if (++m_index < static_cast<int>(std::size(kWatchedCodes)))
+            return Next::Now;
+        m_index = 0;
+        m_phase = m_codesChanged ? Phase::FaultPass : Phase::Refresh;
         return Next::Now;
-    }
-    if (!m_link.LastReadRefused() && faultCodeText(value) != m_codes[static_cast<std::size_t>(watched.slot)])
-        m_codesChanged = true;
-    if (++m_index < static_cast<int>(std::size(kWatchedCodes)))
-        return Next::Now;
-    m_index = 0;
-    m_phase = m_codesChanged ? Phase::FaultPass : Phase::Refresh;
-    return Next::Now;
+    });
 }
 
 void TargetBoardMonitor::showOffline()
@@ -157,12 +196,20 @@ void TargetBoardMonitor::showOffline()
 TargetBoardMonitor::Next TargetBoardMonitor::readFaultSlot()
 {
     const int slot = m_index;
-    std::string value;
-    if (!m_link.CommError)
-        value = m_link.RSRead(kFaultSlots[static_cast<std::size_t>(slot)].address);
+    if (m_link.CommError) {
+        LinkRead none;
+        none.commError = true;
+        return applyFaultSlot(slot, none);
+    }
+    return readThen(kFaultSlots[static_cast<std::size_t>(slot)].address,
+                    [this, slot](const LinkRead& read) { return applyFaultSlot(slot, read); });
+}
+
+TargetBoardMonitor::Next TargetBoardMonitor::applyFaultSlot(int slot, const LinkRead& read)
+{
     // The "0" of a read the board refused is no code: "no fault" must not stand in
     // for a fault the board has. The slot keeps the code it had.
-    if (!m_link.CommError && m_link.LastReadRefused()) {
+    if (!read.commError && read.refused) {
         const std::string& known = m_codes[static_cast<std::size_t>(slot)];
         if (!known.empty() && (slot != kCoCpuSlot || m_display.coCpuSlotShown()))
             m_display.showFaultCaption(slot, faultCaption(slot, known));
@@ -170,9 +217,9 @@ TargetBoardMonitor::Next TargetBoardMonitor::readFaultSlot()
             m_phase = Phase::FaultTexts;
         return Next::Now;
     }
-    const std::string code = m_link.CommError ? std::string(kLinkErrorCode) : faultCodeText(value);
+    const std::string code = read.commError ? std::string(kLinkErrorCode) : faultCodeText(read.value);
     m_codes[static_cast<std::size_t>(slot)] = code;
-    if (slot != kCoCpuSlot && !m_link.CommError && codeValue(code) > 0)
+    if (slot != kCoCpuSlot && !read.commError && codeValue(code) > 0)
         m_display.setResetEnabled(true);
     if (slot != kCoCpuSlot || m_display.coCpuSlotShown())
         m_display.showFaultCaption(slot, faultCaption(slot, code));
@@ -202,7 +249,15 @@ TargetBoardMonitor::Next TargetBoardMonitor::finishFaultCodes()
     if (!showCodeTexts(supportFile("FaultErrCodes.txt"), 0))
         return Next::Now;
     if (m_display.coCpuSlotShown() && !m_link.CommError)
-        m_display.showFaultCaption(kCoCpuSlot, "CO-CPU Slot: " + m_link.RSRead(kCoCpuSlotAddress));
+        return readThen(kCoCpuSlotAddress, [this](const LinkRead& read) {
+            m_display.showFaultCaption(kCoCpuSlot, "CO-CPU Slot: " + read.value);
+            return finishCodeTexts();
+        });
+    return finishCodeTexts();
+}
+
+TargetBoardMonitor::Next TargetBoardMonitor::finishCodeTexts()
+{
     m_display.showFaultText(kCorrectiveActionSlot,
                             correctiveAction(m_codes[static_cast<std::size_t>(kCorrectiveActionSlot)]));
     if (!showCodeTexts(supportFile("CommErrCodes.txt"), 4))
@@ -216,9 +271,16 @@ TargetBoardMonitor::Next TargetBoardMonitor::finishFaultCodes()
 TargetBoardMonitor::Next TargetBoardMonitor::readIdentByte()
 {
     const int i = m_index;
-    if (!m_link.CommError) {
-        const std::string address = "B" + std::to_string(kIdentAddress + i);
-        const std::string value = m_link.RSRead(address);
+    auto next = [this] {
+        if (++m_index == kIdentBytes)
+            endFaultPass();
+        return Next::Now;
+    };
+    if (m_link.CommError)
+        return next();
+    const std::string address = "B" + std::to_string(kIdentAddress + i);
+    return readThen(address, [this, i, address, next](const LinkRead& read) {
+        const std::string& value = read.value;
         if (i < kIdentNameBytes) {
             const auto code = roundToInt32(numericValue(value));
             if (!code || *code < 0 || *code > 255) {
@@ -234,10 +296,8 @@ TargetBoardMonitor::Next TargetBoardMonitor::readIdentByte()
         } else {
             m_display.showBoardIdent(i == kIdentNameBytes ? IdentPart::Checksum : IdentPart::Revision, value);
         }
-    }
-    if (++m_index == kIdentBytes)
-        endFaultPass();
-    return Next::Now;
+        return next();
+    });
 }
 
 void TargetBoardMonitor::endFaultPass()
@@ -271,17 +331,18 @@ TargetBoardMonitor::Next TargetBoardMonitor::refreshField()
         return Next::Now;
     }
     const int field = m_index;
-    const std::string value = m_link.RSRead(kSetupFields[static_cast<std::size_t>(field)].address);
-    if (m_link.CommError) {
-        endCycle();
+    return readThen(kSetupFields[static_cast<std::size_t>(field)].address, [this, field](const LinkRead& read) {
+        if (read.commError) {
+            endCycle();
+            return Next::Now;
+        }
+        // A refused read gives no value: the field keeps what it shows.
+        if (!read.refused)
+            m_display.showFieldValue(field, twoDigitText(read.value));
+        if (++m_index == static_cast<int>(kSetupFields.size()))
+            endCycle();
         return Next::Now;
-    }
-    // A refused read gives no value: the field keeps what it shows.
-    if (!m_link.LastReadRefused())
-        m_display.showFieldValue(field, twoDigitText(value));
-    if (++m_index == static_cast<int>(kSetupFields.size()))
-        endCycle();
-    return Next::Now;
+    });
 }
 
 void TargetBoardMonitor::endCycle()
@@ -316,27 +377,39 @@ void TargetBoardMonitor::resetFaults()
     m_display.setResetEnabled(false);
     if (!m_link.OnlineMode)
         return;
-    bool written = true;
-    for (const char* address : kResetOrder) {
-        if (!m_link.CommError)
-            m_link.RSWrite(address, "0");
-        written = written && !m_link.CommError && !m_link.LastWriteFailed();
-    }
-    if (JournalRecorder* journal = activeJournal())
-        journal->recordJob("Reset Faults", std::nullopt, "0", written ? "written" : "failed");
-    if (!m_link.CommError && m_refreshActive)
-        m_phase = Phase::FaultPass;
+    auto written = std::make_shared<bool>(true);
+    postLinkJob(
+        m_link,
+        [written](RSComm& link) {
+            for (const char* address : kResetOrder) {
+                if (!link.CommError)
+                    link.RSWrite(address, "0");
+                *written = *written && !link.CommError && !link.LastWriteFailed();
+            }
+        },
+        [this, alive = m_alive, written] {
+            if (JournalRecorder* journal = activeJournal())
+                journal->recordJob("Reset Faults", std::nullopt, "0", *written ? "written" : "failed");
+            if (*alive && !m_link.CommError && m_refreshActive)
+                m_phase = Phase::FaultPass;
+        });
 }
 
 void TargetBoardMonitor::write(const std::vector<RegisterWrite>& writes)
 {
     if (!m_link.OnlineMode)
         return;
-    for (const RegisterWrite& w : writes) {
-        if (m_link.CommError || m_link.Busy())
-            return;
-        m_link.RSWrite(w.address, w.value);
-    }
+    if (linkBusyHere(m_link))
+        return;
+    postLinkJob(m_link,
+                [writes](RSComm& link) {
+                    for (const RegisterWrite& w : writes) {
+                        if (link.CommError)
+                            return;
+                        link.RSWrite(w.address, w.value);
+                    }
+                },
+                {});
 }
 
 void TargetBoardMonitor::setToCurrentTime()
@@ -353,7 +426,10 @@ void TargetBoardMonitor::writeField(int field, std::int32_t value)
 {
     if (field < 0 || field >= static_cast<int>(kSetupFields.size()) || !writable())
         return;
-    m_link.RSWrite(kSetupFields[static_cast<std::size_t>(field)].address, std::to_string(value));
+    postLinkJob(m_link,
+                [address = std::string(kSetupFields[static_cast<std::size_t>(field)].address),
+                 text = std::to_string(value)](RSComm& link) { link.RSWrite(address, text); },
+                {});
 }
 
 } // namespace kolven::targetboard

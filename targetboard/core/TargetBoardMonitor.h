@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,13 +41,19 @@ class TargetBoardMonitor {
 public:
     // When the next step wants its turn: at once (the link was used or there is
     // more to do), after an idle pause (off line, nothing to do), after a short
-    // wait (the link is busy), or never (stopped).
-    enum class Next { Now, Idle, Wait, Finished };
+    // wait (the link is busy), never (stopped), or when the step's read, posted as a
+    // link job, has completed: then the resume handler gets the step's Next.
+    enum class Next { Now, Idle, Wait, Finished, Pending };
     using WallClock = std::function<WallTime()>;
 
     TargetBoardMonitor(RSComm& link, Prompter& prompter, TargetBoardDisplay& display, WallClock clock);
 
     Next step();
+    // Gets the Next of a step that returned Pending, on the caller's thread.
+    void setResumeHandler(std::function<void(Next)> resume) { m_resume = std::move(resume); }
+    ~TargetBoardMonitor();
+    TargetBoardMonitor(const TargetBoardMonitor&) = delete;
+    TargetBoardMonitor& operator=(const TargetBoardMonitor&) = delete;
     // "Ok" or closing the window: the loop ends (RefreshActive False).
     void stop() { m_refreshActive = false; }
 
@@ -68,6 +76,17 @@ public:
 
 private:
     enum class Phase { Start, Cycle, FaultPass, FaultSlots, FaultTexts, Ident, Watch, Refresh };
+
+    struct LinkRead {
+        std::string value;
+        bool commError = false;
+        bool refused = false;
+    };
+    // Reads `address` as a link job; `then` gets what it found on the caller's
+    // thread and gives the step's Next (returned at once when the job ran at once).
+    Next readThen(const std::string& address, std::function<Next(const LinkRead&)> then);
+    Next applyFaultSlot(int slot, const LinkRead& read);
+    Next finishCodeTexts();
 
     bool online() const;
     bool writable() const;
@@ -102,6 +121,12 @@ private:
     std::array<std::string, 6> m_codes;
     std::string m_boardName;
     bool m_boardIncomplete = false; // the first ident byte holds no character
+
+    std::function<void(Next)> m_resume;
+    bool m_readOut = false;           // a read was posted and has not completed
+    bool m_posting = false;           // inside readThen's post: a completion now is a direct one
+    std::optional<Next> m_directNext; // what such a completion gave
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // false once the monitor is gone
 };
 
 } // namespace kolven::targetboard

@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(injector.fired(), fault == Fault::None ? 0 : 1);
         QCOMPARE(boxes(h->prompter), expectedBoxes);
         QCOMPARE(gRSComm->OnlineMode, online);
-        QCOMPARE(h->modePanel(), online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
+        QCOMPARE(h->modePanel(), online ? QStringLiteral("ONLINE") : QStringLiteral("COMM FAULT"));
         QCOMPARE(dialog->monitor()->OfflineShown(), !online);
         QCOMPARE(dialog->cmdGoOnline->isVisibleTo(dialog.get()), !online);
         for (const QString& shown : seen)

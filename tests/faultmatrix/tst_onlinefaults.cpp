@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(gMachineConfigRead, spindles != 0);
         QCOMPARE(memoryChanges(before, h->memory.bytes()), QString());
         if (fault != Fault::HangUp)
-            QCOMPARE(h->modePanel(), online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
+            QCOMPARE(h->modePanel(), online ? QStringLiteral("ONLINE") : QStringLiteral("COMM FAULT"));
 
         // Plugged in again: the next switch is on line and reads the count it has not read yet.
         h->protocol.faults() = {};
@@ -113,7 +113,7 @@ private slots:
                  QStringList{"Comm Port Error: Error Number = 19|Error Source = /dev/ttyUSB0||No such device"});
         QVERIFY(!gRSComm->OnlineMode);
         QVERIFY(gRSComm->CommError);
-        QCOMPARE(h->modePanel(), QStringLiteral("OFFLINE"));
+        QCOMPARE(h->modePanel(), QStringLiteral("COMM FAULT"));
         QVERIFY(h->port->log().empty());
     }
 

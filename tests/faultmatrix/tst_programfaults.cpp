@@ -142,7 +142,7 @@ private slots:
         }
         QCOMPARE(all, expectedBoxes);
         QCOMPARE(gRSComm->OnlineMode, online);
-        QCOMPARE(h->modePanel(), online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
+        QCOMPARE(h->modePanel(), online ? QStringLiteral("ONLINE") : QStringLiteral("COMM FAULT"));
         QVERIFY(!gRSComm->Busy());
         QVERIFY(!gRSComm->InProgramMode());
         // Halted inside a record, the board waits for the rest of it: only a reset takes it out.

@@ -180,6 +180,7 @@ private:
             views[i] = {QStringLiteral("view"), [](QWidget* parent) { return new QLabel(parent); }};
         frame = std::make_unique<frmMDIMain>(views, std::move(services));
         frame->backgroundTimer()->stop();
+        frame->trendTimer()->stop();
     }
 
     TempFolder folder;

@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(injector.fired(), fault == Fault::None ? 0 : fault == Fault::WrongEchoTwice ? 2 : 1);
         QCOMPARE(boxes(h->prompter), expectedBoxes);
         QCOMPARE(gRSComm->OnlineMode, online);
-        QCOMPARE(h->modePanel(), online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
+        QCOMPARE(h->modePanel(), online ? QStringLiteral("ONLINE") : QStringLiteral("COMM FAULT"));
         QCOMPARE(text(), shownAfterFault);
         for (const QString& shown : seen)
             QVERIFY2(shown == "1001" || shown == "2002" || shown == "555", qPrintable(shown));
@@ -146,7 +146,7 @@ private slots:
 
         QCOMPARE(boxes(h->prompter), expectedBoxes);
         QCOMPARE(gRSComm->OnlineMode, online);
-        QCOMPARE(h->modePanel(), online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
+        QCOMPARE(h->modePanel(), online ? QStringLiteral("ONLINE") : QStringLiteral("COMM FAULT"));
         QCOMPARE(memoryChanges(before, h->memory.bytes()),
                  reachedBoard ? QStringLiteral("1094=d2 1095=04") : QString());
         QCOMPARE(gDataSet.Values[kElement], 1234);

@@ -2,6 +2,7 @@
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/DeviceWatch.h"
 #include "shell/core/RecentPlaces.h"
 #include "shell/frame/FrameStatusBar.h"
 #include "shell/frame/StatusPanel.h"
@@ -66,9 +67,14 @@ void FrameHarness::start(ReportCommands* report)
     services.targetBoard = [this](QWidget*, const std::string& programFile, Prompter&) {
         targetBoardFiles.push_back(programFile);
     };
+    services.deviceIdentity = [this](const std::string& path) {
+        deviceLookedAt = path;
+        return kolven::DeviceSeen{device, device.has_value()};
+    };
     frame = std::make_unique<frmMDIMain>(views.table(), std::move(services));
     timerStartedActive = frame->backgroundTimer()->isActive();
     frame->backgroundTimer()->stop();
+    frame->trendTimer()->stop(); // ticked by hand as well
 }
 
 FrameHarness::~FrameHarness()

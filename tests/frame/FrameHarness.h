@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ public:
     FakeViews views;
     std::vector<QUrl> openedUrls;
     std::vector<std::string> targetBoardFiles; // the program file of each Target Board Interface opened
+    // What the frame's device watch finds at the port's device, and the device it looked at last.
+    std::optional<std::string> device = std::string("link 1");
+    std::string deviceLookedAt;
     std::unique_ptr<frmMDIMain> frame;
     bool timerStartedActive = false;
 

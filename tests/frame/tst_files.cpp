@@ -1,7 +1,6 @@
 #include "FrameHarness.h"
 #include "QtTestMain.h"
 
-#include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DateText.h"
 #include "shell/core/SetupFile.h"

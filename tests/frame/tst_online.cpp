@@ -10,6 +10,8 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
@@ -76,7 +78,7 @@ private slots:
         QVERIFY(gRSComm->CommError);
         QCOMPARE(gNumSpindles, std::int16_t(0));
         QVERIFY(!gMachineConfigRead);
-        QCOMPARE(h->modePanel(), QStringLiteral("OFFLINE"));
+        QCOMPARE(h->modePanel(), QStringLiteral("COMM FAULT"));
         QVERIFY(!h->action("mnuViewOnline")->isChecked());
         QVERIFY(h->action("mnuViewOffline")->isChecked());
         QVERIFY(!h->action("mnuEditPasscode")->isEnabled());
@@ -95,7 +97,7 @@ private slots:
         h->frame->mnuViewOnline_Click();
         QCOMPARE(h->prompter.count("Comm Port Error"), 1);
         QVERIFY(!gRSComm->OnlineMode);
-        QCOMPARE(h->modePanel(), QStringLiteral("OFFLINE"));
+        QCOMPARE(h->modePanel(), QStringLiteral("COMM FAULT"));
     }
 
     void faultSeenByAViewTurnsEverythingOffline()
@@ -105,9 +107,122 @@ private slots:
         gRSComm->CommError = true;
         gRSComm->OnlineMode = false;
         ApplyOnlineMode();
-        QCOMPARE(h->modePanel(), QStringLiteral("OFFLINE"));
+        QCOMPARE(h->modePanel(), QStringLiteral("COMM FAULT"));
         QVERIFY(h->action("mnuViewOffline")->isChecked());
         QVERIFY(!h->port->isOpen());
+    }
+
+    // The mode panel tells on line, off line by choice and a comm fault apart in
+    // text and colour; the Messages text says what to check only after a fault.
+    void modePanelTellsThreeStatesApart()
+    {
+        using Tone = kolven::StatusPanel::Tone;
+        auto* mode = h->frame->statusPanel(2);
+        QCOMPARE(mode->tone(), Tone::Plain);
+        h->goOnline();
+        QCOMPARE(h->modePanel(), QStringLiteral("ONLINE"));
+        QCOMPARE(mode->tone(), Tone::Good);
+
+        h->port->unplug();
+        gRSComm->RSRead("W98");
+        QVERIFY(gRSComm->CommError);
+        gRSComm->OnlineMode = false; // as the view that meets the fault does
+        ApplyOnlineMode();
+        QCOMPARE(h->modePanel(), QStringLiteral("COMM FAULT"));
+        QCOMPARE(mode->tone(), Tone::Alarm);
+        QCOMPARE(mode->palette().color(QPalette::Window), QColor(190, 0, 0));
+        h->frame->tmrBackgroungUpdate_Timer();
+        QCOMPARE(h->statusText(), QStringLiteral("System Message:  Comm Fault with K6290"));
+        QVERIFY(gSystemMessage.find(" COMM FAULT ") != std::string::npos);
+        QVERIFY(gSystemMessage.find("Edit > Comm Port") != std::string::npos);
+
+        h->frame->mnuViewOffline_Click();
+        QCOMPARE(h->modePanel(), QStringLiteral("OFFLINE"));
+        QCOMPARE(mode->tone(), Tone::Plain);
+        h->frame->tmrBackgroungUpdate_Timer();
+        QCOMPARE(gSystemMessage, std::string("Set-up Program is Currently OFFLINE"));
+    }
+
+    // Pulled and plugged in again: back on line by itself, and the status bar says so.
+    void replugGoesOnlineAgainByItself()
+    {
+        h->goOnline();
+        QVERIFY(!h->frame->deviceTimer()->isActive());
+        h->port->unplug();
+        gRSComm->RSRead("W98");
+        gRSComm->OnlineMode = false;
+        ApplyOnlineMode();
+        QCOMPARE(h->modePanel(), QStringLiteral("COMM FAULT"));
+        QVERIFY(h->frame->deviceTimer()->isActive());
+        QCOMPARE(h->frame->deviceTimer()->interval(), 1000);
+        QCOMPARE(h->deviceLookedAt, std::string("/dev/ttyS0")); // port 1 unmapped
+        // The port the next opening uses: the settings file's, mapped.
+        h->writeFile(QStringLiteral("Support/RSPort.cfg"), "3, 9600 \r\n");
+        h->writeFile(QStringLiteral("Support/PortMap.cfg"), "3,/dev/serial/by-id/usb-line\n");
+        gRSComm->OnlineMode = false;
+        ApplyOnlineMode();
+        QCOMPARE(h->deviceLookedAt, std::string("/dev/serial/by-id/usb-line"));
+        h->writeFile(QStringLiteral("Support/RSPort.cfg"), "1, 9600 \r\n");
+        h->writeFile(QStringLiteral("Support/PortMap.cfg"), "");
+        ApplyOnlineMode();
+
+        // The device is gone for a while: nothing is tried.
+        h->device.reset();
+        const std::size_t before = h->mark();
+        h->frame->watchDevice();
+        h->frame->watchDevice();
+        QCOMPARE(h->port->log().size(), before);
+        QVERIFY(!gRSComm->OnlineMode);
+
+        h->device = "link 2";
+        h->frame->watchDevice();
+        QVERIFY(gRSComm->OnlineMode);
+        QCOMPARE(h->modePanel(), QStringLiteral("ONLINE"));
+        QVERIFY(h->notice().startsWith(QStringLiteral("On line again by itself at ")));
+        QVERIFY(h->notice().endsWith(QStringLiteral(": the port came back")));
+        QVERIFY(!h->frame->deviceTimer()->isActive());
+        h->frame->tmrBackgroungUpdate_Timer();
+        QCOMPARE(h->statusText(), QStringLiteral("System Message:  All Faults Normal"));
+    }
+
+    // Never after the user chose off line; a device that stays as it was is no
+    // reason to try again; a dialog in front makes the reconnect wait.
+    void noReconnectByChoiceOrWithoutAChange()
+    {
+        h->goOnline();
+        h->protocol.faults().silent = true;
+        gRSComm->RSRead("W98");
+        h->protocol.faults().silent = false;
+        gRSComm->OnlineMode = false;
+        ApplyOnlineMode();
+        QCOMPARE(h->modePanel(), QStringLiteral("COMM FAULT"));
+        const std::size_t before = h->mark();
+        for (int i = 0; i < 3; ++i)
+            h->frame->watchDevice();
+        QCOMPARE(h->port->log().size(), before);
+
+        // Back, but a dialog is open: it waits for the dialog to close.
+        h->device = "link 7";
+        QDialog dialog(h->frame.get());
+        dialog.setModal(true);
+        dialog.show();
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        h->frame->watchDevice();
+        QVERIFY(!gRSComm->OnlineMode);
+        dialog.close();
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        h->frame->watchDevice();
+        QVERIFY(gRSComm->OnlineMode);
+
+        // Chosen off line: the device may come and go, nothing goes on line.
+        h->frame->mnuViewOffline_Click();
+        QVERIFY(!h->frame->deviceTimer()->isActive());
+        h->device.reset();
+        h->frame->watchDevice();
+        h->device = "link 8";
+        h->frame->watchDevice();
+        QVERIFY(!gRSComm->OnlineMode);
+        QCOMPARE(h->modePanel(), QStringLiteral("OFFLINE"));
     }
 
     void applyingTheModeWaitsForTheLinkCallInProgress()
@@ -125,7 +240,7 @@ private slots:
         h->protocol.faults().silent = true;
         gRSComm->RSRead("W98");
         QVERIFY(!closedBehindBox);
-        QTRY_COMPARE_WITH_TIMEOUT(h->modePanel(), QStringLiteral("OFFLINE"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(h->modePanel(), QStringLiteral("COMM FAULT"), 2000);
         QVERIFY(!h->port->isOpen());
     }
 
@@ -151,7 +266,7 @@ private slots:
         gRSComm->RSRead("W98");
         QVERIFY(!appliedBehindBox);
         QVERIFY2(counter.count < 100, qPrintable(QStringLiteral("%1 timer events").arg(counter.count)));
-        QTRY_COMPARE_WITH_TIMEOUT(h->modePanel(), QStringLiteral("OFFLINE"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(h->modePanel(), QStringLiteral("COMM FAULT"), 2000);
         QVERIFY(!h->port->isOpen());
     }
 

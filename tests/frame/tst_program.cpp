@@ -144,7 +144,7 @@ private slots:
         h->protocol.faults().wrongChecksumRecord = 2;
         h->frame->mnuFileDownloadProgram_Click();
         QCOMPARE(h->prompter.prompts.back().text, std::string("Checksum Error, Program Download Halted!"));
-        QCOMPARE(h->modePanel(), QStringLiteral("OFFLINE"));
+        QCOMPARE(h->modePanel(), QStringLiteral("COMM FAULT"));
         QVERIFY(!gRSComm->OnlineMode);
     }
 

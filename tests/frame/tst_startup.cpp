@@ -139,11 +139,12 @@ private slots:
             }
             return shown;
         };
-        QCOMPARE(entries("mnuFile"),
-                 (QStringList{"&New...\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
-                              "Export Shift Data...\tCtrl+X", "-", "&Upload (save) Data", "&Download Program",
-                              "Upload Pro&gram...", "Dow&nload (restore) Data", "Compare with Board...", "-",
-                              "&Report Setup", "&Print Report...\tCtrl+P", "Print Pre&view...", "-", "E&xit"}));
+        QCOMPARE(
+            entries("mnuFile"),
+            (QStringList{"&New...\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
+                         "Export Shift Data...\tCtrl+X", "Export &Trend...", "-", "&Upload (save) Data",
+                         "&Download Program", "Upload Pro&gram...", "Dow&nload (restore) Data", "Compare with Board...",
+                         "-", "&Report Setup", "&Print Report...\tCtrl+P", "Print Pre&view...", "-", "E&xit"}));
         for (const char* name : {"mnuFileUpload", "mnuFileDownload"})
             QCOMPARE(entries(name), (QStringList{"&Set-up Data", "S&hift Data", "-", "&All"}));
         QCOMPARE(entries("mnuEdit"), (QStringList{"Enable &Offline Editing\tF2", "-", "Co&mm Port\tCtrl+M", "-",

@@ -3,6 +3,7 @@
 
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/ConnectionState.h"
 #include "shell/frame/StatusPanel.h"
 
 #include <QTest>
@@ -35,7 +36,8 @@ private slots:
         h->frame->mnuViewOnline_Click();
         h->frame->tmrBackgroungUpdate_Timer();
         QCOMPARE(h->statusText(), QStringLiteral("System Message:  Comm Fault with K6290"));
-        QCOMPARE(gSystemMessage, std::string("Set-up Program is Currently OFFLINE"));
+        // Off line because of the fault, not by choice: the message says what to check.
+        QCOMPARE(gSystemMessage, std::string(kolven::commFaultMessage()));
     }
 
     void online_data()

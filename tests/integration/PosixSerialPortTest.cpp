@@ -199,6 +199,51 @@ TEST(PosixSerialPort, HangUpDuringAnExchangeFaultsTheLinkWithoutADialog)
     kolven::setProgramFolder(".");
 }
 
+TEST(PosixSerialPort, CancellingAWaitOnASilentBoardEndsItAtOnceAsAFault)
+{
+    Pty pty;
+    kolven::test::TempFolder folder;
+    kolven::setProgramFolder(folder.path());
+    kolven::SystemClock clock;
+    kolven::test::ScriptedPrompter prompter(clock);
+    RSComm link(prompter, clock);
+    PosixSerialPort port;
+    port.setDevicePath(pty.path());
+    std::thread board([&] {
+        if (pty.receive())
+            pty.send({0x55}); // the probe; then the board falls silent
+    });
+    link.OpenRSComm(port);
+    board.join();
+    ASSERT_TRUE(link.OnlineMode);
+
+    // The read waits on its own thread; the window's thread cancels it 200 ms in.
+    std::string value;
+    auto started = SteadyClock::now();
+    std::thread linkThread([&] { value = link.RSRead("W98"); });
+    std::this_thread::sleep_for(200ms);
+    link.engine().cancelWait();
+    linkThread.join();
+    EXPECT_LT(SteadyClock::now() - started, 700ms) << "not the 5 s of three time-outs";
+    EXPECT_EQ(value, "0");
+    EXPECT_TRUE(link.CommError);
+    EXPECT_TRUE(prompter.prompts.empty()) << "no box: the wait was cancelled";
+    EXPECT_TRUE(port.isOpen());
+
+    // The next probe starts afresh.
+    std::thread again([&] {
+        for (int i = 0; i < 2; ++i)
+            if (pty.receive())
+                pty.send({0x55});
+    });
+    link.OpenRSComm(port);
+    EXPECT_TRUE(link.OnlineMode);
+    EXPECT_FALSE(link.CommError);
+    link.CloseRSComm(); // its goodbye is the second byte answered
+    again.join();
+    kolven::setProgramFolder(".");
+}
+
 TEST(PosixSerialPort, SecondOpenOfTheSameDeviceIsBusy)
 {
     Pty pty;

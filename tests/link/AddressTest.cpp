@@ -1,7 +1,4 @@
-#include "tests/support/LinkRig.h"
 #include "tests/support/TestNames.h"
-#include "tests/support/TestPorts.h"
-#include "tests/support/TraceLog.h"
 
 #include "link/Address.h"
 

@@ -100,6 +100,7 @@ check "kolven --version" bash -c "/usr/bin/kolven --version | grep -x 'kolven $v
 check "man -w kolven kolven-board" man -w kolven kolven-board
 check "kolvenctl's bash completion" test -s /usr/share/bash-completion/completions/kolvenctl
 check "kolvenctl's help page among the shipped ones" test -s /usr/share/kolven/Help/kolvenctl.html
+check "the publish service's template unit" test -s /usr/lib/systemd/system/kolven-publish@.service
 check "the menu entry" desktop-file-validate /usr/share/applications/kolven.desktop
 check "the AppStream data" appstreamcli validate --no-net /usr/share/metainfo/org.example.kolven.metainfo.xml
 check "the menu's icon at 48 pixels" test -s /usr/share/icons/hicolor/48x48/apps/kolven.png

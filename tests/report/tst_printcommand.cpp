@@ -3,7 +3,6 @@
 #include "QtTestMain.h"
 #include "ReportPdf.h"
 
-#include "link/RSComm.h"
 #include "report/PrintDialogs.h"
 #include "report/QtReportCommands.h"
 #include "report/frmReportSetup.h"

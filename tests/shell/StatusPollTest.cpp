@@ -30,6 +30,24 @@ TEST_F(StatusPollTest, OfflineWithAndWithoutCommFault)
     EXPECT_TRUE(prompter.prompts.empty());
 }
 
+// Off line after a fault the message is an alarm block that says what to check;
+// off line by choice it keeps the plain text even with the fault flag still set.
+TEST_F(StatusPollTest, OfflineAfterAFaultShowsTheCommFaultBlock)
+{
+    link.CommError = true;
+    poll.setCommFaultOffline(true);
+    EXPECT_TRUE(poll.tick(link, prompter));
+    EXPECT_EQ(poll.panelText(), "System Message:  Comm Fault with K6290");
+    EXPECT_EQ(gSystemMessage.rfind(std::string(30, '-') + " COMM FAULT " + std::string(30, '-') + "\r\n", 0), 0u);
+    EXPECT_NE(gSystemMessage.find("Comm Fault with K6290\r\nCheck the cable, and the port in Edit > Comm Port."),
+              std::string::npos);
+
+    poll.setCommFaultOffline(false);
+    EXPECT_TRUE(poll.tick(link, prompter));
+    EXPECT_EQ(gSystemMessage, "Set-up Program is Currently OFFLINE");
+    EXPECT_TRUE(port.log().empty());
+}
+
 TEST_F(StatusPollTest, NormalReadsFaultCodeThenAlarmWord)
 {
     goOnline();

@@ -78,24 +78,25 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"CountReset", {{0, 40, 500, 0.5}, {41, 80, 0, 2}}, {{5, 40, 30}, {46, 80, 120}}},
         // Off line from 20 s to 30 s: what was blown off meanwhile is not spread over the gap.
         RateCase{"GapWhenOffline", {{0, 20, 0, 1}, {30, 60, 900, 0.25, true}}, {{5, 20, 60}, {35, 60, 15}}},
-        // Ten silent seconds break the line by themselves.
+        // Eleven silent seconds break the line by themselves.
         RateCase{"GapWithoutBreak", {{0, 20, 0, 1}, {31, 60, 500, 1}}, {{5, 20, 60}, {36, 60, 60}}},
         RateCase{"OneSample", {{0, 0, 7, 1}}, {}}, RateCase{"StandingStill", {{0, 60, 42, 0}}, {{5, 60, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TrendSeries, KeepsOneValueEachHalfSecondForAnHour)
+TEST(TrendSeries, KeepsOneValueEachHalfSecondForEightHours)
 {
     TrendSeries series;
-    for (int ms = 0; ms <= 2 * 3600 * 1000; ms += 100)
+    for (int ms = 0; ms <= 9 * 3600 * 1000; ms += 250)
         series.add(kStart + std::chrono::milliseconds(ms), ms);
-    // The last hour at two values a second, the newest one included.
-    EXPECT_EQ(series.size(), 7201u);
+    // The last eight hours at two values a second, the newest one included.
+    EXPECT_EQ(series.size(), 8u * 7200 + 1);
     const auto lines = series.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_DOUBLE_EQ(secondsOf(lines[0].front().at), 3600);
-    EXPECT_DOUBLE_EQ(secondsOf(lines[0].back().at), 7200);
+    EXPECT_DOUBLE_EQ(secondsOf(lines[0].back().at), 9 * 3600);
+    EXPECT_EQ(series.newest(), at(9 * 3600));
 
-    series.forgetBefore(at(7200));
+    series.forgetBefore(at(9 * 3600));
     EXPECT_EQ(series.size(), 1u);
 }
 
@@ -125,10 +126,45 @@ TEST(TrendHistory, CountsEveryChange)
     const auto r1 = history.revision();
     history.forgetOlderThanSpan(at(10));
     EXPECT_EQ(history.revision(), r1);
-    history.forgetOlderThanSpan(at(3601));
+    history.forgetOlderThanSpan(at(8 * 3600 + 1));
     EXPECT_GT(history.revision(), r1);
     EXPECT_TRUE(history.speed().empty());
     EXPECT_TRUE(history.blowoffs().empty());
+}
+
+TEST(TrendHistory, OfflineSinceTheFirstMomentOffLine)
+{
+    TrendHistory history;
+    history.addSpeed(at(0), 1150);
+    history.wentOffline(at(10));
+    history.wentOffline(at(20));
+    EXPECT_EQ(history.offlineSince(), at(10));
+    history.cameOnline();
+    EXPECT_FALSE(history.offlineSince());
+    history.addSpeed(at(11), 1150);
+    EXPECT_EQ(history.speed().lines().size(), 2u); // the time off line is a break
+}
+
+TEST(TrendLines, BetweenTwoMomentsWithTheirNeighbours)
+{
+    const std::vector<TrendLine> lines = {
+        {{at(0), 1}, {at(10), 2}, {at(20), 3}, {at(30), 4}}, {{at(40), 5}, {at(50), 6}}, {{at(100), 7}}};
+    const auto shown = linesBetween(lines, at(15), at(45));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], (TrendLine{{at(10), 2}, {at(20), 3}, {at(30), 4}}));
+    EXPECT_EQ(shown[1], (TrendLine{{at(40), 5}, {at(50), 6}}));
+    EXPECT_TRUE(linesBetween(lines, at(60), at(90)).empty());
+}
+
+// One restart spike among normal rates does not set the scale.
+TEST(TrendLines, PercentileIgnoresASingleSpike)
+{
+    TrendLine rates;
+    for (int i = 0; i < 200; ++i)
+        rates.push_back({at(i), i == 100 ? 130.0 : 4.0 + i % 3});
+    EXPECT_DOUBLE_EQ(percentile({rates}, 0.98), 6);
+    EXPECT_DOUBLE_EQ(percentile({rates}, 1.0), 130);
+    EXPECT_DOUBLE_EQ(percentile({}, 0.98), 0);
 }
 
 struct OutlierCase {

@@ -3,6 +3,7 @@
 #include "shell/core/AppState.h"
 #include "shell/core/RecentPlaces.h"
 #include "shell/core/TrendHistory.h"
+#include "shell/core/TrendWindow.h"
 
 namespace kolven::test {
 
@@ -33,6 +34,7 @@ void resetModuleState()
     gProgramFilePath.clear();
     gUploadNOW.clear();
     gTrendHistory.clear();
+    gTrendWindow = TrendWindow();
     recentPlaces().load(std::string());
 }
 

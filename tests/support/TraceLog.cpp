@@ -1,5 +1,7 @@
 #include "TraceLog.h"
 
+#include "link/RSComm.h"
+
 #include <sstream>
 
 namespace kolven::test {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "link/Clock.h"
-#include "link/RSComm.h"
 #include "link/TraceToken.h"
 
 #include <cstdint>
@@ -9,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class RSComm;
 
 namespace kolven::test {
 

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -74,10 +75,12 @@ private slots:
         QVERIFY(m_view->cmdSingleBlowoff->hasFocus()); // the on-line presentation put it there
         const std::vector<QWidget*> order = {m_view->spindleNumber->textField(), m_view->cmdBlanketBlowoff,
                                              m_view->cmdMandrelBlowoff,          m_view->cmdBadCanBlowoff,
-                                             m_view->cmdSingleBlowoff,           m_view->spindleNumber->textField()};
+                                             m_view->trendChart->spanChoice(),   m_view->cmdSingleBlowoff,
+                                             m_view->spindleNumber->textField()};
         for (QWidget* expected : order)
             QCOMPARE(pressTab(true), expected);
         pressTab(false);
+        QCOMPARE(pressTab(false), static_cast<QWidget*>(m_view->trendChart->spanChoice()));
         QCOMPARE(pressTab(false), static_cast<QWidget*>(m_view->cmdBadCanBlowoff));
         QCOMPARE(m_mode->focusPolicy(), Qt::NoFocus);
         QVERIFY(m_board->prompter.prompts.empty());

@@ -5,17 +5,33 @@
 #include "link/TraceToken.h"
 #include "shell/core/AppState.h"
 #include "shell/core/TrendHistory.h"
+#include "shell/core/TrendWindow.h"
+#include "shell/frame/FrameSignals.h"
+#include "views/ChartStyle.h"
 #include "views/TrendChart.h"
 #include "views/frmMain.h"
 
+#include <QApplication>
+#include <QChart>
 #include <QChartView>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDateTimeAxis>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMenu>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QValueAxis>
+#include <QWheelEvent>
 
 #include <memory>
 
 using kolven::views::TrendChart;
+using namespace std::chrono_literals;
 
 // The Main Display's trend, fed by the view's own on-line pass against the board model.
 class TestTrendChart : public QObject {
@@ -109,9 +125,10 @@ private slots:
         QCOMPARE(onePass(*view), withChart);
     }
 
-    // Off line the trend is empty and says so; going on line again starts new
-    // lines, with a gap where the link was off line.
-    void offlineIsEmptyAndLeavesAGap()
+    // Off line the recorded history stays, greyed, captioned with the time the
+    // link went off line; going on line again starts new lines, with a gap
+    // where the link was off line.
+    void offlineKeepsTheHistoryGreyedAndLeavesAGap()
     {
         QVERIFY(m_board->goOnline());
         auto view = openView();
@@ -124,9 +141,12 @@ private slots:
         QVERIFY(view->OfflineShown());
         view->trendChart->refresh();
         QVERIFY(view->trendChart->offlineText()->isVisible());
-        QCOMPARE(view->trendChart->offlineText()->text(), QStringLiteral("Off line"));
-        QCOMPARE(linesDrawn(view->trendChart->speedLines()), std::size_t(0));
-        QCOMPARE(linesDrawn(view->trendChart->rateLines()), std::size_t(0));
+        const QString since = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm"));
+        QCOMPARE(view->trendChart->offlineText()->text(), QStringLiteral("Off line since ") + since);
+        QCOMPARE(linesDrawn(view->trendChart->speedLines()), std::size_t(1));
+        QCOMPARE(linesDrawn(view->trendChart->rateLines()), std::size_t(1));
+        QVERIFY(view->trendChart->speedLines()[0]->pen().color() != kolven::views::kChartValueBlue);
+        QVERIFY(view->trendChart->chartView()->accessibleDescription().contains("off line since"));
 
         // A second off line: blow-offs meanwhile are no rate of the time on line.
         m_board->clock.advance(std::chrono::seconds(1));
@@ -142,8 +162,9 @@ private slots:
         QCOMPARE(lastValue(view->trendChart->rateLines()), 180.0);
     }
 
-    // The history outlives the view: opened again, it shows the time before with a gap.
-    void closingTheViewLeavesAGap()
+    // The history outlives the view: closing it is no break by itself (the
+    // frame's sampler goes on recording); only a stretch without values is.
+    void theHistoryOutlivesTheView()
     {
         QVERIFY(m_board->goOnline());
         std::uint32_t count = 0;
@@ -152,11 +173,105 @@ private slots:
             runFor(*view, 10, count, 1);
         }
         m_board->clock.advance(std::chrono::seconds(2));
+        {
+            auto view = openView();
+            runFor(*view, 10, count, 1);
+            view->trendChart->refresh();
+            QCOMPARE(kolven::gTrendHistory.speed().lines().size(), std::size_t(1));
+        }
+        m_board->clock.advance(std::chrono::seconds(20));
         auto view = openView();
         runFor(*view, 10, count, 1);
         view->trendChart->refresh();
         QCOMPARE(kolven::gTrendHistory.speed().lines().size(), std::size_t(2));
         QCOMPARE(linesDrawn(view->trendChart->speedLines()), std::size_t(2));
+    }
+
+    // A restart spike of 130 a minute among rates of about 6 does not flatten
+    // them: the right axis covers the bulk and the spike is marked at its top.
+    void rightAxisOnTheBulkWithClippedPeaksMarked()
+    {
+        QVERIFY(m_board->goOnline());
+        TrendChart chart;
+        chart.resize(1000, 300);
+        chart.show();
+        const kolven::TimePoint t0 = m_board->clock.now();
+        double count = 0;
+        for (int s = 0; s <= 3600; ++s) {
+            // 6 a minute for an hour, and once 65 at a stroke (130 a minute over the rate's half minute).
+            count += s == 1800 ? 65 : 0.1;
+            kolven::gTrendHistory.addBlowoffs(t0 + std::chrono::seconds(s), std::floor(count));
+            kolven::gTrendHistory.addSpeed(t0 + std::chrono::seconds(s), 1150);
+        }
+        m_board->clock.advance(std::chrono::seconds(3600));
+        chart.refresh();
+        QVERIFY2(chart.rateAxis()->max() <= 10, qPrintable(QString::number(chart.rateAxis()->max())));
+        QVERIFY(chart.clippedPeaks()->count() > 0);
+        for (const QPointF& mark : chart.clippedPeaks()->points())
+            QVERIFY(mark.y() <= chart.rateAxis()->max() && mark.y() >= 0.95 * chart.rateAxis()->max());
+    }
+
+    // The span, zoom with the wheel, back to live, the readout under the mouse,
+    // and Export from the context menu asks the frame for it.
+    void spanZoomCursorAndExport()
+    {
+        QVERIFY(m_board->goOnline());
+        TrendChart chart;
+        chart.resize(1000, 300);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        const kolven::TimePoint t0 = m_board->clock.now();
+        for (int s = 0; s <= 1200; ++s) {
+            kolven::gTrendHistory.addSpeed(t0 + std::chrono::seconds(s), 1000 + s);
+            kolven::gTrendHistory.addBlowoffs(t0 + std::chrono::seconds(s), s / 10);
+        }
+        m_board->clock.advance(std::chrono::seconds(1200));
+        chart.refresh();
+        QCOMPARE(chart.title(), QStringLiteral("Last 60 Minutes"));
+        QCOMPARE(chart.spanChoice()->currentText(), QStringLiteral("1 hour"));
+        QVERIFY(!chart.liveButton()->isEnabled());
+
+        chart.spanChoice()->setCurrentIndex(0);
+        emit chart.spanChoice()->activated(0);
+        QCOMPARE(chart.title(), QStringLiteral("Last 10 Minutes"));
+        QCOMPARE(kolven::gTrendWindow.span(), kolven::Duration(10min));
+        const qint64 shownMs = chart.timeAxis()->min().msecsTo(chart.timeAxis()->max());
+        QCOMPARE(shownMs, qint64(600000));
+
+        // One wheel notch in over the middle of the plot: a smaller span, fixed in time.
+        QWidget* viewport = chart.chartView()->viewport();
+        const QRectF plot = chart.chartView()->chart()->plotArea();
+        const QPoint middle = chart.chartView()->mapFromScene(plot.center());
+        QWheelEvent wheel(middle, viewport->mapToGlobal(middle), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        QVERIFY(!kolven::gTrendWindow.live());
+        QVERIFY(chart.timeAxis()->min().msecsTo(chart.timeAxis()->max()) < shownMs);
+        QVERIFY(chart.liveButton()->isEnabled());
+        QVERIFY(!chart.title().startsWith(QStringLiteral("Last")));
+        QCOMPARE(chart.spanChoice()->currentIndex(), -1); // eight minutes is none of the choices
+
+        // The readout: the time and both values under the mouse.
+        QTest::mouseMove(viewport, middle);
+        QVERIFY2(chart.cursorText()->text().contains(QStringLiteral(" cans a minute")),
+                 qPrintable(chart.cursorText()->text()));
+        QVERIFY(chart.cursorText()->text().contains(QStringLiteral("blow-offs a minute")));
+        QVERIFY(!chart.cursorText()->text().contains(QStringLiteral("- cans")));
+
+        QTest::mouseClick(chart.liveButton(), Qt::LeftButton);
+        QVERIFY(kolven::gTrendWindow.live());
+
+        QSignalSpy asked(&kolven::FrameSignals::instance(), &kolven::FrameSignals::exportTrendRequested);
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* action : menu->actions())
+                if (action->text() == QStringLiteral("&Export Trend..."))
+                    action->trigger();
+            menu->close();
+        });
+        emit chart.chartView()->customContextMenuRequested(middle);
+        QCOMPARE(asked.count(), 1);
     }
 };
 

@@ -43,6 +43,7 @@ private slots:
         }};
         m_frame = std::make_unique<frmMDIMain>(views, std::move(services));
         m_frame->backgroundTimer()->stop();
+        m_frame->trendTimer()->stop();
         m_frame->resize(1100, 800);
         m_frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));

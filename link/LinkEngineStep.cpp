@@ -4,7 +4,7 @@
 // are drained, the sequence the board is in is completed with bytes that do the
 // least harm, and the next handshake makes sure its 0x55 has nothing after it.
 
-#include "RSComm.h"
+#include "LinkEngine.h"
 
 #include "base/NumericText.h"
 
@@ -28,11 +28,13 @@ constexpr auto kOwedLimit = 5000ms;
 
 } // namespace
 
-kolven::Duration RSComm::quietTime() const
+namespace kolven {
+
+kolven::Duration LinkEngine::quietTime() const
 {
     long baud = 9600;
-    if (CommObj) {
-        const std::string settings = CommObj->settings();
+    if (m_port) {
+        const std::string settings = m_port.load()->settings();
         auto value = kolven::roundToInt32(kolven::numericValue(settings.substr(0, settings.find(','))));
         if (value && *value > 0)
             baud = *value;
@@ -42,51 +44,54 @@ kolven::Duration RSComm::quietTime() const
         std::chrono::microseconds(kQuietByteTimes * 10'000'000LL / baud));
 }
 
-bool RSComm::lineStaysQuiet()
+bool LinkEngine::lineStaysQuiet()
 {
     bool quiet = true;
     const kolven::Deadline limit(m_clock, kOwedWait);
-    m_hideReply = m_secretWrite;
-    while (CommObj && CommObj->isOpen()) {
-        auto stray = CommObj->readByte(kolven::Deadline(m_clock, quietTime()));
-        if (!stray)
+    m_hideReply = m_secret;
+    while (m_port && m_port.load()->isOpen()) {
+        auto stray = m_port.load()->readByte(kolven::Deadline(m_clock, quietTime()));
+        if (!stray) {
+            if (cancelled())
+                return false;
             break;
+        }
         traceByte('<', *stray);
         quiet = false;
         if (limit.passed())
             break;
     }
     m_hideReply = false;
-    if (!CommObj || !CommObj->isOpen()) {
+    if (!m_port || !m_port.load()->isOpen()) {
         lineLost();
         return false;
     }
     if (!quiet) {
-        CommObj->flushInput();
+        m_port.load()->flushInput();
         m_stage.forget();
     }
     return quiet;
 }
 
-void RSComm::drainLateReplies()
+void LinkEngine::drainLateReplies()
 {
     m_outOfStep = false;
-    if (!CommObj || !CommObj->isOpen()) {
+    if (!m_port || !m_port.load()->isOpen()) {
         lineLost();
         return;
     }
     bool foreseen = m_lateForeseen;
     const kolven::Deadline owed(m_clock, std::clamp<kolven::Duration>(m_lateWaited, kOwedWait, kOwedLimit));
     std::size_t next = 0;
-    m_hideReply = m_secretWrite;
+    m_hideReply = m_secret;
     while (next < m_lateExpected.size()) {
-        if (auto reply = CommObj->readByte(owed)) {
+        if (auto reply = m_port.load()->readByte(owed)) {
             traceByte('<', *reply);
             foreseen = foreseen && m_lateExpected[next].matches(*reply);
             ++next;
             continue;
         }
-        if (!CommObj->isOpen())
+        if (!m_port.load()->isOpen() || m_cancelled)
             break;
         if (owed.passed()) {
             foreseen = false; // a reply the board owes never came: it may still come
@@ -95,15 +100,17 @@ void RSComm::drainLateReplies()
     }
     m_hideReply = false;
     m_lateExpected.clear();
-    if (!CommObj->isOpen()) {
+    if (!m_port.load()->isOpen()) {
         lineLost();
         return;
     }
+    if (cancelled())
+        return;
     if (!lineStaysQuiet())
         foreseen = false;
-    if (CommError)
+    if (m_flags.CommError)
         return;
-    CommObj->flushInput();
+    m_port.load()->flushInput();
     if (!foreseen)
         m_stage.forget();
 }
@@ -111,7 +118,7 @@ void RSComm::drainLateReplies()
 // The byte that takes the board on from where it stands in a sequence towards
 // waiting for an address high byte, doing the least harm; none when it waits for
 // one already, for a command, or when its stage is unknown.
-std::optional<std::uint8_t> RSComm::completionByte(const ValueTarget* target) const
+std::optional<std::uint8_t> LinkEngine::completionByte(const ValueTarget* target) const
 {
     auto inTarget = [target](int address) {
         return target && address >= target->firstByte && address < target->firstByte + target->value.count;
@@ -140,13 +147,13 @@ std::optional<std::uint8_t> RSComm::completionByte(const ValueTarget* target) co
     }
 }
 
-void RSComm::regainStep(const ValueTarget* target)
+void LinkEngine::regainStep(const ValueTarget* target)
 {
     // At most two bytes complete a sequence; a late reply to one of them costs a round.
-    for (int round = 0; round < 6 && !CommError; ++round) {
+    for (int round = 0; round < 6 && !m_flags.CommError; ++round) {
         if (m_outOfStep)
             drainLateReplies();
-        if (CommError)
+        if (m_flags.CommError)
             break;
         auto next = completionByte(target);
         if (!next)
@@ -155,16 +162,18 @@ void RSComm::regainStep(const ValueTarget* target)
         const int at = m_stage.address();
         const bool valueByte = m_stage.stage() == BoardStage::Stage::WriteData && target && at >= target->firstByte &&
                                at < target->firstByte + target->value.count;
-        m_hideSent = m_hideReply = valueByte && m_secretWrite;
+        m_hideSent = m_hideReply = valueByte && m_secret;
         if (!valueByte)
             noteStray(*next);
-        std::int16_t reply = ExchangeByte(*next, false, false);
+        std::int16_t reply = exchange(*next, false, false);
         m_hideSent = m_hideReply = false;
         if (reply == kNoReply)
             break;
     }
-    if (m_outOfStep && !CommError)
+    if (m_outOfStep && !m_flags.CommError)
         drainLateReplies();
-    LinkMode = kolven::LinkMode::None;
+    m_mode = LinkMode::None;
     m_checkStep = true;
 }
+
+} // namespace kolven

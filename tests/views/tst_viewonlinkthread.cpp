@@ -1,0 +1,74 @@
+#include "QtTestMain.h"
+#include "support/ViewSteps.h"
+#include "support/ViewsTestBoard.h"
+
+#include "link/InlineLinkRunner.h"
+#include "link/ThreadLinkRunner.h"
+#include "shell/core/LinkJobs.h"
+#include "shell/frame/QtCompletionQueue.h"
+#include "views/frmDisplayIO.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <memory>
+
+using namespace kolven::views;
+
+// The views' reads posted to a link runner: the step that posts returns before the
+// value is shown, and the value comes with the completion on the window's thread.
+class TestViewOnLinkThread : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { kolven::setLinkRunner(nullptr); }
+
+    void aPostedReadShowsItsValueWithTheCompletion()
+    {
+        ViewsTestBoard board;
+        board.memory.setFlag(18, true);
+        QVERIFY(board.goOnline());
+        QtCompletionQueue completions(this);
+        kolven::InlineLinkRunner runner(board.link, completions);
+        kolven::setLinkRunner(&runner);
+        frmDisplayIO view;
+        showDrivenByTest(view, 900, 700);
+        board.clearLog();
+        QVERIFY(runStepsUntil(view, [&] { return runner.pending(); })); // the first read (F18) goes out ...
+        QCOMPARE(board.bytesRead(), std::vector<int>{34});
+        QVERIFY(runner.pending());
+        QCOMPARE(view.lblk6296State[0]->text(), QString("-")); // ... and is not shown yet
+        view.runRefreshStep();                                 // a step while the read is out sends nothing
+        QCOMPARE(board.bytesRead(), std::vector<int>{34});
+        QTRY_COMPARE_WITH_TIMEOUT(view.lblk6296State[0]->text(), QString("ON"), 5000);
+        QVERIFY(!runner.pending());
+    }
+
+    void readsOnTheLinkThreadKeepTheirOrder()
+    {
+        ViewsTestBoard board;
+        board.memory.setWord(162, 4321);
+        board.memory.setWord(120, 0x0F0F);
+        QVERIFY(board.goOnline());
+        QtCompletionQueue completions(this);
+        {
+            kolven::ThreadLinkRunner runner(board.link, completions);
+            kolven::setLinkRunner(&runner);
+            frmDisplayIO view;
+            view.show(); // driven by its own timer now
+            QTRY_COMPARE_WITH_TIMEOUT(view.lblk6296State[2]->text(), QString("4321"), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(view.lblSlot02State[0]->text() == "ON", 10000);
+            view.hide();
+            kolven::setLinkRunner(nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(!runner.pending(), 10000);
+        }
+        const std::vector<int> firstPass{34,  34,  162, 163, 164, 165, 166, 167, 180, 181, 112, 113, 184,
+                                         185, 186, 187, 188, 189, 170, 171, 100, 101, 110, 111, 120, 121};
+        const auto read = board.bytesRead();
+        QVERIFY(read.size() >= firstPass.size());
+        QCOMPARE(std::vector<int>(read.begin(), read.begin() + static_cast<long>(firstPass.size())), firstPass);
+    }
+};
+
+KOLVEN_QTEST_MAIN(TestViewOnLinkThread)
+#include "tst_viewonlinkthread.moc"
