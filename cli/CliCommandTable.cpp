@@ -118,7 +118,26 @@ const char* const kDownloadManual =
 holds. The "Data Download" question is answered Yes only with `--yes`; otherwise its text is
 printed, nothing is written and the exit status is 1. A file that holds an address which is
 not a controller address (a corrupted or edited file) is refused with a message naming the
-element and its text; nothing is written and the exit status is 2.)";
+element and its text; nothing is written and the exit status is 2.
+With `--verify` every element written is read back once all are written; each whose value
+differs is named on standard error (`kolvenctl: differs after download: Element 122 (W1092)
+Canfeed Enable Low Speed: sent 150, reads 140`) and the exit status is 1.)";
+
+const char* const kDiffManual =
+    R"(With one set-up file, compares it with the board: every element is read from the address the
+file holds. With two, compares the files. Each of the 138 elements is a row: element, address,
+caption and the two values; a differing row is marked `*` (text), or has `differs` 1 (csv) or
+`true` (jsonl). Text ends with the number of differing elements. Exit status 0 when all are
+equal, 1 when some differ (or the board could not be read), 2 for a file that cannot be read.)";
+
+const char* const kLogManual =
+    R"(Prints the change journal, oldest first: every controller write that KOLVEN or kolvenctl made,
+with the value last read there, the result (`written`, `refused`, `failed`), who and where,
+and the jobs (a data-set download, a fault reset). The journal is `journal.jsonl` in the
+per-user data folder (`$XDG_DATA_HOME/KOLVEN`), or in the folder named on the first line of
+`Support/Journal.cfg`; it is rotated to `journal.jsonl.1` at 4 MiB, and both are read. A
+damaged line is skipped; how many were is said on standard error. `--format jsonl` prints the
+journal's own lines.)";
 
 const char* const kExportManual =
     R"(Writes the shift-data export of set-up file FILE to the text file OUT (96 lines with CR LF):
@@ -237,12 +256,24 @@ const std::vector<CliCommand>& cliCommands()
          nullptr,
          {"group", "none"}},
         {"download",
-         {{"download GROUP FILE",
+         {{"download GROUP FILE [--verify]",
            "write the GROUP elements of set-up file FILE to the controller\n"
-           "(asks \"Data Download\": only --yes answers Yes).",
+           "(asks \"Data Download\": only --yes answers Yes; --verify reads them back).",
            kDownloadManual}},
          nullptr,
          {"group", "file:sdt", "none"}},
+        {"diff",
+         {{"diff FILE [FILE2] [--format text|csv|jsonl]",
+           "compare set-up file FILE with the board, or with set-up file FILE2;\n"
+           "exit 0 when equal, 1 when they differ.",
+           kDiffManual}},
+         nullptr,
+         {"file:sdt", "file:sdt", "none"}},
+        {"log",
+         {{"log [--since TIME] [--kind write|alarm|link] [--format text|csv|jsonl]",
+           "print the change journal: what was written to the controller, and when.", kLogManual}},
+         nullptr,
+         {}},
         {"export",
          {{"export FILE OUT", "export the shift data of set-up file FILE to the text file OUT.", kExportManual}},
          nullptr,

@@ -115,6 +115,28 @@ bool takeFormat(CliOptions& o, const std::string& value, std::string& error)
     return setOutputOption(o, "--format", value, error);
 }
 
+bool takeVerify(CliOptions& o, const std::string&, std::string&)
+{
+    o.verify = true;
+    return true;
+}
+
+bool takeSince(CliOptions& o, const std::string& value, std::string&)
+{
+    o.since = value;
+    return true;
+}
+
+bool takeKind(CliOptions& o, const std::string& value, std::string& error)
+{
+    if (value != "write" && value != "alarm" && value != "link") {
+        error = "--kind takes write, alarm or link";
+        return false;
+    }
+    o.kind = value;
+    return true;
+}
+
 bool takeInterval(CliOptions& o, const std::string& value, std::string& error)
 {
     return setOutputOption(o, "--interval", value, error);
@@ -236,14 +258,16 @@ const std::vector<CliOption>& cliOptions()
          .answersAtOnce = true},
         {.name = "--format",
          .value = "FORMAT",
-         .commands = {"read", "status", "watch"},
+         .commands = {"read", "status", "watch", "diff", "log"},
          .take = takeFormat,
          .given = [](const CliOptions& o) { return unlessEmpty(o.format); },
          .kind = ValueKind::Choice,
-         .choices = "jsonl csv",
-         .help = "how the values are written: jsonl (watch: csv, the default, or jsonl).",
+         .choices = "jsonl csv text",
+         .help = "how the values are written: jsonl (watch: csv, the default, or jsonl;\n"
+                 "diff and log: text, the default, csv or jsonl).",
          .manual = "For `read`, `status` and `watch`: how the values are written, `jsonl` for `read` and `status`,\n"
-                   "`csv` (the default) or `jsonl` for `watch`."},
+                   "`csv` (the default) or `jsonl` for `watch`. For `diff` and `log`: `text` (the default), `csv`\n"
+                   "or `jsonl`."},
         {.name = "--interval",
          .value = "SECONDS",
          .commands = {"watch", "publish"},
@@ -407,6 +431,32 @@ const std::vector<CliOption>& cliOptions()
          .choices = "setup shift both",
          .help = "setup, shift or both (the default): the sections of the report.",
          .manual = "For `report`: `setup`, `shift` or `both` (the default), the sections of the report."},
+        {.name = "--verify",
+         .commands = {"download"},
+         .take = takeVerify,
+         .given = [](const CliOptions& o) { return o.verify ? std::optional<std::string>("") : std::nullopt; },
+         .kind = ValueKind::None,
+         .help = "download: read every written element back; exit 1 when one differs.",
+         .manual = "For `download`: read every element written back once all are written, and name each whose\n"
+                   "value differs on standard error; the exit status is then 1."},
+        {.name = "--since",
+         .value = "TIME",
+         .commands = {"log"},
+         .take = takeSince,
+         .given = [](const CliOptions& o) { return unlessEmpty(o.since); },
+         .kind = ValueKind::Text,
+         .help = "log: only the entries from TIME on (2027-01-03 or 2027-01-03T14:30, local time).",
+         .manual = "For `log`: only the entries from TIME on: a date (`2027-01-03`), a local time\n"
+                   "(`2027-01-03T14:30`, seconds optional) or a time with its offset (`2027-01-03T14:30:00+01:00`)."},
+        {.name = "--kind",
+         .value = "KIND",
+         .commands = {"log"},
+         .take = takeKind,
+         .given = [](const CliOptions& o) { return unlessEmpty(o.kind); },
+         .kind = ValueKind::Choice,
+         .choices = "write alarm link",
+         .help = "log: only the entries of KIND: write, alarm or link.",
+         .manual = "For `log`: only the entries of KIND: `write` (controller writes and jobs), `alarm` or `link`."},
         {.name = "--clear",
          .commands = {"pls"},
          .take = nullptr,

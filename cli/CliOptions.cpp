@@ -52,6 +52,14 @@ bool checkOperands(const CliOptions& o, std::string& error)
         error = "program needs download or upload and a program file (.qpx)";
         return false;
     }
+    if (o.command == "diff" && count != 1 && count != 2) {
+        error = "diff needs a set-up file (against the board) or two set-up files";
+        return false;
+    }
+    if (o.command == "log" && count != 0) {
+        error = "log takes no operands";
+        return false;
+    }
     if (o.command == "export" && count != 2) {
         error = "export needs a set-up file and an output file";
         return false;

@@ -23,6 +23,9 @@ struct CliOptions {
     std::string sections = "both";            // report --sections: setup, shift or both
     std::string format;                       // read, status and watch --format; empty: the command's own
     std::chrono::milliseconds interval{1000}; // watch --interval
+    bool verify = false;                      // download --verify
+    std::string since;                        // log --since
+    std::string kind;                         // log --kind: write, alarm or link
     std::optional<long long> count;           // watch and publish --count; empty: until Ctrl+C
     std::string broker;                       // publish --broker mqtt://HOST[:PORT] or mqtts://
     std::string line;                         // publish --line

@@ -11,6 +11,27 @@
 
 namespace kolven::cli {
 
+namespace {
+
+// A box's text on one line of the error stream.
+std::string withoutBreaks(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\r')
+            continue;
+        if (c == '\n') {
+            if (!out.empty() && out.back() != ' ')
+                out += ' ';
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
 CliSession::CliSession(const CliOptions& options, std::ostream& err, const CliContext& context)
     : m_err(err), m_prompter(err, options.yes), m_port(context.port, options.port, options.baud),
       m_link(m_prompter, context.clock), m_interactive(context.interactive)
@@ -19,11 +40,18 @@ CliSession::CliSession(const CliOptions& options, std::ostream& err, const CliCo
     InitializeDataSets();
     gRSComm = &m_link;
     gCommObj = &m_port;
+    m_journal = std::make_unique<ChangeJournal>(journalFolder(), "kolvenctl", [this](const std::string& text) {
+        m_prompter.breakProgressLine();
+        m_err << "kolvenctl: " << withoutBreaks(text) << std::endl;
+    });
+    m_recorder = std::make_unique<JournalRecorder>(m_link, *m_journal);
+    setActiveJournal(m_recorder.get());
 }
 
 CliSession::~CliSession()
 {
     close();
+    m_recorder.reset();
     gRSComm = nullptr;
     gCommObj = nullptr;
 }

@@ -8,8 +8,11 @@
 #include "link/Clock.h"
 #include "link/RSComm.h"
 #include "link/SerialPort.h"
+#include "shell/core/ChangeJournal.h"
+#include "shell/core/JournalRecorder.h"
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,8 @@ public:
     // `faultBefore`: the link had a communication fault before the access. True when it failed.
     bool noteAccess(const std::string& what, AccessKind kind, bool faultBefore);
     void noteRefusal(bool refused) { m_boardRefused = m_boardRefused || refused; }
+    // The change journal of this run: every controller write goes into it.
+    JournalRecorder& journal() { return *m_recorder; }
     // Says on the error stream which bytes the board may have stored unasked
     // ("kolvenctl: B1279 may hold 255 after a late reply"); such a run never ends with 0.
     void noteStrayBytes(const std::vector<RSComm::StrayByte>& strays);
@@ -69,6 +74,8 @@ private:
     CliPrompter m_prompter;
     OverridePort m_port;
     RSComm m_link;
+    std::unique_ptr<ChangeJournal> m_journal;
+    std::unique_ptr<JournalRecorder> m_recorder;
     bool m_boardRefused = false;
     bool m_strayBytes = false;
     bool m_interactive = false;

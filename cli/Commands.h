@@ -23,6 +23,10 @@ int runUpload(CliSession& session, const CliOptions& options);
 int runDownload(CliSession& session, const CliOptions& options);
 int runExport(CliSession& session, const CliOptions& options);
 int runReport(CliSession& session, const CliOptions& options);
+// A set-up file against the board, or two set-up files: exit 0 when equal, 1 when they differ.
+int runDiff(CliSession& session, const CliOptions& options, std::ostream& out);
+// The change journal, filtered by --since and --kind.
+int runLog(CliSession& session, const CliOptions& options, std::ostream& out);
 // Program download and upload, driven on `clock`.
 int runProgram(CliSession& session, const CliOptions& options, Clock& clock);
 

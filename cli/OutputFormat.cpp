@@ -73,6 +73,12 @@ bool checkOutputOptions(const CliOptions& options, std::string& error)
             error = "watch needs at least one address";
             return false;
         }
+    } else if (options.command == "diff" || options.command == "log") {
+        if (!f.empty() && f != "text" && f != "csv" && f != "jsonl") {
+            error = options.command + " --format takes text, csv or jsonl";
+            return false;
+        }
+        return true;
     } else if (!f.empty() && f != "jsonl") {
         error = "--format takes jsonl";
         return false;

@@ -162,6 +162,13 @@ int runPls(CliSession& session, const CliOptions& options, std::ostream& out)
     out.flush();
 
     const bool valueRefused = !done && link.LastPLSValueRefused();
+    if (name != "recall" && name != "config") {
+        std::string what = "pls";
+        for (const auto& arg : options.args)
+            what += " " + arg;
+        session.journal().recordJob("Limit-switch Programming", std::nullopt, what,
+                                    done ? "written" : (valueRefused || !link.CommError ? "refused" : "failed"));
+    }
     // A failure the link did not explain: the board answered a byte with something else.
     if (!done && !valueRefused && !link.CommError) {
         session.noteRefusal(true);

@@ -8,6 +8,7 @@
 
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
+#include "shell/core/DownloadVerify.h"
 #include "shell/core/ProcessDataSet.h"
 #include "shell/core/SetupFileCommands.h"
 #include "shell/core/ShiftExport.h"
@@ -49,11 +50,13 @@ int openFile(CliSession& session, const std::string& path)
 namespace {
 
 // Runs a transfer of `kind` on gDataSet to its end, with progress on a terminal.
-// A stop signal cancels it after the element in progress.
-ProcessDataSet::Result transfer(CliSession& session, int kind)
+// A stop signal cancels it after the element in progress. With `verify`, a download
+// reads its elements back; `differences` tells how many differ.
+ProcessDataSet::Result transfer(CliSession& session, int kind, int& differences, bool verify = false)
 {
     gTransferMode = static_cast<std::int16_t>(kind);
     ProcessDataSet process(session.link(), session.prompter(), gDataSet);
+    process.setVerify(verify);
     process.start(kind, gMaxDataIndex);
 
     const std::string status = transferStatusText(kind);
@@ -64,12 +67,15 @@ ProcessDataSet::Result transfer(CliSession& session, int kind)
         if (stopSignal())
             process.cancel();
         const bool faultBefore = session.link().CommError;
+        const bool readBack = process.verifying();
         bool more = process.step();
         // The first failed element is named; the command's last message tells the outcome.
         if (!failed)
-            failed = session.noteAccess("element " + std::to_string(process.done()) + " of " +
-                                            std::to_string(process.total()),
-                                        access, faultBefore);
+            failed = session.noteAccess(
+                readBack
+                    ? "read-back " + std::to_string(process.verified()) + " of " + std::to_string(process.verifyTotal())
+                    : "element " + std::to_string(process.done()) + " of " + std::to_string(process.total()),
+                readBack ? AccessKind::Read : access, faultBefore);
         if (session.interactive()) {
             session.err() << '\r' << status << "  " << process.done() << '/' << process.total() << std::flush;
             session.prompter().setProgressLineOpen(true);
@@ -82,6 +88,9 @@ ProcessDataSet::Result transfer(CliSession& session, int kind)
         session.prompter().setProgressLineOpen(false);
     }
     session.noteStrayBytes(process.strayBytes());
+    for (const auto& difference : process.differences())
+        session.err() << "kolvenctl: differs after download: " << differenceLine(difference) << std::endl;
+    differences = static_cast<int>(process.differences().size());
     return process.result();
 }
 
@@ -114,7 +123,8 @@ int runUpload(CliSession& session, const CliOptions& options)
         return kCommFault;
 
     gUploadNOW = CliSession::nowText();
-    auto result = transfer(session, selectionOf(options.args[0]));
+    int differences = 0;
+    auto result = transfer(session, selectionOf(options.args[0]), differences);
     session.close();
     // A run asked to stop writes no file, also when the last element was already under way.
     if (result == ProcessDataSet::Result::Cancelled || stopSignal()) {
@@ -145,12 +155,15 @@ int runDownload(CliSession& session, const CliOptions& options)
     }
     if (!session.open())
         return kCommFault;
-    auto result = transfer(session, *kind);
+    int differences = 0;
+    auto result = transfer(session, *kind, differences, options.verify);
     session.close();
     if (result == ProcessDataSet::Result::Cancelled) {
         session.err() << "kolvenctl: download cancelled; the elements before it were written" << std::endl;
         return kCommFault;
     }
+    if (differences > 0)
+        return kCommFault;
     return session.linkStatus();
 }
 
@@ -199,6 +212,10 @@ int dispatch(CliSession& session, const CliOptions& options, std::ostream& out, 
         return runUpload(session, options);
     if (options.command == "download")
         return runDownload(session, options);
+    if (options.command == "diff")
+        return runDiff(session, options, out);
+    if (options.command == "log")
+        return runLog(session, options, out);
     if (options.command == "pls")
         return runPls(session, options, out);
     if (options.command == "report")

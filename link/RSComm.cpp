@@ -259,6 +259,7 @@ std::string RSComm::readAttempt(const std::string& Add, bool& late)
 
 void RSComm::entryAlert(const std::string& message)
 {
+    m_entryRefused = true;
     m_prompter.ask(kEntryTitle, "Error:\r" + message, Buttons::Ok, Icon::Critical);
 }
 
@@ -349,16 +350,25 @@ void RSComm::sendValueBytes(std::int32_t firstByte, const ValueBytes& value)
 std::string RSComm::RSRead(const std::string& Add)
 {
     BusyGuard guard(m_engine);
-    if (!guard.acquired())
+    if (!guard.acquired()) {
+        tellObserver(false, Add, "0", false, AccessResult::Failed);
         return "0";
+    }
     std::string text = ReadRegister(Add);
-    return text.empty() ? "0" : text;
+    const AccessResult result = !text.empty() ? AccessResult::Done
+                                : ReadRefused ? AccessResult::Refused
+                                              : AccessResult::Failed;
+    if (text.empty())
+        text = "0";
+    tellObserver(false, Add, text, false, result);
+    return text;
 }
 
 void RSComm::writeWithRepeat(const std::string& Add, const std::string& DataValue)
 {
     m_engine.setAccessFault(AccessFault::None);
     m_writeLate = false;
+    m_entryRefused = false;
     m_bitWriteBase.reset();
     const std::size_t straysBefore = m_engine.strayCount();
     WriteRegister(Add, DataValue);
@@ -385,19 +395,43 @@ std::string RSComm::StrayByteText(const StrayByte& stray)
 void RSComm::RSWrite(const std::string& Add, const std::string& DataValue)
 {
     BusyGuard guard(m_engine);
-    if (!guard.acquired())
+    if (!guard.acquired()) {
+        tellObserver(true, Add, DataValue, false, AccessResult::Failed);
         return;
+    }
+    const bool faultBefore = CommError;
     writeWithRepeat(Add, DataValue);
+    tellObserver(true, Add, DataValue, false, faultBefore ? AccessResult::Failed : writeResult());
 }
 
 void RSComm::RSWriteSecret(const std::string& Add, const std::string& DataValue)
 {
     BusyGuard guard(m_engine);
-    if (!guard.acquired())
+    if (!guard.acquired()) {
+        tellObserver(true, Add, "", true, AccessResult::Failed);
         return;
+    }
+    const bool faultBefore = CommError;
     m_engine.setSecret(true);
     writeWithRepeat(Add, DataValue);
     m_engine.setSecret(false);
+    tellObserver(true, Add, "", true, faultBefore ? AccessResult::Failed : writeResult());
+}
+
+RSComm::AccessResult RSComm::writeResult() const
+{
+    if (m_entryRefused || LastAccessFault() == AccessFault::Refused)
+        return AccessResult::Refused;
+    if (CommError || LastAccessFault() != AccessFault::None)
+        return AccessResult::Failed;
+    return AccessResult::Done;
+}
+
+void RSComm::tellObserver(bool write, const std::string& Add, const std::string& value, bool secret,
+                          AccessResult result)
+{
+    if (m_observer)
+        m_observer(AccessEvent{write, Add, value, secret, result});
 }
 
 void RSComm::InitializeRSComm(kolven::SerialPort& commObj)

@@ -188,6 +188,20 @@ public:
     // The chosen program must be chosen again before it can be downloaded.
     void invalidateProgram() { m_program.ValidProgram = false; }
 
+    // Optional observer of every RSRead, RSWrite and RSWriteSecret, told once the
+    // access has ended (the change journal listens here). `value` is the text
+    // read, or the text written; for a secret write it is empty.
+    enum class AccessResult { Done, Refused, Failed };
+    struct AccessEvent {
+        bool write;
+        const std::string& address;
+        const std::string& value;
+        bool secret;
+        AccessResult result;
+    };
+    using AccessObserver = std::function<void(const AccessEvent&)>;
+    void setAccessObserver(AccessObserver observer) { m_observer = std::move(observer); }
+
 private:
     using BusyGuard = kolven::LinkEngine::Guard;
 
@@ -226,8 +240,13 @@ private:
     void writeWithRepeat(const std::string& Add, const std::string& DataValue);
     void entryAlert(const std::string& message);
 
+    AccessResult writeResult() const;
+    void tellObserver(bool write, const std::string& Add, const std::string& value, bool secret, AccessResult result);
+
     kolven::Prompter& m_prompter;
     kolven::Clock& m_clock;
+    AccessObserver m_observer;
+    bool m_entryRefused = false; // the last write was refused by its own checks (a box said so)
 
     bool InitFailed = false;
     bool WriteFailed = false;

@@ -2,6 +2,7 @@
 
 #include "DataSet.h"
 #include "DataTransfer.h"
+#include "JournalRecorder.h"
 
 #include "base/NumericText.h"
 #include "link/Address.h"
@@ -24,6 +25,10 @@ void ProcessDataSet::start(int kind, int maxDataIndex)
     m_elements = transferElements(kind, maxDataIndex);
     m_next = 0;
     m_cancelRequested = false;
+    m_verifying = false;
+    m_written.clear();
+    m_verifyNext = 0;
+    m_differences.clear();
     m_pending.clear();
     m_unrepaired.clear();
     m_result = Result::Running;
@@ -46,6 +51,8 @@ bool ProcessDataSet::step()
         finish(Result::Failed);
         return false;
     }
+    if (m_verifying)
+        return verifyStep();
 
     const bool refused = !transferElement(m_elements[m_next]);
     ++m_next;
@@ -60,6 +67,31 @@ bool ProcessDataSet::step()
         return false;
     }
     if (m_link.CommError || m_next >= m_elements.size()) {
+        if (!m_link.CommError && m_verify && !isUploadKind(m_kind) && !m_written.empty()) {
+            m_verifying = true;
+            return true;
+        }
+        finish(Result::Completed);
+        return false;
+    }
+    return true;
+}
+
+bool ProcessDataSet::verifyStep()
+{
+    const int index = m_written[m_verifyNext++];
+    const std::string& address = m_dataSet.Addresses[static_cast<std::size_t>(index)];
+    const std::int32_t sent = m_dataSet.Values[static_cast<std::size_t>(index)];
+    const std::string text = m_link.RSRead(address);
+    if (m_link.CommError) {
+        finish(Result::Failed);
+        return false;
+    }
+    if (m_link.LastReadRefused())
+        m_differences.push_back({index, address, sent, std::nullopt});
+    else if (text != std::to_string(sent))
+        m_differences.push_back({index, address, sent, text});
+    if (m_verifyNext >= m_written.size()) {
         finish(Result::Completed);
         return false;
     }
@@ -87,6 +119,7 @@ bool ProcessDataSet::transferElement(int index)
         return true;
     }
     const std::int32_t value = m_dataSet.Values[index];
+    m_written.push_back(index);
     m_link.RSWrite(address, std::to_string(value));
     if (m_link.LastWriteFailed())
         return false;
@@ -149,8 +182,26 @@ void ProcessDataSet::finish(Result result)
         result = Result::Failed;
     // Set before the message box: a step arriving while it is open finds the transfer over.
     m_result = result;
+    m_verifying = false;
+    journal(result);
     if (result == Result::Failed)
         m_prompter.ask(transfer_text::kErrorTitle, transfer_text::kErrorText, Buttons::Ok, Icon::Exclamation);
+}
+
+void ProcessDataSet::journal(Result result)
+{
+    // Each element's write is in the journal already; this line sums the download up.
+    JournalRecorder* recorder = activeJournal();
+    if (!recorder || isUploadKind(m_kind))
+        return;
+    std::string what = std::to_string(m_written.size()) + " of " + std::to_string(m_elements.size()) + " elements";
+    if (m_verify && result == Result::Completed)
+        what += m_differences.empty() ? ", verified" : ", " + std::to_string(m_differences.size()) + " differ";
+    if (result == Result::Cancelled)
+        what += ", cancelled";
+    const char* outcome = result != Result::Completed ? "failed" : m_differences.empty() ? "written" : "refused";
+    const char* group = m_kind == kDownloadSetup ? "Set-up Data" : m_kind == kDownloadShift ? "Shift Data" : "All";
+    recorder->recordJob(std::string("Download (restore) Data: ") + group, std::nullopt, what, outcome);
 }
 
 } // namespace kolven

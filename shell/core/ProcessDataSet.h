@@ -3,7 +3,9 @@
 #include "link/RSComm.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct DataSetRecord;
@@ -44,6 +46,21 @@ public:
     // passed over without a controller access.
     bool step();
 
+    // With verify set before start(), a download reads every element it wrote back
+    // once all are written (one read a step) and keeps those whose value differs.
+    void setVerify(bool verify) { m_verify = verify; }
+    struct Difference {
+        int element;
+        std::string address;
+        std::int32_t sent;
+        std::optional<std::string> read; // empty when the read-back gave no value
+    };
+    const std::vector<Difference>& differences() const { return m_differences; }
+    // True while the written elements are being read back.
+    bool verifying() const { return m_verifying; }
+    int verified() const { return static_cast<int>(m_verifyNext); }
+    int verifyTotal() const { return static_cast<int>(m_written.size()); }
+
     // Asks the transfer to stop before the next element; the elements done stay done.
     void cancel() { m_cancelRequested = true; }
 
@@ -61,7 +78,9 @@ public:
 
 private:
     bool transferElement(int index); // false when the board refused it
+    bool verifyStep();
     void finish(Result result);
+    void journal(Result result);
     // Takes the link's stray bytes and puts right those in the elements written.
     void repairStrays();
     // The position in m_elements of the element written that holds `address`, if any.
@@ -75,6 +94,11 @@ private:
     std::size_t m_next = 0;
     bool m_cancelRequested = false;
     Result m_result = Result::Idle;
+    bool m_verify = false;
+    bool m_verifying = false;
+    std::vector<int> m_written;
+    std::size_t m_verifyNext = 0;
+    std::vector<Difference> m_differences;
     std::vector<RSComm::StrayByte> m_pending;    // in elements still to be written
     std::vector<RSComm::StrayByte> m_unrepaired; // in nothing the transfer writes
 };

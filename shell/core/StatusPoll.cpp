@@ -117,10 +117,13 @@ void StatusPoll::afterFaultCode(const Post& post, Prompter& prompter, const std:
         gSystemMessage = m_commFaultOffline ? commFaultMessage() : "Set-up Program is Currently OFFLINE";
         m_panelText = snapshot->commError ? std::string(kPrefix) + "Comm Fault with K6290"
                                           : std::string(kPrefix) + "Program is Currently OFFLINE";
+        m_events.note(snapshot->commError ? StatusEvents::LinkState::CommFault : StatusEvents::LinkState::Offline, {},
+                      {});
         finish(true);
         return;
     }
     if (snapshot->commError) {
+        m_events.note(StatusEvents::LinkState::CommFault, {}, {});
         finish(true);
         return;
     }
@@ -132,6 +135,7 @@ void StatusPoll::afterFaultCode(const Post& post, Prompter& prompter, const std:
             FaultAlertShown = true;
         }
         gSystemMessage = std::string("****** PROCESSOR FAULTED ******") + kCrLf + "Set-up Program is Currently ONLINE";
+        m_events.note(StatusEvents::LinkState::Online, fault, {});
         post([snapshot, fault](RSComm& link) { snapshot->description = link.FaultDescription(fault); },
              [this, snapshot, finish] {
                  m_panelText = kPrefix + snapshot->description;
@@ -146,6 +150,7 @@ void StatusPoll::afterFaultCode(const Post& post, Prompter& prompter, const std:
                 return;
             snapshot->alarms = roundToInt32(numericValue(link.RSRead("W98"))).value_or(0);
             snapshot->refused = link.LastReadRefused();
+            snapshot->commError = link.CommError;
         },
         [this, snapshot, finish] {
             m_readRefused = m_readRefused || snapshot->refused;
@@ -158,6 +163,10 @@ void StatusPoll::afterFaultCode(const Post& post, Prompter& prompter, const std:
                 gSystemMessage = alarmMessage(alarms);
                 m_panelText = std::string(kPrefix) + "Alarm(s) Active in K6290";
             }
+            const bool known = !m_readRefused && !snapshot->commError;
+            m_events.note(snapshot->commError ? StatusEvents::LinkState::CommFault : StatusEvents::LinkState::Online,
+                          known ? std::optional<std::int16_t>(snapshot->fault) : std::nullopt,
+                          known ? std::optional<long long>(alarms) : std::nullopt);
             finish(true);
         });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StatusEvents.h"
+
 #include "link/LinkRunner.h"
 
 #include <functional>
@@ -59,6 +61,7 @@ private:
     bool m_readRefused = false;
     bool m_commFaultOffline = false;
     std::string m_panelText = kInitialPanelText;
+    StatusEvents m_events; // alarms, faults and the link's state into the journal
 };
 
 // Builds the system message for an alarm word: one block per known alarm bit

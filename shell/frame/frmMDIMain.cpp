@@ -1,5 +1,8 @@
 #include "frmMDIMain.h"
 
+#include "shell/core/ChangeJournal.h"
+#include "shell/core/JournalRecorder.h"
+
 #include "FrameDialogs.h"
 #include "FrameSignals.h"
 #include "GuiPrompter.h"
@@ -147,6 +150,7 @@ void frmMDIMain::Form_Load()
     }
     m_link = std::make_unique<RSComm>(*linkPrompter, *m_clock);
     gRSComm = m_link.get();
+    openJournal();
     if (m_linkThread) {
         m_runner = std::make_unique<kolven::ThreadLinkRunner>(*m_link, *m_completions);
         kolven::setLinkRunner(m_runner.get());
@@ -166,6 +170,19 @@ void frmMDIMain::Form_Load()
 
     mnuFileNew_Click();
     FormLoaded = true;
+}
+
+void frmMDIMain::openJournal()
+{
+    // Told once, after the link call that met it has ended.
+    m_journal =
+        std::make_unique<kolven::ChangeJournal>(kolven::journalFolder(), "KOLVEN", [this](const std::string& text) {
+            QTimer::singleShot(0, this, [this, text] {
+                m_prompter->ask("KOLVEN", text, kolven::Buttons::Ok, kolven::Icon::Exclamation);
+            });
+        });
+    m_journalRecorder = std::make_unique<kolven::JournalRecorder>(*m_link, *m_journal);
+    kolven::setActiveJournal(m_journalRecorder.get());
 }
 
 void frmMDIMain::setCaption(const std::string& caption)
@@ -280,5 +297,6 @@ void frmMDIMain::releaseLink()
         gRSComm = nullptr;
     if (gCommObj == MSComm1)
         gCommObj = nullptr;
+    m_journalRecorder.reset();
     m_link.reset();
 }

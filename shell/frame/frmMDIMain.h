@@ -38,7 +38,9 @@ class FrameStatusBar;
 class HelpWindow;
 struct SystemError;
 using FileError = SystemError;
+class ChangeJournal;
 class GuiPrompter;
+class JournalRecorder;
 class Prompter;
 class QueuedPrompter;
 class ReportCommands;
@@ -106,6 +108,8 @@ public slots:
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
     void mnuFileExport_Click();
+    void mnuFileCompareBoard_Click();
+    void mnuViewEventLog_Click();
     // Writes the trend's shown stretch as CSV to a file the user names.
     void mnuFileExportTrend_Click();
     void mnuFileUploadData_Click(int index);
@@ -162,6 +166,7 @@ private:
     void showLinkStatus(kolven::LinkStatus status);
     void followDeviceWatch();
     void setCaption(const std::string& caption);
+    void openJournal();
 
     // True when the transfer ran to its end.
     bool UploadCommand(int selection);
@@ -225,6 +230,8 @@ private:
     std::unique_ptr<QtCompletionQueue> m_completions;
     std::unique_ptr<kolven::QueuedPrompter> m_linkPrompter;
     std::unique_ptr<RSComm> m_link;
+    std::unique_ptr<kolven::ChangeJournal> m_journal;
+    std::unique_ptr<kolven::JournalRecorder> m_journalRecorder;
     std::unique_ptr<kolven::ThreadLinkRunner> m_runner;
     kolven::ReportCommands* m_report = nullptr;
     std::function<void(QWidget*, const std::string&, kolven::Prompter&)> m_targetBoard;

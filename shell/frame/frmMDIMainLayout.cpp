@@ -144,6 +144,9 @@ void frmMDIMain::createMenus()
     mnuFile->addAction(mnuFileUploadProgram);
     mnuFileDownload = mnuFile->addMenu(tr("Dow&nload (restore) Data"));
     mnuFileDownload->setObjectName(QStringLiteral("mnuFileDownload"));
+    auto* compare = mnuFile->addAction(tr("Compare with Board..."));
+    compare->setObjectName(QStringLiteral("mnuFileCompareBoard"));
+    connect(compare, &QAction::triggered, this, &frmMDIMain::mnuFileCompareBoard_Click);
     for (QMenu* menu : {mnuFileUpload, mnuFileDownload}) {
         auto& entries = menu == mnuFileUpload ? mnuFileUploadData : mnuFileDownloadData;
         menu->addAction(entries[0]);
@@ -184,6 +187,9 @@ void frmMDIMain::createMenus()
     mnuView->addAction(mnuViewOffline);
     mnuView->addSeparator();
     mnuView->addAction(mnuViewTargetBoardStatus);
+    auto* eventLog = mnuView->addAction(tr("&Event Log"));
+    eventLog->setObjectName(QStringLiteral("mnuViewEventLog"));
+    connect(eventLog, &QAction::triggered, this, &frmMDIMain::mnuViewEventLog_Click);
 
     mnuWindow = menuBar()->addMenu(tr("&Window"));
     mnuWindow->setObjectName(QStringLiteral("mnuWindow"));

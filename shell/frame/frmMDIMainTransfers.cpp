@@ -8,6 +8,7 @@
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
 #include "shell/core/DateText.h"
+#include "shell/core/DownloadVerify.h"
 #include "shell/core/SetupFileCommands.h"
 
 std::string frmMDIMain::nowText() const
@@ -56,12 +57,17 @@ bool frmMDIMain::TransferData(int kind)
     if (!kolven::TransferData(kind, *gRSComm, *m_prompter, [this] { mnuViewOnline_Click(); }))
         return false;
     bool completed = false;
+    std::vector<kolven::ProcessDataSet::Difference> differences;
     {
         // Its steps run where the link runs: their box goes through the link's prompter.
         frmProcessing processing(*gRSComm, gRSComm->engine().prompter(), gDataSet, gTransferMode, this);
         processing.exec();
         completed = processing.transfer().result() == kolven::ProcessDataSet::Result::Completed;
+        differences = processing.transfer().differences();
     }
+    if (!differences.empty())
+        m_prompter->ask(kolven::verify_text::kTitle, kolven::verifyReportText(differences), kolven::Buttons::Ok,
+                        kolven::Icon::Exclamation);
     if (kolven::isUploadKind(kind))
         emit kolven::FrameSignals::instance().dataSetChanged();
     if (completed)

@@ -5,6 +5,7 @@
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
 #include "shell/core/DataTransfer.h"
+#include "shell/core/DownloadVerify.h"
 #include "shell/core/LinkJobs.h"
 #include "shell/core/StrayBytesReport.h"
 
@@ -63,6 +64,8 @@ frmProcessing::frmProcessing(RSComm& link, kolven::Prompter& prompter, DataSetRe
     prgProcessing->setMaximum(kolven::transferProgressMaximum(kind, gMaxDataIndex));
     lblProcessing->setText(QString::fromStdString(kolven::transferStatusText(kind)));
     prgProcessing->setAccessibleName(lblProcessing->text());
+    // Downloads are rare and the read-back costs one read per element: always verify.
+    m_transfer.setVerify(!kolven::isUploadKind(kind));
     m_transfer.start(kind, gMaxDataIndex);
 
     m_stepTimer.setInterval(0);
@@ -107,7 +110,16 @@ void frmProcessing::ProcessDataSet()
 
 void frmProcessing::stepDone(bool more)
 {
-    prgProcessing->setValue(qMin(m_transfer.done(), prgProcessing->maximum()));
+    if (m_transfer.verifying()) {
+        if (!m_verifyShown) {
+            m_verifyShown = true;
+            lblProcessing->setText(QString::fromLatin1(kolven::verify_text::kVerifying));
+            prgProcessing->setMaximum(m_transfer.verifyTotal());
+        }
+        prgProcessing->setValue(qMin(m_transfer.verified(), prgProcessing->maximum()));
+    } else {
+        prgProcessing->setValue(qMin(m_transfer.done(), prgProcessing->maximum()));
+    }
     m_inStep = false;
     if (!more) {
         kolven::reportStrayBytes(m_prompter, m_transfer.strayBytes());

@@ -37,6 +37,7 @@ private:
     RSComm& m_link;
     kolven::Prompter& m_prompter;
     kolven::ProcessDataSet m_transfer;
+    bool m_verifyShown = false;
     QGroupBox* fraProcessing;
     QLabel* lblProcessing;
     QProgressBar* prgProcessing;

@@ -10,9 +10,11 @@
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/JournalRecorder.h"
 #include "shell/core/LinkJobs.h"
 
 #include <iterator>
+#include <memory>
 
 namespace kolven::targetboard {
 
@@ -375,15 +377,19 @@ void TargetBoardMonitor::resetFaults()
     m_display.setResetEnabled(false);
     if (!m_link.OnlineMode)
         return;
+    auto written = std::make_shared<bool>(true);
     postLinkJob(
         m_link,
-        [](RSComm& link) {
+        [written](RSComm& link) {
             for (const char* address : kResetOrder) {
                 if (!link.CommError)
                     link.RSWrite(address, "0");
+                *written = *written && !link.CommError && !link.LastWriteFailed();
             }
         },
-        [this, alive = m_alive] {
+        [this, alive = m_alive, written] {
+            if (JournalRecorder* journal = activeJournal())
+                journal->recordJob("Reset Faults", std::nullopt, "0", *written ? "written" : "failed");
             if (*alive && !m_link.CommError && m_refreshActive)
                 m_phase = Phase::FaultPass;
         });

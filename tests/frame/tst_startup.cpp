@@ -139,17 +139,18 @@ private slots:
             }
             return shown;
         };
-        QCOMPARE(entries("mnuFile"),
-                 (QStringList{"&New...\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
-                              "Export Shift Data...\tCtrl+X", "Export &Trend...", "-", "&Upload (save) Data",
-                              "&Download Program", "Upload Pro&gram...", "Dow&nload (restore) Data", "-",
-                              "&Report Setup", "&Print Report...\tCtrl+P", "Print Pre&view...", "-", "E&xit"}));
+        QCOMPARE(
+            entries("mnuFile"),
+            (QStringList{"&New...\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
+                         "Export Shift Data...\tCtrl+X", "Export &Trend...", "-", "&Upload (save) Data",
+                         "&Download Program", "Upload Pro&gram...", "Dow&nload (restore) Data", "Compare with Board...",
+                         "-", "&Report Setup", "&Print Report...\tCtrl+P", "Print Pre&view...", "-", "E&xit"}));
         for (const char* name : {"mnuFileUpload", "mnuFileDownload"})
             QCOMPARE(entries(name), (QStringList{"&Set-up Data", "S&hift Data", "-", "&All"}));
         QCOMPARE(entries("mnuEdit"), (QStringList{"Enable &Offline Editing\tF2", "-", "Co&mm Port\tCtrl+M", "-",
                                                   "Set-up Passcode (disabled)"}));
-        QCOMPARE(entries("mnuView"),
-                 (QStringList{"O&nline Data\tF3", "O&ffline Data *", "-", "&Target Board Interface\tF5"}));
+        QCOMPARE(entries("mnuView"), (QStringList{"O&nline Data\tF3", "O&ffline Data *", "-",
+                                                  "&Target Board Interface\tF5", "&Event Log"}));
         QCOMPARE(entries("mnuWindow"),
                  (QStringList{"&1 Main Display *", "&2 Set-up Parameters", "&3 Shift Data", "&4 I/O States"}));
         QCOMPARE(entries("mnuHelp"), (QStringList{"&Help Topics\tCtrl+H", "-", "&About KOLVEN"}));

@@ -105,6 +105,26 @@ private slots:
         QVERIFY(gUploadNOW.empty());
     }
 
+    // The board's program keeps its own value at W1092: the read-back after the
+    // download finds it and a box names it.
+    void downloadIsVerifiedAndADifferenceIsShown()
+    {
+        h->goOnline();
+        gDataSet.Values[122] = 150;
+        h->memory.setHostWriteObserver([this](std::uint16_t address, std::uint8_t) {
+            if (address == 1092)
+                h->memory.setByte(1092, 7);
+        });
+        h->prompter.answer("Data Download", Answer::Yes);
+        h->prompter.answer("Data Download", Answer::Ok);
+        h->frame->mnuFileDownloadData_Click(0);
+        h->memory.setHostWriteObserver({});
+        QCOMPARE(h->prompter.titles(), (std::vector<std::string>{"Data Download", "Data Download"}));
+        QCOMPARE(h->prompter.prompts[1].text,
+                 std::string("1 element holds another value than was downloaded:\r\n\r\nElement 122 (W1092) Canfeed "
+                             "Enable Low Speed: sent 150, reads 7"));
+    }
+
     void offlineTransferAsksToGoOnline()
     {
         h->prompter.answer("Data Upload", Answer::Yes);

@@ -1,0 +1,160 @@
+#include "frmEventLog.h"
+
+#include "shell/core/JournalLog.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kRefreshMs = 2000;
+
+QString csvField(const std::string& text)
+{
+    QString field = QString::fromStdString(text);
+    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char('\n')))
+        return field;
+    field.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return QLatin1Char('"') + field + QLatin1Char('"');
+}
+
+QString whatOf(const kolven::JournalEntry& e)
+{
+    return QString::fromStdString(e.address.empty() ? e.caption : e.address + " " + e.caption);
+}
+
+QString changeOf(const kolven::JournalEntry& e)
+{
+    return QString::fromStdString((e.oldValue ? *e.oldValue : std::string("?")) + " \u2192 " + e.newValue);
+}
+
+} // namespace
+
+frmEventLog::frmEventLog(std::vector<std::string> files, std::function<QString()> saveName,
+                         std::function<void(const QString&)> tell, QWidget* parent)
+    : QDialog(parent), m_files(std::move(files)), m_saveName(std::move(saveName)), m_tell(std::move(tell))
+{
+    setObjectName(QStringLiteral("frmEventLog"));
+    setWindowTitle(QStringLiteral("Event Log"));
+    cboKind = new QComboBox(this);
+    cboKind->setObjectName(QStringLiteral("cboKind"));
+    cboKind->addItem(QStringLiteral("All kinds"), QString());
+    cboKind->addItem(QStringLiteral("Writes"), QStringLiteral("write"));
+    cboKind->addItem(QStringLiteral("Alarms"), QStringLiteral("alarm"));
+    cboKind->addItem(QStringLiteral("Link"), QStringLiteral("link"));
+    cboSpan = new QComboBox(this);
+    cboSpan->setObjectName(QStringLiteral("cboSpan"));
+    cboSpan->addItem(QStringLiteral("Any time"), 0);
+    cboSpan->addItem(QStringLiteral("Last hour"), 3600);
+    cboSpan->addItem(QStringLiteral("Last 24 hours"), 86400);
+    cboSpan->addItem(QStringLiteral("Last 7 days"), 7 * 86400);
+    lblCount = new QLabel(this);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    auto* cmdExport = new QPushButton(QStringLiteral("&Export CSV..."), this);
+    cmdExport->setObjectName(QStringLiteral("cmdExport"));
+    auto* cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+
+    tblEvents = new QTableWidget(0, 6, this);
+    tblEvents->setObjectName(QStringLiteral("tblEvents"));
+    tblEvents->setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("Kind"), QStringLiteral("What"),
+                                          QStringLiteral("Old \u2192 New"), QStringLiteral("Result"),
+                                          QStringLiteral("Who")});
+    tblEvents->verticalHeader()->hide();
+    tblEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblEvents->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tblEvents->horizontalHeader()->setStretchLastSection(true);
+
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("Show:"), this));
+    filters->addWidget(cboKind);
+    filters->addWidget(cboSpan);
+    filters->addStretch();
+    filters->addWidget(lblCount);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdExport);
+    buttons->addWidget(cmdClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(tblEvents);
+    layout->addLayout(buttons);
+
+    connect(cboKind, &QComboBox::currentIndexChanged, this, &frmEventLog::reload);
+    connect(cboSpan, &QComboBox::currentIndexChanged, this, &frmEventLog::reload);
+    connect(cmdExport, &QPushButton::clicked, this, &frmEventLog::exportCsv);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    m_refresh.setInterval(kRefreshMs);
+    connect(&m_refresh, &QTimer::timeout, this, &frmEventLog::reload);
+    m_refresh.start();
+    resize(900, 480);
+    reload();
+}
+
+void frmEventLog::reload()
+{
+    const kolven::JournalRead read = kolven::readJournalFiles(m_files);
+    const std::string kind = cboKind->currentData().toString().toStdString();
+    const qint64 span = cboSpan->currentData().toLongLong();
+    const qint64 from = QDateTime::currentSecsSinceEpoch() - span;
+    m_shown.clear();
+    for (auto it = read.entries.rbegin(); it != read.entries.rend(); ++it) {
+        if (!kind.empty() && it->kind != kind)
+            continue;
+        if (span > 0) {
+            const auto at = kolven::journalSeconds(it->time);
+            if (!at || *at < from)
+                continue;
+        }
+        m_shown.push_back(*it);
+    }
+    tblEvents->setRowCount(static_cast<int>(m_shown.size()));
+    for (int r = 0; r < static_cast<int>(m_shown.size()); ++r) {
+        const auto& e = m_shown[static_cast<std::size_t>(r)];
+        const QStringList cells = {QString::fromStdString(e.time),
+                                   QString::fromStdString(e.kind),
+                                   whatOf(e),
+                                   changeOf(e),
+                                   QString::fromStdString(e.result),
+                                   QString::fromStdString(e.user + "@" + e.host + " (" + e.program + ")")};
+        for (int c = 0; c < cells.size(); ++c)
+            tblEvents->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+    tblEvents->resizeColumnsToContents();
+    QString count = QStringLiteral("%1 entries").arg(m_shown.size());
+    if (read.damaged > 0)
+        count += QStringLiteral(", %1 damaged lines skipped").arg(read.damaged);
+    lblCount->setText(count);
+}
+
+QString frmEventLog::csvText() const
+{
+    QString out = QStringLiteral("time,kind,what,old,new,result,user,host,program\r\n");
+    for (const auto& e : m_shown)
+        out += csvField(e.time) + QLatin1Char(',') + csvField(e.kind) + QLatin1Char(',') +
+               csvField(whatOf(e).toStdString()) + QLatin1Char(',') + csvField(e.oldValue.value_or("")) +
+               QLatin1Char(',') + csvField(e.newValue) + QLatin1Char(',') + csvField(e.result) + QLatin1Char(',') +
+               csvField(e.user) + QLatin1Char(',') + csvField(e.host) + QLatin1Char(',') + csvField(e.program) +
+               QStringLiteral("\r\n");
+    return out;
+}
+
+void frmEventLog::exportCsv()
+{
+    const QString path = m_saveName ? m_saveName() : QString();
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(csvText().toUtf8()) < 0 || !file.flush()) {
+        if (m_tell)
+            m_tell(QStringLiteral("The event log could not be written to %1: %2").arg(path, file.errorString()));
+    }
+}
