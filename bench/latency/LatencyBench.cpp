@@ -1,6 +1,6 @@
 // Event-loop latency of the window while the link waits on a silent board.
 //
-//   latency_bench [--board PATH] [--runner direct|thread] [--retry]
+//   latency_bench [--board PATH] [--runner direct|thread] [--retry | --upload]
 //
 // Starts kolven-board (9600 baud line timing) with a control socket, shows the
 // I/O States view on line through the POSIX serial port and lets it read for 2 s.
@@ -10,6 +10,8 @@
 // runs and a key press posted every 50 ms records how long it waits to be handled.
 // Printed: the largest and the 99th-percentile lateness of each, before the board
 // fell silent and after, and when the box came.
+// --upload: after the 2 s the board stays well and the whole data set is uploaded
+// through the transfer's progress dialog instead; the second phase is the upload.
 //
 // --runner direct: the view's reads run on the window's thread (no runner, as the
 // program did so far); --runner thread: on a ThreadLinkRunner, boxes shown through
@@ -23,8 +25,10 @@
 #include "link/RSComm.h"
 #include "link/ThreadLinkRunner.h"
 #include "shell/core/AppState.h"
+#include "shell/core/DataTransfer.h"
 #include "shell/core/LinkJobs.h"
 #include "shell/frame/QtCompletionQueue.h"
+#include "shell/frame/frmProcessing.h"
 #include "views/frmDisplayIO.h"
 
 #include <QApplication>
@@ -133,6 +137,7 @@ int main(int argc, char** argv)
     std::string boardProgram;
     std::string runnerKind = "direct";
     bool retry = false;
+    bool upload = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--board" && i + 1 < argc)
@@ -141,8 +146,10 @@ int main(int argc, char** argv)
             runnerKind = argv[++i];
         else if (arg == "--retry")
             retry = true;
+        else if (arg == "--upload")
+            upload = true;
         else {
-            std::fprintf(stderr, "usage: latency_bench [--board PATH] [--runner direct|thread] [--retry]\n");
+            std::fprintf(stderr, "usage: latency_bench [--board PATH] [--runner direct|thread] [--retry | --upload]\n");
             return 2;
         }
     }
@@ -226,18 +233,33 @@ int main(int argc, char** argv)
     keys.start();
 
     double silentAt = 0;
+    QEventLoop loop;
+    std::unique_ptr<frmProcessing> processing;
+    double uploadSeconds = 0;
     QTimer::singleShot(2000, [&] {
         phase = &after;
         silentAt = hostPrompter.clock.nsecsElapsed() / 1e9;
-        control(socketPath, "fault silent");
+        if (!upload) {
+            control(socketPath, "fault silent");
+            return;
+        }
+        // As the Upload command runs it: a modal progress dialog moving one element per step.
+        processing = std::make_unique<frmProcessing>(link, link.engine().prompter(), gDataSet, kolven::kUploadAll);
+        QObject::connect(processing.get(), &QDialog::finished, [&] {
+            uploadSeconds = hostPrompter.clock.nsecsElapsed() / 1e9 - silentAt;
+            QTimer::singleShot(200, &loop, &QEventLoop::quit);
+        });
+        processing->open();
     });
-    QEventLoop loop;
-    QTimer::singleShot(retry ? 12000 : 9000, &loop, &QEventLoop::quit);
+    if (!upload)
+        QTimer::singleShot(retry ? 12000 : 9000, &loop, &QEventLoop::quit);
     loop.exec();
     ticker.stop();
     keys.stop();
 
     view.reset();
+    const bool uploaded = processing && processing->transfer().result() == kolven::ProcessDataSet::Result::Completed;
+    processing.reset();
     kolven::setLinkRunner(nullptr);
     queuedPrompter.shutDown();
     runner.reset();
@@ -245,14 +267,20 @@ int main(int argc, char** argv)
     gRSComm = nullptr;
     gCommObj = nullptr;
 
-    std::printf("runner %s%s, 9600 baud line timing\n", runnerKind.c_str(), retry ? ", Retry once" : "");
+    std::printf("runner %s%s, 9600 baud line timing\n", runnerKind.c_str(),
+                retry    ? ", Retry once"
+                : upload ? ", data-set upload"
+                         : "");
     std::printf("%-30s %12s %12s %12s %12s\n", "phase", "timer max", "timer p99", "key max", "key p99");
     auto row = [](const char* name, const Samples& s) {
         std::printf("%-30s %9.1f ms %9.1f ms %9.1f ms %9.1f ms\n", name, largest(s.timer), percentile99(s.timer),
                     largest(s.key), percentile99(s.key));
     };
     row("board answering", before);
-    row(retry ? "silent, Retry, recovery" : "board silent", after);
+    row(retry ? "silent, Retry, recovery" : upload ? "data-set upload" : "board silent", after);
+    if (upload)
+        std::printf("upload %s in %.3f s (%d elements)\n", uploaded ? "completed" : "NOT completed", uploadSeconds,
+                    gMaxDataIndex + 1);
     for (const auto& box : hostPrompter.boxes)
         std::printf("box \"%s\" %.3f s after the board fell silent\n", box.title.c_str(), box.at - silentAt);
     std::printf("OnlineMode %s, CommError %s\n", link.OnlineMode ? "True" : "False", link.CommError ? "True" : "False");
