@@ -149,10 +149,10 @@ struct ViewUnderTest {
 
 std::vector<ViewUnderTest> viewsAndTabs(const std::vector<int>& views)
 {
-    static const ViewUnderTest all[] = {{"Main Display", 0, -1},   {"Set-Up Speed", 1, 0},
-                                        {"Set-Up Blow-off", 1, 1}, {"Set-Up Machine Timing", 1, 2},
-                                        {"Shift Data 1-12", 2, 0}, {"Shift Data 13-24", 2, 1},
-                                        {"I/O States", 3, -1}};
+    static const ViewUnderTest all[] = {{"Main Display", 0, -1},    {"Set-Up Speed", 1, 0},
+                                        {"Set-Up Blow-off", 1, 1},  {"Set-Up Machine Timing", 1, 2},
+                                        {"Shift Data Trips", 2, 0}, {"Shift Data Current", 2, 1},
+                                        {"Shift Data Last", 2, 2},  {"I/O States", 3, -1}};
     std::vector<ViewUnderTest> out;
     for (const ViewUnderTest& item : all)
         if (std::find(views.begin(), views.end(), item.view) != views.end())
