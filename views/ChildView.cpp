@@ -56,7 +56,8 @@ int tabDirection(const QKeyEvent* key)
 } // namespace
 
 ChildView::ChildView(const QString& caption, QWidget* parent)
-    : QWidget(parent), m_cmdDefault(new QPushButton(QStringLiteral("-"), this)), m_timer(new QTimer(this))
+    : QWidget(parent), m_cmdDefault(new QPushButton(QStringLiteral("-"), this)), m_timer(new QTimer(this)),
+      m_displayTimer(new QTimer(this))
 {
     setWindowTitle(caption);
     setAccessibleName(caption);
@@ -71,6 +72,9 @@ ChildView::ChildView(const QString& caption, QWidget* parent)
 
     m_timer->setInterval(kOnlinePaceMs);
     connect(m_timer, &QTimer::timeout, this, &ChildView::step);
+    m_displayTimer->setSingleShot(true);
+    m_displayTimer->setInterval(m_displayIntervalMs);
+    connect(m_displayTimer, &QTimer::timeout, this, &ChildView::showPendingValues);
 
     auto& frame = FrameSignals::instance();
     connect(&frame, &FrameSignals::onlineModeApplied, this, &ChildView::wake);
@@ -90,6 +94,23 @@ void ChildView::wake()
         m_timer->setInterval(0);
         m_timer->start();
     }
+}
+
+void ChildView::setDisplayIntervalMs(int ms)
+{
+    m_displayIntervalMs = ms;
+    m_displayTimer->setInterval(ms);
+    if (ms == 0)
+        showPendingValues();
+}
+
+void ChildView::showPendingValues()
+{
+    m_displayTimer->stop();
+    const auto pending = std::move(m_pendingValues);
+    m_pendingValues.clear();
+    for (const PendingValue& value : pending)
+        value.show(value.value);
 }
 
 void ChildView::runRefreshStep()
@@ -160,6 +181,9 @@ void ChildView::presentQuietly(const std::function<void()>& present)
     // is not the user leaving the field, so it is neither checked nor committed,
     // and the edit ends so that the field shows what the new mode shows. (A
     // window that is not active gets no focus events, hence the look afterwards.)
+    // Values read in the other mode are no longer shown.
+    m_pendingValues.clear();
+    m_displayTimer->stop();
     const auto fields = findChildren<EntryField*>();
     for (EntryField* field : fields)
         field->setLeaveChecks(false);
@@ -202,6 +226,8 @@ void ChildView::endRefresh()
     m_passActive = false;
     m_reads.clear();
     m_timer->stop();
+    m_pendingValues.clear();
+    m_displayTimer->stop();
     suspendEntryFields(true);
 }
 
@@ -334,9 +360,20 @@ void ChildView::readDone(const ViewRead& read, const ReadResult& result, unsigne
     }
     // The "0" of a read the board refused is no value: the field keeps what it shows.
     if (read.show && !result.refused)
-        read.show(result.value);
+        showValue(read, result.value);
     if (m_next >= m_reads.size())
         m_passActive = false;
+}
+
+void ChildView::showValue(const ViewRead& read, const std::string& value)
+{
+    if (!linkRunner() || m_displayIntervalMs <= 0) {
+        read.show(value);
+        return;
+    }
+    m_pendingValues.push_back({read.show, value});
+    if (!m_displayTimer->isActive())
+        m_displayTimer->start();
 }
 
 } // namespace kolven::views

@@ -44,6 +44,13 @@ struct ViewRead {
 // Presentations are applied once on entering a mode; focus that a presentation
 // moves out of an entry field (by disabling it) is not checked or committed,
 // and that field's edit ends.
+// With the link on a thread of its own (a link runner installed), a value read
+// is not shown by its completion but kept, and the values kept are shown
+// together, in the order they were read, at the display rate (every
+// displayIntervalMs(), 66 ms unless set): the window paints the changing values
+// about 15 times a second, not after every read. A presentation drops the values
+// not shown yet. Without a runner (kolvenctl, the tests) a value is shown with
+// its read.
 // An entry field whose edit ends makes the next off-line cycle run its pass.
 // The cycle pauses while a modal dialog is open or the link is busy. Hiding,
 // closing or deleting the view ends it and suspends the view's entry fields
@@ -70,6 +77,14 @@ public:
     // Runs one step of the refresh cycle now, as the timer does.
     void runRefreshStep();
     QTimer* refreshTimer() const { return m_timer; }
+
+    // How often values read on the link thread are shown; 0 shows each with its read.
+    int displayIntervalMs() const { return m_displayIntervalMs; }
+    void setDisplayIntervalMs(int ms);
+    // Shows the values read and not shown yet, in the order they were read.
+    void showPendingValues();
+    // The reads of the pass in progress (or of the last one).
+    const std::vector<ViewRead>& passReads() const { return m_reads; }
 
 public slots:
     // The mode, the off-line editing switch or the data set may have changed:
@@ -119,12 +134,20 @@ private:
         bool refused = false;
     };
     void readDone(const ViewRead& read, const ReadResult& result, unsigned activation);
+    void showValue(const ViewRead& read, const std::string& value);
     void setPace();
     void suspendEntryFields(bool suspended);
     void presentQuietly(const std::function<void()>& present);
 
     QPushButton* m_cmdDefault;
     QTimer* m_timer;
+    QTimer* m_displayTimer;
+    int m_displayIntervalMs = 66;
+    struct PendingValue {
+        std::function<void(const std::string&)> show;
+        std::string value;
+    };
+    std::vector<PendingValue> m_pendingValues;
 
     bool m_refreshActive = false;
     bool m_onlineShown = false;

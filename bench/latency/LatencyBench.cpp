@@ -1,6 +1,6 @@
 // Event-loop latency of the window while the link waits on a silent board.
 //
-//   latency_bench [--board PATH] [--runner direct|thread] [--retry]
+//   latency_bench [--board PATH] [--runner direct|thread] [--retry | --upload | --download]
 //
 // Starts kolven-board (9600 baud line timing) with a control socket, shows the
 // I/O States view on line through the POSIX serial port and lets it read for 2 s.
@@ -10,6 +10,10 @@
 // runs and a key press posted every 50 ms records how long it waits to be handled.
 // Printed: the largest and the 99th-percentile lateness of each, before the board
 // fell silent and after, and when the box came.
+// --upload: after the 2 s the board stays well and the whole data set is uploaded
+// through the transfer's progress dialog instead; the second phase is the upload.
+// --download: as --upload, but a program of 256 records is downloaded through the
+// program's progress window, its confirmation answered Yes.
 //
 // --runner direct: the view's reads run on the window's thread (no runner, as the
 // program did so far); --runner thread: on a ThreadLinkRunner, boxes shown through
@@ -18,13 +22,17 @@
 #include "base/ProgramFolder.h"
 #include "base/UniqueFd.h"
 #include "bench/common/ServerProcess.h"
+#include "link/HexRecord.h"
 #include "link/PosixSerialPort.h"
 #include "link/QueuedPrompter.h"
 #include "link/RSComm.h"
 #include "link/ThreadLinkRunner.h"
 #include "shell/core/AppState.h"
+#include "shell/core/DataTransfer.h"
 #include "shell/core/LinkJobs.h"
 #include "shell/frame/QtCompletionQueue.h"
+#include "shell/frame/frmDownloadProg.h"
+#include "shell/frame/frmProcessing.h"
 #include "views/frmDisplayIO.h"
 
 #include <QApplication>
@@ -38,6 +46,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/socket.h>
@@ -73,9 +82,11 @@ std::string control(const std::string& socketPath, const std::string& command)
 class BenchPrompter final : public kolven::Prompter {
 public:
     explicit BenchPrompter(std::function<kolven::Answer()> answer) : m_answer(std::move(answer)) {}
-    kolven::Answer ask(const std::string& title, const std::string&, kolven::Buttons, kolven::Icon) override
+    kolven::Answer ask(const std::string& title, const std::string&, kolven::Buttons buttons, kolven::Icon) override
     {
         boxes.push_back({title, clock.nsecsElapsed() / 1e9});
+        if (buttons == kolven::Buttons::YesNo || buttons == kolven::Buttons::YesNoCancel)
+            return kolven::Answer::Yes; // the download's confirmation
         return m_answer();
     }
     struct Box {
@@ -88,6 +99,22 @@ public:
 private:
     std::function<kolven::Answer()> m_answer;
 };
+
+// A program of `records` records of 16 bytes at 0x4000 in `folder`; returns its qpx file.
+std::string writeProgram(const std::string& folder, int records)
+{
+    std::ofstream(folder + "/BENCH.qpx", std::ios::binary) << "D,benchmark\r\n";
+    std::ofstream(folder + "/BENCH.rev", std::ios::binary) << "BENCH0015>01\r\n";
+    std::ofstream hex(folder + "/BENCH.hex", std::ios::binary);
+    std::vector<std::uint8_t> data(16);
+    for (int r = 0; r < records; ++r) {
+        for (int i = 0; i < 16; ++i)
+            data[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(r * 31 + i * 7);
+        hex << kolven::hexDataRecord(static_cast<std::uint16_t>(0x4000 + 16 * r), data) << "\r\n";
+    }
+    hex << kolven::kHexEndRecord << "\r\n";
+    return folder + "/BENCH.qpx";
+}
 
 // Lateness samples of one phase, in milliseconds.
 struct Samples {
@@ -133,6 +160,8 @@ int main(int argc, char** argv)
     std::string boardProgram;
     std::string runnerKind = "direct";
     bool retry = false;
+    bool upload = false;
+    bool download = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--board" && i + 1 < argc)
@@ -141,8 +170,14 @@ int main(int argc, char** argv)
             runnerKind = argv[++i];
         else if (arg == "--retry")
             retry = true;
+        else if (arg == "--upload")
+            upload = true;
+        else if (arg == "--download")
+            download = true;
         else {
-            std::fprintf(stderr, "usage: latency_bench [--board PATH] [--runner direct|thread] [--retry]\n");
+            std::fprintf(
+                stderr,
+                "usage: latency_bench [--board PATH] [--runner direct|thread] [--retry | --upload | --download]\n");
             return 2;
         }
     }
@@ -183,6 +218,13 @@ int main(int argc, char** argv)
     if (!link.OnlineMode) {
         std::fprintf(stderr, "the board did not answer on %s\n", board.path().c_str());
         return 1;
+    }
+    if (download) {
+        link.DownloadFile(writeProgram(folder.path().toStdString(), 256));
+        if (!link.ValidProgram()) {
+            std::fprintf(stderr, "the benchmark's program was not taken\n");
+            return 1;
+        }
     }
     std::unique_ptr<kolven::ThreadLinkRunner> runner;
     if (threaded) {
@@ -226,18 +268,45 @@ int main(int argc, char** argv)
     keys.start();
 
     double silentAt = 0;
+    QEventLoop loop;
+    std::unique_ptr<frmProcessing> processing;
+    std::unique_ptr<frmDownloadProg> programWindow;
+    double transferSeconds = 0;
+    const auto transferDone = [&] {
+        transferSeconds = hostPrompter.clock.nsecsElapsed() / 1e9 - silentAt;
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    };
     QTimer::singleShot(2000, [&] {
         phase = &after;
         silentAt = hostPrompter.clock.nsecsElapsed() / 1e9;
-        control(socketPath, "fault silent");
+        if (download) {
+            // As the Download Program command runs it: the program's progress window, modal.
+            programWindow = std::make_unique<frmDownloadProg>(link, clock);
+            programWindow->setCompletionBox(false);
+            QObject::connect(programWindow.get(), &QDialog::finished, transferDone);
+            programWindow->open();
+            return;
+        }
+        if (!upload) {
+            control(socketPath, "fault silent");
+            return;
+        }
+        // As the Upload command runs it: a modal progress dialog moving one element per step.
+        processing = std::make_unique<frmProcessing>(link, link.engine().prompter(), gDataSet, kolven::kUploadAll);
+        QObject::connect(processing.get(), &QDialog::finished, transferDone);
+        processing->open();
     });
-    QEventLoop loop;
-    QTimer::singleShot(retry ? 12000 : 9000, &loop, &QEventLoop::quit);
+    if (!upload && !download)
+        QTimer::singleShot(retry ? 12000 : 9000, &loop, &QEventLoop::quit);
     loop.exec();
     ticker.stop();
     keys.stop();
 
     view.reset();
+    const bool uploaded = processing && processing->transfer().result() == kolven::ProcessDataSet::Result::Completed;
+    processing.reset();
+    const bool downloaded = programWindow && programWindow->downloadCompleted();
+    programWindow.reset();
     kolven::setLinkRunner(nullptr);
     queuedPrompter.shutDown();
     runner.reset();
@@ -245,14 +314,28 @@ int main(int argc, char** argv)
     gRSComm = nullptr;
     gCommObj = nullptr;
 
-    std::printf("runner %s%s, 9600 baud line timing\n", runnerKind.c_str(), retry ? ", Retry once" : "");
+    std::printf("runner %s%s, 9600 baud line timing\n", runnerKind.c_str(),
+                retry      ? ", Retry once"
+                : upload   ? ", data-set upload"
+                : download ? ", program download"
+                           : "");
     std::printf("%-30s %12s %12s %12s %12s\n", "phase", "timer max", "timer p99", "key max", "key p99");
     auto row = [](const char* name, const Samples& s) {
         std::printf("%-30s %9.1f ms %9.1f ms %9.1f ms %9.1f ms\n", name, largest(s.timer), percentile99(s.timer),
                     largest(s.key), percentile99(s.key));
     };
     row("board answering", before);
-    row(retry ? "silent, Retry, recovery" : "board silent", after);
+    row(retry      ? "silent, Retry, recovery"
+        : upload   ? "data-set upload"
+        : download ? "program download"
+                   : "board silent",
+        after);
+    if (upload)
+        std::printf("upload %s in %.3f s (%d elements)\n", uploaded ? "completed" : "NOT completed", transferSeconds,
+                    gMaxDataIndex + 1);
+    if (download)
+        std::printf("download %s in %.3f s (256 records)\n", downloaded ? "completed" : "NOT completed",
+                    transferSeconds);
     for (const auto& box : hostPrompter.boxes)
         std::printf("box \"%s\" %.3f s after the board fell silent\n", box.title.c_str(), box.at - silentAt);
     std::printf("OnlineMode %s, CommError %s\n", link.OnlineMode ? "True" : "False", link.CommError ? "True" : "False");

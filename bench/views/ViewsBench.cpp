@@ -1,12 +1,11 @@
 // Views benchmark.
 //
-//   views_bench reads [--board PATH] [--baud 9600|19200] [--seconds N] [--tabs 0,1,2] [--trend-sampler 1]
-//     The Set-Up view on line against kolven-board with line timing (9600
-//     baud unless --baud says 19200) through the POSIX serial port: reads per second of the view's
-//     refresh for each tab over N seconds (default 60), beside a plain RSComm
-//     loop of the same reads in the same run, taking turns with it, and their
-//     ratio. With --trend-sampler 1 the frame's trend sampler runs beside the
-//     view, as it does while the Main Display is away; its reads are not counted.
+//   views_bench reads [--board PATH] [--baud 9600|19200] [--seconds N] [--views 0,1,2,3]
+//     Each view and tab on line against kolven-board with line timing (9600
+//     baud unless --baud says 19200) through the POSIX serial port, the link on
+//     its own thread as in the window: reads per second of the view showing each
+//     value with its read and of the view showing values at the display rate,
+//     beside a plain RSComm loop of the same reads, taking turns in one run.
 //   views_bench idle [--seconds N] [--views 0,1,2,3]
 //     Off line and idle: the CPU share of this process while one view is shown.
 //   views_bench main [--board PATH] [--baud 9600|19200] [--seconds N]
@@ -21,10 +20,13 @@
 #include "link/PosixSerialPort.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
+#include "link/ThreadLinkRunner.h"
 #include "shell/core/AppState.h"
+#include "shell/core/LinkJobs.h"
 #include "shell/core/TrendHistory.h"
-#include "shell/core/TrendSampler.h"
 #include "shell/core/TrendWindow.h"
+#include "shell/frame/QtCompletionQueue.h"
+#include "views/ChildView.h"
 #include "views/TrendChart.h"
 #include "views/ViewFactories.h"
 #include "views/frmMain.h"
@@ -38,6 +40,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -66,7 +69,7 @@ public:
         std::fprintf(stderr, "message box: %s: %s\n", title.c_str(), text.c_str());
         return kolven::Answer::Cancel;
     }
-    int asked = 0;
+    std::atomic<int> asked = 0;
 };
 
 // Runs an event loop for `seconds` (a loop of its own: quitting the
@@ -84,7 +87,6 @@ struct Options {
     double seconds = 60;
     std::vector<int> items;
     std::string baud = "9600"; // the board's line timing and the link's port speed
-    bool trendSampler = false;
 };
 
 // A temporary program folder whose port settings give port 1 at `baud`, as the
@@ -117,30 +119,93 @@ std::string siblingBoard(const char* argv0)
     return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/kolven-board";
 }
 
-// The reads of one Set-Up pass on tab k, as the view makes them.
-std::vector<std::function<void(RSComm&)>> setupMix(int tab)
-{
-    static const char* const addresses[] = {"W1092", "W1094", "W1096", "W1004", "B1003", "B1000", "B1001", "B1002",
-                                            "B1010", "B1006", "B1007", "B1008", "B1009", "W830",  "W832",  "W834"};
-    const int first[] = {0, 3, 13};
-    const int last[] = {2, 12, 15};
-    std::vector<std::function<void(RSComm&)>> mix;
-    for (int i = first[tab]; i <= last[tab]; ++i) {
-        const std::string address = addresses[i];
-        mix.push_back([address](RSComm& link) { link.RSRead(address); });
-        if (i == 2) {
-            mix.push_back([](RSComm& link) { link.RSRead("W526"); });
-            mix.push_back([](RSComm& link) { link.RSRead("W528"); });
-        }
-        if (i == 15) {
-            mix.push_back([](RSComm& link) { link.RSRead("F119"); });
-            mix.push_back([](RSComm& link) { link.PLSPos(); });
-            mix.push_back([](RSComm& link) { link.RSRead("W180"); });
-        }
+// The link on a thread of its own, as the window runs it: the views post their
+// reads to the runner and show them with the completions on this thread.
+class WindowLinkThread {
+public:
+    explicit WindowLinkThread(RSComm& link) : m_completions(QCoreApplication::instance()), m_runner(link, m_completions)
+    {
+        kolven::setLinkRunner(&m_runner);
     }
-    return mix;
+    ~WindowLinkThread()
+    {
+        kolven::setLinkRunner(nullptr);
+        while (m_runner.pending())
+            runFor(0.01);
+    }
+    WindowLinkThread(const WindowLinkThread&) = delete;
+    WindowLinkThread& operator=(const WindowLinkThread&) = delete;
+
+private:
+    QtCompletionQueue m_completions;
+    kolven::ThreadLinkRunner m_runner;
+};
+
+// One view, and for a tabbed view the tab shown, as the reads mode measures it.
+struct ViewUnderTest {
+    const char* name;
+    int view; // 0 Main Display, 1 Set-up Parameters, 2 Shift Data, 3 I/O States
+    int tab;  // -1: the view has no tabs
+};
+
+std::vector<ViewUnderTest> viewsAndTabs(const std::vector<int>& views)
+{
+    static const ViewUnderTest all[] = {{"Main Display", 0, -1},    {"Set-Up Speed", 1, 0},
+                                        {"Set-Up Blow-off", 1, 1},  {"Set-Up Machine Timing", 1, 2},
+                                        {"Shift Data Trips", 2, 0}, {"Shift Data Current", 2, 1},
+                                        {"Shift Data Last", 2, 2},  {"I/O States", 3, -1}};
+    std::vector<ViewUnderTest> out;
+    for (const ViewUnderTest& item : all)
+        if (std::find(views.begin(), views.end(), item.view) != views.end())
+            out.push_back(item);
+    return out;
 }
 
+QWidget* createView(int index)
+{
+    using Factory = QWidget* (*)(QWidget*);
+    const Factory factories[] = {createMainDisplayView, createSetupView, createShiftDataView, createIOStatusView};
+    return factories[index](nullptr);
+}
+
+// The same reads back to back on the link thread for `seconds`, nothing else:
+// the bare host. Returns the reads made, their host bytes and the time taken.
+struct PlainStretch {
+    std::uint64_t reads = 0;
+    std::uint64_t bytes = 0;
+    double seconds = 0;
+};
+PlainStretch runPlainStretch(RSComm& link, const std::vector<kolven::views::ViewRead>& mix, double seconds,
+                             const std::atomic<std::uint64_t>& hostBytes)
+{
+    PlainStretch result;
+    QEventLoop loop;
+    kolven::postLinkJob(
+        link,
+        [&mix, seconds, &hostBytes, &result](RSComm& held) {
+            const std::uint64_t before = hostBytes;
+            QElapsedTimer wall;
+            wall.start();
+            while (wall.elapsed() < seconds * 1000 && !held.CommError) {
+                for (const auto& read : mix) {
+                    if (read.read)
+                        read.read(held);
+                    else
+                        held.RSRead(read.address);
+                }
+                result.reads += mix.size();
+            }
+            result.seconds = wall.nsecsElapsed() / 1e9;
+            result.bytes = hostBytes - before;
+        },
+        [&loop] { loop.quit(); });
+    loop.exec();
+    return result;
+}
+
+// Every view and tab on line with the link on its own thread, as in the window:
+// the bare host, the view showing each value with its read (as before the
+// display rate) and the view showing values at the display rate take turns.
 int benchReads(const Options& options)
 {
     ServerProcess board(options.board, {"--baud", options.baud});
@@ -151,13 +216,8 @@ int benchReads(const Options& options)
     kolven::PosixSerialPort port;
     port.setDevicePath(board.path());
     RSComm link(prompter, clock);
-    std::uint64_t hostBytes = 0;
-    std::uint64_t samplerBytes = 0;
-    bool sampling = false;
-    link.setTrace([&](char direction, std::uint8_t, bool) {
-        if (direction == '>')
-            ++(sampling ? samplerBytes : hostBytes);
-    });
+    std::atomic<std::uint64_t> hostBytes = 0;
+    link.setTrace([&](char direction, std::uint8_t, bool) { hostBytes += direction == '>'; });
     InitializeDataSets();
     gNumSpindles = 24;
     gRSComm = &link;
@@ -167,79 +227,67 @@ int benchReads(const Options& options)
         std::fprintf(stderr, "the board did not answer on %s\n", board.path().c_str());
         return 1;
     }
-    // The frame's trend sampler, as it runs while the Main Display is away.
-    kolven::TrendSampler sampler;
-    QTimer samplerTimer;
-    QObject::connect(&samplerTimer, &QTimer::timeout, [&] {
-        sampling = true;
-        sampler.step(link, kolven::gTrendHistory, kolven::trendClock().now());
-        sampling = false;
-    });
-    samplerTimer.setInterval(1000);
-    if (options.trendSampler)
-        samplerTimer.start();
-    std::printf("board %s, %s baud line timing, %.0f s per measurement%s\n", board.path().c_str(), options.baud.c_str(),
-                options.seconds, options.trendSampler ? ", with the trend sampler" : "");
-    std::printf("%-22s %14s %14s %8s %10s\n", "tab", "plain reads/s", "view reads/s", "ratio", "view CPU");
+    std::printf("board %s, %s baud line timing, %.0f s per measurement, link on its own thread\n", board.path().c_str(),
+                options.baud.c_str(), options.seconds);
+    std::printf("%-22s %11s %11s %11s %8s %8s %9s %9s\n", "view", "bare/s", "at once/s", "15 Hz/s", "at once", "15 Hz",
+                "CPU once", "CPU 15Hz");
+    bool failed = false;
+    {
+        WindowLinkThread linkThread(link);
+        for (const ViewUnderTest& item : viewsAndTabs(options.items)) {
+            std::unique_ptr<QWidget> widget(createView(item.view));
+            auto* view = static_cast<kolven::views::ChildView*>(widget.get());
+            widget->resize(1000, 700);
+            widget->show();
+            if (item.tab >= 0)
+                widget->findChild<QTabBar*>()->setCurrentIndex(item.tab);
+            runFor(0.5); // the presentation and a pass planned on this tab
+            const std::vector<kolven::views::ViewRead> mix = view->passReads();
 
-    for (int tab : options.items) {
-        const auto mix = setupMix(tab);
-        auto view = std::make_unique<frmSetup>();
-        view->resize(900, 560);
-        view->show();
-        view->tbsSetup->setCurrentIndex(tab);
-
-        // The plain loop (the same reads back to back, nothing else) and the
-        // view (its refresh steps on the event loop) take turns in short
-        // stretches, so both meet the same line and machine.
-        std::uint64_t plainReads = 0;
-        std::uint64_t plainBytes = 0;
-        std::uint64_t viewBytes = 0;
-        double plainSeconds = 0;
-        double viewSeconds = 0;
-        double viewCpu = 0;
-        const double stretch = std::min(2.0, options.seconds);
-        while (viewSeconds < options.seconds && !link.CommError) {
-            QElapsedTimer wall;
-            const std::uint64_t before = hostBytes;
-            wall.start();
-            while (wall.elapsed() < stretch * 1000 && !link.CommError) {
-                for (const auto& read : mix)
-                    read(link);
-                plainReads += mix.size();
+            PlainStretch plain;
+            std::uint64_t viewBytes[2] = {0, 0};
+            double viewSeconds[2] = {0, 0};
+            double viewCpu[2] = {0, 0};
+            const int interval[2] = {0, view->displayIntervalMs()};
+            const double stretch = std::min(2.0, options.seconds);
+            while (viewSeconds[0] < options.seconds && !link.CommError) {
+                const PlainStretch more = runPlainStretch(link, mix, stretch, hostBytes);
+                plain.reads += more.reads;
+                plain.bytes += more.bytes;
+                plain.seconds += more.seconds;
+                for (int v = 0; v < 2; ++v) {
+                    view->setDisplayIntervalMs(interval[v]);
+                    const std::uint64_t before = hostBytes;
+                    const double cpuBefore = cpuSeconds();
+                    QElapsedTimer wall;
+                    wall.start();
+                    runFor(stretch);
+                    viewSeconds[v] += wall.nsecsElapsed() / 1e9;
+                    viewCpu[v] += cpuSeconds() - cpuBefore;
+                    viewBytes[v] += hostBytes - before;
+                }
             }
-            plainSeconds += wall.nsecsElapsed() / 1e9;
-            plainBytes += hostBytes - before;
-
-            const std::uint64_t viewBefore = hostBytes;
-            const double cpuBefore = cpuSeconds();
-            wall.restart();
-            runFor(stretch);
-            viewSeconds += wall.nsecsElapsed() / 1e9;
-            viewCpu += cpuSeconds() - cpuBefore;
-            viewBytes += hostBytes - viewBefore;
-        }
-        view.reset();
-        if (options.trendSampler)
-            std::printf("trend sampler: %.1f host bytes/s\n", samplerBytes / viewSeconds);
-        samplerBytes = 0;
-        const double plainRate = plainReads / plainSeconds;
-        const double bytesPerRead = static_cast<double>(plainBytes) / plainReads;
-        const double viewRate = viewBytes / bytesPerRead / viewSeconds;
-        const double cpu = viewCpu / viewSeconds;
-        const char* names[] = {"Speed Parameters", "Blow-off Parameters", "Machine Timing"};
-        std::printf("%-22s %14.1f %14.1f %8.3f %9.1f%%\n", names[tab], plainRate, viewRate, viewRate / plainRate,
-                    cpu * 100);
-        std::fflush(stdout);
-        if (link.CommError || prompter.asked > 0) {
-            std::fprintf(stderr, "the link failed during the run\n");
-            return 1;
+            widget.reset();
+            const double plainRate = plain.reads / plain.seconds;
+            const double bytesPerRead = static_cast<double>(plain.bytes) / plain.reads;
+            double rate[2];
+            for (int v = 0; v < 2; ++v)
+                rate[v] = viewBytes[v] / bytesPerRead / viewSeconds[v];
+            std::printf("%-22s %11.1f %11.1f %11.1f %8.3f %8.3f %8.1f%% %8.1f%%\n", item.name, plainRate, rate[0],
+                        rate[1], rate[0] / plainRate, rate[1] / plainRate, viewCpu[0] / viewSeconds[0] * 100,
+                        viewCpu[1] / viewSeconds[1] * 100);
+            std::fflush(stdout);
+            if (link.CommError || prompter.asked > 0) {
+                std::fprintf(stderr, "the link failed during the run\n");
+                failed = true;
+                break;
+            }
         }
     }
     link.CloseRSComm();
     gRSComm = nullptr;
     gCommObj = nullptr;
-    return 0;
+    return failed ? 1 : 0;
 }
 
 int benchIdle(const Options& options)
@@ -427,12 +475,12 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: views_bench reads|idle|main|trend [--board PATH] [--baud 9600|19200] [--seconds N] "
-                     "[--tabs|--views LIST]\n");
+                     "[--views LIST]\n");
         return 2;
     }
     options.mode = argv[1];
     options.board = siblingBoard(argv[0]);
-    options.items = options.mode == "reads" ? std::vector<int>{0, 1, 2} : std::vector<int>{0, 1, 2, 3};
+    options.items = {0, 1, 2, 3};
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         const std::string value = argv[i + 1];
@@ -442,10 +490,8 @@ int main(int argc, char** argv)
             options.seconds = std::stod(value);
         else if (key == "--baud")
             options.baud = value == "19200" ? "19200" : "9600";
-        else if (key == "--tabs" || key == "--views")
+        else if (key == "--views")
             options.items = parseList(value);
-        else if (key == "--trend-sampler")
-            options.trendSampler = value == "1";
     }
     try {
         if (options.mode == "reads")

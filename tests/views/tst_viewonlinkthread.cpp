@@ -44,6 +44,42 @@ private slots:
         QVERIFY(!runner.pending());
     }
 
+    void valuesReadOnTheLinkThreadWaitForTheDisplayRate()
+    {
+        ViewsTestBoard board;
+        board.memory.setFlag(18, true);
+        board.memory.setWord(162, 4321);
+        QVERIFY(board.goOnline());
+        QtCompletionQueue completions(this);
+        kolven::InlineLinkRunner runner(board.link, completions);
+        kolven::setLinkRunner(&runner);
+        frmDisplayIO view;
+        showDrivenByTest(view, 900, 700);
+        view.setDisplayIntervalMs(60 * 60 * 1000); // no display tick during the test
+        board.clearLog();
+        // Steps, and the completions between them, until `bytes` were read and no read is out.
+        const auto readUntil = [&](std::size_t bytes) {
+            const bool done = board.bytesRead().size() >= bytes && !runner.pending();
+            if (!done && !runner.pending())
+                view.runRefreshStep();
+            return done;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(readUntil(4), 5000); // F18 and W162
+        QCOMPARE(view.lblk6296State[0]->text(), QString("-"));
+        QCOMPARE(view.lblk6296State[2]->text(), QString("-"));
+        view.showPendingValues(); // what the display tick does
+        QCOMPARE(view.lblk6296State[0]->text(), QString("ON"));
+        QCOMPARE(view.lblk6296State[2]->text(), QString("4321"));
+
+        // A presentation drops the values not shown yet: off line shows no value read on line.
+        board.memory.setWord(162, 1234);
+        QTRY_VERIFY_WITH_TIMEOUT(readUntil(30), 5000); // the next pass's W162
+        board.link.OnlineMode = false;
+        QVERIFY(runStepsUntil(view, [&] { return view.OfflineShown(); }));
+        view.showPendingValues();
+        QVERIFY(view.lblk6296State[2]->text() != QString("1234"));
+    }
+
     void readsOnTheLinkThreadKeepTheirOrder()
     {
         ViewsTestBoard board;
