@@ -1,5 +1,7 @@
 #include "OutputFormat.h"
 
+#include "base/JsonText.h"
+
 #include "base/TextCompare.h"
 
 #include "base/LocalTime.h"
@@ -111,31 +113,6 @@ std::string isoLocalTime(std::chrono::system_clock::time_point at)
     std::snprintf(text + n, sizeof text - n, ".%03lld%c%02ld:%02ld", static_cast<long long>(ms), offset < 0 ? '-' : '+',
                   minutes / 60, minutes % 60);
     return text;
-}
-
-std::string jsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (u < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", u);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
 }
 
 std::string jsonValues(const std::vector<std::string>& leading, const std::vector<std::string>& addresses,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/JsonText.h"
+
 #include "CliOptions.h"
 
 #include <chrono>
@@ -19,8 +21,7 @@ bool checkOutputOptions(const CliOptions& options, std::string& error);
 // The local time as ISO 8601 with milliseconds and the offset from UTC: "2025-06-01T14:03:07.250+02:00".
 std::string isoLocalTime(std::chrono::system_clock::time_point at);
 
-// A JSON string literal of `text`.
-std::string jsonString(const std::string& text);
+using kolven::jsonString;
 
 // One JSON object of values keyed by address (null for a failed read), after the
 // members given first (already written as `"key":value`): {"time":"...","W98":12,"D1104":null}.

@@ -3,6 +3,7 @@
 #include "ElementCaptions.h"
 #include "JournalEntry.h"
 
+#include "base/JsonText.h"
 #include "base/TextCompare.h"
 
 #include <algorithm>
@@ -113,9 +114,9 @@ std::string compareJsonLines(const std::vector<CompareRow>& rows, const std::str
     auto number = [](const std::optional<std::int32_t>& v) { return v ? std::to_string(*v) : std::string("null"); };
     std::string out;
     for (const auto& r : rows)
-        out += "{\"element\":" + std::to_string(r.element) + ",\"address\":" + jsonQuoted(r.address) +
-               ",\"caption\":" + jsonQuoted(r.caption) + "," + jsonQuoted(firstName) + ":" + number(r.first) + "," +
-               jsonQuoted(secondName) + ":" + number(r.second) + ",\"differs\":" + (r.differs ? "true" : "false") +
+        out += "{\"element\":" + std::to_string(r.element) + ",\"address\":" + jsonString(r.address) +
+               ",\"caption\":" + jsonString(r.caption) + "," + jsonString(firstName) + ":" + number(r.first) + "," +
+               jsonString(secondName) + ":" + number(r.second) + ",\"differs\":" + (r.differs ? "true" : "false") +
                "}\n";
     return out;
 }

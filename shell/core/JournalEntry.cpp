@@ -1,28 +1,11 @@
 #include "JournalEntry.h"
 
+#include "base/JsonText.h"
+
 #include <cstdio>
 #include <map>
 
 namespace kolven {
-
-std::string jsonQuoted(const std::string& text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", u);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
-}
 
 namespace {
 
@@ -150,9 +133,9 @@ private:
 
 std::string journalLine(const JournalEntry& e)
 {
-    std::string line = "{\"time\":" + jsonQuoted(e.time);
+    std::string line = "{\"time\":" + jsonString(e.time);
     auto add = [&line](const char* key, const std::string& value) {
-        line += ",\"" + std::string(key) + "\":" + jsonQuoted(value);
+        line += ",\"" + std::string(key) + "\":" + jsonString(value);
     };
     add("kind", e.kind);
     add("user", e.user);
@@ -163,7 +146,7 @@ std::string journalLine(const JournalEntry& e)
     add("board", e.board);
     add("address", e.address);
     add("caption", e.caption);
-    line += ",\"old\":" + (e.oldValue ? jsonQuoted(*e.oldValue) : std::string("null"));
+    line += ",\"old\":" + (e.oldValue ? jsonString(*e.oldValue) : std::string("null"));
     add("new", e.newValue);
     add("result", e.result);
     return line + "}";

@@ -31,9 +31,6 @@ std::string journalLine(const JournalEntry& entry);
 // of strings, or without its time or kind).
 std::optional<JournalEntry> parseJournalLine(const std::string& line);
 
-// A JSON string literal of `text`.
-std::string jsonQuoted(const std::string& text);
-
 // The text the journal keeps for a passcode's value.
 inline constexpr const char* kSecretValue = "changed";
 
