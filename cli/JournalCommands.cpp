@@ -44,19 +44,6 @@ std::string formatRows(const std::vector<CompareRow>& rows, const std::string& f
     return compareText(rows, first, second);
 }
 
-std::string csvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + '"';
-}
-
 std::string oldToNew(const JournalEntry& e)
 {
     return (e.oldValue ? *e.oldValue : std::string("?")) + " -> " + e.newValue;
@@ -131,12 +118,9 @@ int runLog(CliSession& session, const CliOptions& options, std::ostream& out)
         for (const auto* e : shown)
             out << journalLine(*e) << '\n';
     } else if (options.format == "csv") {
-        out << "time,kind,user,host,program,version,port,board,address,caption,old,new,result\n";
+        out << journalCsvHeader();
         for (const auto* e : shown)
-            out << csvField(e->time) << ',' << e->kind << ',' << csvField(e->user) << ',' << csvField(e->host) << ','
-                << csvField(e->program) << ',' << csvField(e->version) << ',' << csvField(e->port) << ','
-                << csvField(e->board) << ',' << csvField(e->address) << ',' << csvField(e->caption) << ','
-                << csvField(e->oldValue.value_or("")) << ',' << csvField(e->newValue) << ',' << e->result << '\n';
+            out << journalCsvLine(*e);
     } else {
         for (const auto* e : shown) {
             std::string what = e->address.empty() ? e->caption : e->address + " " + e->caption;

@@ -3,6 +3,7 @@
 #include "ElementCaptions.h"
 #include "JournalEntry.h"
 
+#include "base/CsvText.h"
 #include "base/JsonText.h"
 #include "base/TextCompare.h"
 
@@ -21,19 +22,6 @@ template <typename T> const T* at(const std::vector<T>& items, int index)
 std::string valueText(const std::optional<std::int32_t>& value)
 {
     return value ? std::to_string(*value) : std::string();
-}
-
-std::string csvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + '"';
 }
 
 } // namespace

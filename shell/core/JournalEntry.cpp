@@ -1,5 +1,6 @@
 #include "JournalEntry.h"
 
+#include "base/CsvText.h"
 #include "base/JsonText.h"
 
 #include <cstdio>
@@ -180,6 +181,22 @@ std::optional<JournalEntry> parseJournalLine(const std::string& line)
     e.newValue = text("new");
     e.result = text("result");
     return e;
+}
+
+std::string journalCsvHeader()
+{
+    return "time,kind,user,host,program,version,port,board,address,caption,old,new,result\n";
+}
+
+std::string journalCsvLine(const JournalEntry& e)
+{
+    std::string line;
+    for (const std::string* field :
+         {&e.time, &e.kind, &e.user, &e.host, &e.program, &e.version, &e.port, &e.board, &e.address, &e.caption}) {
+        line += csvField(*field);
+        line += ',';
+    }
+    return line + csvField(e.oldValue.value_or("")) + ',' + csvField(e.newValue) + ',' + csvField(e.result) + '\n';
 }
 
 } // namespace kolven

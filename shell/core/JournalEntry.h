@@ -34,4 +34,9 @@ std::optional<JournalEntry> parseJournalLine(const std::string& line);
 // The text the journal keeps for a passcode's value.
 inline constexpr const char* kSecretValue = "changed";
 
+// The journal as comma-separated text: the header line, then one line for each
+// entry, every member of the entry in its own column.
+std::string journalCsvHeader();
+std::string journalCsvLine(const JournalEntry& e);
+
 } // namespace kolven

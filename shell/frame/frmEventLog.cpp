@@ -1,10 +1,11 @@
 #include "frmEventLog.h"
 
+#include "base/SafeFileWrite.h"
+
 #include "shell/core/JournalLog.h"
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,15 +18,6 @@
 namespace {
 
 constexpr int kRefreshMs = 2000;
-
-QString csvField(const std::string& text)
-{
-    QString field = QString::fromStdString(text);
-    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char('\n')))
-        return field;
-    field.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return QLatin1Char('"') + field + QLatin1Char('"');
-}
 
 QString whatOf(const kolven::JournalEntry& e)
 {
@@ -137,14 +129,10 @@ void frmEventLog::reload()
 
 QString frmEventLog::csvText() const
 {
-    QString out = QStringLiteral("time,kind,what,old,new,result,user,host,program\r\n");
+    std::string out = kolven::journalCsvHeader();
     for (const auto& e : m_shown)
-        out += csvField(e.time) + QLatin1Char(',') + csvField(e.kind) + QLatin1Char(',') +
-               csvField(whatOf(e).toStdString()) + QLatin1Char(',') + csvField(e.oldValue.value_or("")) +
-               QLatin1Char(',') + csvField(e.newValue) + QLatin1Char(',') + csvField(e.result) + QLatin1Char(',') +
-               csvField(e.user) + QLatin1Char(',') + csvField(e.host) + QLatin1Char(',') + csvField(e.program) +
-               QStringLiteral("\r\n");
-    return out;
+        out += kolven::journalCsvLine(e);
+    return QString::fromStdString(out);
 }
 
 void frmEventLog::exportCsv()
@@ -152,9 +140,7 @@ void frmEventLog::exportCsv()
     const QString path = m_saveName ? m_saveName() : QString();
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(csvText().toUtf8()) < 0 || !file.flush()) {
-        if (m_tell)
-            m_tell(QStringLiteral("The event log could not be written to %1: %2").arg(path, file.errorString()));
-    }
+    if (const auto error = kolven::writeTextFileSafely(path.toStdString(), csvText().toStdString()); error && m_tell)
+        m_tell(QStringLiteral("The event log could not be written to %1: %2")
+                   .arg(path, QString::fromStdString(error->description)));
 }
