@@ -1,4 +1,5 @@
 #include "CliTestSupport.h"
+#include "PausedBoard.h"
 
 #include "tests/support/ProgramFiles.h"
 
@@ -64,40 +65,12 @@ std::ostream& operator<<(std::ostream& os, const MatrixRow& row)
     return os << row.name;
 }
 
-// The start values the jobs read and write.
-const std::map<std::string, std::string> kStart = {{"W1092", "600"}, {"B1011", "5"}, {"D1100", "123456"}};
-// The values the download's set-up file holds for them.
+// The values the download's set-up file holds for the start values PausedBoard sets.
 const std::map<std::string, std::string> kDownloaded = {{"W1092", "1000"}, {"B1011", "9"}, {"D1100", "654321"}};
 
 const std::string kReadValues = "600\n5\n123456\n";
 const int kWatchSamples = 6;
 const std::string kOldFile = "the file that was there\r\n";
-
-// A board paused at standstill, so that its memory moves only by what the host writes.
-class MatrixBoard {
-public:
-    MatrixBoard() : process({"--no-timing", "--speed", "0"}) {}
-
-    bool ready()
-    {
-        if (!process.started() || process.control("pause") != "ok")
-            return false;
-        for (const auto& [address, value] : kStart)
-            if (process.control("set " + address + " " + value) != "ok")
-                return false;
-        return true;
-    }
-
-    std::vector<std::uint8_t> memory()
-    {
-        const std::string path = folder.file("memory.bin");
-        EXPECT_EQ(process.control("dump " + path), "ok");
-        return readBytes(path);
-    }
-
-    TempFolder folder;
-    BoardProcess process;
-};
 
 std::vector<std::string> jobArguments(Job job, const TempFolder& folder)
 {
@@ -153,7 +126,7 @@ struct JobRun {
     std::chrono::milliseconds took{};
 };
 
-JobRun runJob(MatrixBoard& board, Job job, const TempFolder& folder, int seconds, const MidJob& midJob = {})
+JobRun runJob(PausedBoard& board, Job job, const TempFolder& folder, int seconds, const MidJob& midJob = {})
 {
     std::vector<std::string> args = {"--folder", folder.path(), "--device", board.process.linkPath()};
     const auto jobArgs = jobArguments(job, folder);
@@ -215,7 +188,7 @@ class FaultMatrix : public ::testing::TestWithParam<MatrixRow> {};
 // The set-up file the download job writes: the start values with kDownloaded in
 // place of theirs, as an upload from a board that holds them gives it. The board
 // holds the start values again afterwards.
-std::string downloadFile(MatrixBoard& source)
+std::string downloadFile(PausedBoard& source)
 {
     for (const auto& [address, value] : kDownloaded)
         EXPECT_EQ(source.process.control("set " + address + " " + value), "ok");
@@ -229,8 +202,8 @@ std::string downloadFile(MatrixBoard& source)
 TEST_P(FaultMatrix, EndsAsTheRowSays)
 {
     const MatrixRow& row = GetParam();
-    MatrixBoard board;
-    MatrixBoard reference;
+    PausedBoard board;
+    PausedBoard reference;
     ASSERT_TRUE(board.ready()) << board.process.errors();
     ASSERT_TRUE(reference.ready()) << reference.process.errors();
     const std::string setupFile = row.job == Job::Download ? downloadFile(reference) : std::string();

@@ -1,4 +1,5 @@
 #include "CliTestSupport.h"
+#include "PausedBoard.h"
 
 #include "tests/support/ProgramFiles.h"
 
@@ -74,41 +75,12 @@ std::ostream& operator<<(std::ostream& os, const SignalRow& row)
 
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 
-// The start values the jobs read and write, and the set-up the download writes.
-const std::map<std::string, std::string> kStart = {{"W1092", "600"}, {"B1011", "5"}, {"D1100", "123456"}};
+// The set-up the download writes (the board starts as PausedBoard sets it).
 const std::map<std::string, std::string> kSetupDownloaded = {
     {"W1092", "1000"}, {"W1094", "1100"}, {"W1096", "390"}, {"W1004", "33"}, {"B1003", "2"},  {"B1000", "13"},
     {"B1001", "3"},    {"B1002", "4"},    {"B1010", "5"},   {"B1006", "16"}, {"B1007", "29"}, {"B1008", "17"},
     {"B1009", "30"},   {"W830", "181"},   {"W832", "186"},  {"W834", "7"}};
 const std::string kOldFile = "the file that was there\r\n";
-
-class Board {
-public:
-    Board() : process({"--no-timing", "--speed", "0"}) {}
-    bool ready()
-    {
-        if (!process.started() || process.control("pause") != "ok")
-            return false;
-        for (const auto& [address, value] : kStart)
-            if (process.control("set " + address + " " + value) != "ok")
-                return false;
-        return true;
-    }
-    std::vector<std::uint8_t> memory()
-    {
-        const std::string path = folder.file("memory.bin");
-        EXPECT_EQ(process.control("dump " + path), "ok");
-        return readBytes(path);
-    }
-    int injected()
-    {
-        const std::string stats = process.control("stats");
-        const auto at = stats.find("faults=");
-        return at == std::string::npos ? 0 : std::stoi(stats.substr(at + 7));
-    }
-    TempFolder folder;
-    BoardProcess process;
-};
 
 std::vector<std::string> jobArguments(Job job, const TempFolder& folder)
 {
@@ -153,7 +125,7 @@ void prepareFiles(Job job, const TempFolder& folder, const std::string& setupFil
     }
 }
 
-RunResult runJob(Board& board, const std::vector<std::string>& jobArgs, const TempFolder& folder,
+RunResult runJob(PausedBoard& board, const std::vector<std::string>& jobArgs, const TempFolder& folder,
                  const SignalRow* row = nullptr)
 {
     std::vector<std::string> args = {"--folder", folder.path(), "--device", board.process.linkPath()};
@@ -178,7 +150,7 @@ RunResult runJob(Board& board, const std::vector<std::string>& jobArgs, const Te
 }
 
 // The set-up file the download writes: kSetupDownloaded uploaded from a board that holds it.
-std::string setupFile(Board& source)
+std::string setupFile(PausedBoard& source)
 {
     for (const auto& [address, value] : kSetupDownloaded)
         EXPECT_EQ(source.process.control("set " + address + " " + value), "ok");
@@ -217,13 +189,13 @@ class SignalMatrix : public ::testing::TestWithParam<SignalRow> {};
 TEST_P(SignalMatrix, FinishesTheElementLeavesTheLinkInStepAndEndsWith128PlusTheSignal)
 {
     const SignalRow& row = GetParam();
-    Board board;
-    Board reference;
+    PausedBoard board;
+    PausedBoard reference;
     ASSERT_TRUE(board.ready()) << board.process.errors();
     ASSERT_TRUE(reference.ready()) << reference.process.errors();
     std::string setup;
     if (row.job == Job::DownloadSetup) {
-        Board source;
+        PausedBoard source;
         ASSERT_TRUE(source.ready());
         setup = setupFile(source);
     }
