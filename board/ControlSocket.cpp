@@ -14,6 +14,7 @@ namespace kolven::board {
 
 namespace {
 constexpr std::size_t kMaxLine = 4096;
+constexpr std::size_t kMaxReadPerTurn = 65536;
 
 std::string failure(const std::string& what, const std::string& path, int error)
 {
@@ -124,36 +125,55 @@ void ControlSocket::accept()
 bool ControlSocket::serveClient(Client& client, const Handler& handler)
 {
     char buffer[1024];
-    bool ended = false; // the client has shut down its side: what it sent is all it will send
-    for (;;) {
+    // A client that keeps sending is served again at the next turn, so that the line and
+    // the other clients are not kept waiting.
+    for (std::size_t taken = 0; taken < kMaxReadPerTurn;) {
         ssize_t n = ::recv(client.fd.get(), buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            break; // EAGAIN: all read
+            return true; // EAGAIN: all read
         if (n == 0) {
-            ended = true;
+            // The client has shut down its side: what it sent is all it will send. A client
+            // that closes its side after sending (echo '...' | socat) still reads the answers,
+            // and its last line needs no line end.
+            if (!client.input.empty()) {
+                client.input += '\n';
+                answerLines(client, handler);
+            }
+            return false;
+        }
+        taken += static_cast<std::size_t>(n);
+        client.input.append(buffer, static_cast<std::size_t>(n));
+        if (!answerLines(client, handler))
+            return false;
+    }
+    return true;
+}
+
+bool ControlSocket::answerLines(Client& client, const Handler& handler)
+{
+    std::size_t start = 0;
+    std::size_t newline;
+    bool tooLong = false;
+    while ((newline = client.input.find('\n', start)) != std::string::npos) {
+        if (newline - start > kMaxLine) {
+            tooLong = true; // however its bytes came, in one piece or in several
             break;
         }
-        client.input.append(buffer, static_cast<std::size_t>(n));
-    }
-    // A client that closes its side after sending (echo '...' | socat) still reads the answers.
-    if (ended && !client.input.empty() && client.input.back() != '\n' && client.input.size() <= kMaxLine)
-        client.input += '\n'; // its last line needs no line end
-    std::size_t newline;
-    while ((newline = client.input.find('\n')) != std::string::npos) {
-        std::string line = client.input.substr(0, newline);
-        client.input.erase(0, newline + 1);
+        std::string line = client.input.substr(start, newline - start);
+        start = newline + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (!sendAll(client.fd.get(), handler(line) + "\n"))
             return false;
     }
-    if (client.input.size() > kMaxLine) {
+    client.input.erase(0, start);
+    if (tooLong || client.input.size() > kMaxLine) {
         sendAll(client.fd.get(), "error line too long\n");
         return false;
     }
-    return !ended;
+    return true;
 }
 
 void ControlSocket::close()

@@ -38,7 +38,11 @@ private:
         std::string input;
     };
     void accept();
+    // Reads what the client sent and answers its whole lines; false when it is to be dropped.
     bool serveClient(Client& client, const Handler& handler);
+    // Answers the whole lines of the client's input and keeps the rest; false when the
+    // client is to be dropped: an answer it does not take, or a line longer than the socket takes.
+    bool answerLines(Client& client, const Handler& handler);
 
     UniqueFd m_listen;
     std::string m_path;
