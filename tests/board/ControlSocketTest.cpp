@@ -1,5 +1,5 @@
-#include "base/UniqueFd.h"
 #include "board/ControlSocket.h"
+#include "base/UniqueFd.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -26,15 +26,25 @@ protected:
         serve(); // takes the client on
     }
 
-    void serve()
+    // One turn of the board's loop; false when none of the socket's descriptors was ready.
+    bool serveOnce()
     {
         std::vector<pollfd> fds;
         socket.addPollFds(fds);
-        ::poll(fds.data(), fds.size(), 0);
+        if (::poll(fds.data(), fds.size(), 0) <= 0)
+            return false;
         socket.service(fds, [this](const std::string& line) {
             handled.push_back(line);
             return std::string("ok");
         });
+        return true;
+    }
+
+    // Turns until nothing is ready.
+    void serve()
+    {
+        for (int turn = 0; turn < 100000 && serveOnce(); ++turn) {
+        }
     }
 
     void send(const std::string& text)
@@ -84,6 +94,27 @@ TEST_F(ControlSocketTest, LinesUpToTheLimitAreAnsweredAndTheLastNeedsNoLineEnd)
     EXPECT_EQ(handled[1], std::string(4096, 'b'));
     EXPECT_EQ(handled[2], "stats");
     EXPECT_EQ(answers(), "ok\nok\nok\n");
+}
+
+// A client that sends without pause is served a part at a turn, so that the board's
+// loop gets back to the line and the other clients in between, and gets every answer
+// as long as it reads them.
+TEST_F(ControlSocketTest, AFloodOfCommandsIsServedAPartAtATurn)
+{
+    std::string flood;
+    for (int i = 0; i < 50000; ++i)
+        flood += "a\n";
+    send(flood);
+    ASSERT_TRUE(serveOnce());
+    EXPECT_GT(handled.size(), 0u);
+    EXPECT_LE(handled.size(), 1024u);
+    std::string all;
+    for (int round = 0; round < 1000 && all.size() < 150000u; ++round) {
+        serve();
+        all += answers();
+    }
+    EXPECT_EQ(handled.size(), 50000u);
+    EXPECT_EQ(all.size(), 150000u);
 }
 
 } // namespace
