@@ -3,6 +3,7 @@
 #include "shell/core/JournalEntry.h"
 #include "shell/core/JournalLog.h"
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,40 @@ std::optional<std::int64_t> referenceSeconds(const std::string& text)
     return static_cast<std::int64_t>(::timegm(&tm)) - offset;
 }
 
+// Whether the date a time text starts with is on the calendar (no 31 April): the C library
+// moves a day that is not on to the next month.
+bool onTheCalendar(const std::string& text)
+{
+    int y, mo, d;
+    if (text.size() < 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d", &y, &mo, &d) != 3)
+        return true;
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = 12;
+    const std::time_t t = ::timegm(&tm);
+    std::tm back{};
+    ::gmtime_r(&t, &back);
+    return back.tm_mday == d && back.tm_mon == mo - 1;
+}
+
+// A time the journal or --since may hold: read as the C library reads it, and only
+// when its date is on the calendar.
+bool checkTimeText(const std::string& text, std::string& why)
+{
+    const auto seconds = journalSeconds(text);
+    if (!seconds)
+        return true;
+    if (!onTheCalendar(text))
+        return fail(why, "the time " + text + " was taken, though its date is not on the calendar");
+    const auto reference = referenceSeconds(text);
+    if (reference && *seconds != *reference)
+        return fail(why, "the time " + text + " was read as " + std::to_string(*seconds) + " s, not " +
+                             std::to_string(*reference));
+    return true;
+}
+
 bool checkEntry(const JournalEntry& e, std::string& why)
 {
     if (e.time.empty() || e.kind.empty())
@@ -124,12 +159,7 @@ bool checkEntry(const JournalEntry& e, std::string& why)
                                               e.result};
     if (!csv || *csv != members)
         return fail(why, "the entry's comma-separated line reads otherwise: " + journalCsvLine(e));
-    const auto seconds = journalSeconds(e.time);
-    const auto reference = referenceSeconds(e.time);
-    if (reference && seconds && *seconds != *reference)
-        return fail(why, "the time " + e.time + " was read as " + std::to_string(*seconds) + " s, not " +
-                             std::to_string(*reference));
-    return true;
+    return checkTimeText(e.time, why);
 }
 
 } // namespace
@@ -166,8 +196,7 @@ bool checkJournalInput(std::span<const std::uint8_t> bytes, const std::string& s
             return false;
     }
     // The first line as a --since text.
-    (void)journalSeconds(lines.empty() ? std::string() : lines.front());
-    return true;
+    return checkTimeText(lines.empty() ? std::string() : lines.front(), why);
 }
 
 } // namespace kolven::test
