@@ -48,6 +48,34 @@ std::string tagFileOf(const std::vector<PublishTag>& tags)
     return text;
 }
 
+// A number as JSON writes it: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool jsonNumber(const std::string& text)
+{
+    std::size_t at = 0;
+    auto digits = [&] {
+        const std::size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        return at > from;
+    };
+    if (at < text.size() && text[at] == '-')
+        ++at;
+    if (at < text.size() && text[at] == '0')
+        ++at;
+    else if (!digits())
+        return false;
+    if (at < text.size() && text[at] == '.' && (++at, !digits()))
+        return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        if (!digits())
+            return false;
+    }
+    return at == text.size();
+}
+
 bool soundTag(const PublishTag& t)
 {
     if (t.name.empty() || t.name.size() > 64 || t.name[0] < 'a' || t.name[0] > 'z')
@@ -76,10 +104,13 @@ bool checkTagFile(std::string_view text, std::string& why)
             return fail(why, "the tag \"" + t.name + "\" (" + t.address + ", \"" + t.unit + "\") was taken");
         if (!names.insert(t.name).second)
             return fail(why, "the tag " + t.name + " was taken twice");
-        const std::string scaled = kolven::cli::scaledValue(t, "65535");
-        if (t.scale == 1 ? scaled != "65535" : scaled.empty() || scaled.size() > 40)
-            return fail(why, "the tag " + t.name + " publishes 65535 as \"" + scaled + "\"");
-        for (const char* raw : {"", "-1", "4294967295", "1e999", "x"})
+        // What a sample carries for the tag is a JSON number, or null for one it cannot give.
+        for (const char* raw : {"65535", "0", "-2147483648", "4294967295"}) {
+            const std::string scaled = kolven::cli::scaledValue(t, raw);
+            if (t.scale == 1 ? scaled != raw : !jsonNumber(scaled) && scaled != "null")
+                return fail(why, "the tag " + t.name + " publishes " + raw + " as \"" + scaled + "\"");
+        }
+        for (const char* raw : {"", "1e999", "x"})
             (void)kolven::cli::scaledValue(t, raw);
     }
     std::string again;
