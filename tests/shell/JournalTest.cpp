@@ -92,8 +92,7 @@ TEST_F(JournalTest, WritesWithOldValueResultAndHiddenPasscode)
     EXPECT_EQ(lines[3].oldValue, std::nullopt);
     EXPECT_EQ(lines[4].result, "refused");
     EXPECT_TRUE(reports.empty());
-    EXPECT_EQ(std::filesystem::status(journal.path()).permissions() & std::filesystem::perms::others_read,
-              std::filesystem::perms::none);
+    EXPECT_TRUE(journalReadableByUserOnly(journal.path()));
 }
 
 TEST(JournalFile, RotatesBySize)
