@@ -38,8 +38,8 @@ std::vector<unsigned char> currentUser()
 UniqueHandle startAppender(const std::string& path, char mark, int count, std::uintmax_t maxBytes)
 {
     const std::string program = executableFolder() + "\\journal_appender.exe";
-    std::wstring command = wideText("\"" + program + "\" \"" + path + "\" " + mark + " " + std::to_string(count) +
-                                    " " + std::to_string(maxBytes));
+    std::wstring command = wideText("\"" + program + "\" \"" + path + "\" " + mark + " " + std::to_string(count) + " " +
+                                    std::to_string(maxBytes));
     STARTUPINFOW start{};
     start.cb = sizeof start;
     PROCESS_INFORMATION info{};

@@ -103,6 +103,11 @@ expect_output "Ctrl+C: exit status" 130 "$status"
 grep -q "stopped by Ctrl+C" "$work/stop.txt" || fail "Ctrl+C: $(cat "$work/stop.txt")"
 pass "Ctrl+C"
 
+# The Win32 port's own cases on the real COM port: an interrupt ends a wait at once.
+KOLVEN_TEST_COM=COM5 timeout 120 wine "$(dirname "$exe")/test_link.exe" --gtest_brief=1 \
+    --gtest_filter='Win32SerialPortOverCom.*' >"$work/port.log" 2>&1 || fail "the port's cases: $(cat "$work/port.log")"
+pass "the port's interrupt ($(grep -o 'PASSED.*' "$work/port.log"))"
+
 control fault silent >/dev/null
 started=$(date +%s%N)
 status=0
