@@ -54,6 +54,7 @@ TEST_F(Win32SerialPortOverCom, InterruptEndsAWaitAtOnceAndClearingItGivesTheLine
     port.interrupt();
     reader.join();
     EXPECT_GE(waitedMs, 250);
+    RecordProperty("interrupt_to_return_ms", static_cast<int>(afterInterruptMs));
     EXPECT_LT(afterInterruptMs, 50) << "the wait did not end at the interrupt";
 
     // Every read after it returns at once, until the interrupt is cleared.
@@ -96,6 +97,7 @@ TEST_F(Win32SerialPortOverCom, CancellingTheLinkEndsItsWaitAsAFault)
     cancelledAt = Steady::now();
     link.engine().cancelWait();
     linkThread.join();
+    RecordProperty("cancel_to_return_ms", static_cast<int>(afterCancelMs));
     EXPECT_LT(afterCancelMs, 50);
     EXPECT_TRUE(prompter.prompts.empty()) << "no box: the wait was cancelled";
     EXPECT_TRUE(port.isOpen());
