@@ -58,6 +58,10 @@ TEST(JournalTime, OffsetsDatesAndBadTexts)
     const auto now = std::chrono::system_clock::now();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
     EXPECT_EQ(journalSeconds(journalTime(now)), seconds);
+    // Each carries its offset from UTC, on every system.
+    const std::string text = journalTime(now);
+    ASSERT_EQ(text.size(), 29u) << text;
+    EXPECT_TRUE((text[23] == '+' || text[23] == '-') && text[26] == ':') << text;
 }
 
 namespace {

@@ -40,9 +40,9 @@ trap cleanup EXIT
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 started_all=$SECONDS
 
-# The prefix's server opens the board's pty, which becomes its controlling terminal, so
-# a line closed under it (unplug) sends it SIGHUP, and it prints its objects on the
-# standard error it was started with: that is its own file here, not a run's.
+# The prefix's server takes the board's pty as its controlling terminal, and prints all
+# its objects when the line closes under it (SIGHUP, as at every unplug): into a file
+# of its own, not into a run's standard error.
 timeout 60 wineserver --wait || true
 wineserver --persistent=10 2>"$work/wineserver.err"
 

@@ -18,11 +18,16 @@ cleanup() {
         wait "$board_pid" 2>/dev/null || true
     fi
     rm -f "$WINEPREFIX/dosdevices/com5"
+    wineserver --kill >/dev/null 2>&1 || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+# The prefix's server takes the board's pty as its controlling terminal, and prints all
+# its objects when the line closes under it (SIGHUP): into a file of its own.
+timeout 60 wineserver --wait || true
+wineserver --persistent=10 2>"$work/wineserver.err"
 mkdir -p "$work/folder"
 cp -r "$root/support/Support" "$work/folder/"
 
