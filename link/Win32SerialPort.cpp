@@ -253,9 +253,12 @@ bool Win32SerialPort::writeByte(std::uint8_t value)
     at.hEvent = m_ioDone.get();
     DWORD written = 0;
     BOOL done = ::WriteFile(m_handle.get(), &value, 1, &written, &at);
-    // The write time-out ends a write that does not go.
-    if (!done && ::GetLastError() == ERROR_IO_PENDING)
+    if (!done && ::GetLastError() == ERROR_IO_PENDING) {
+        // The write time-out should end a write that does not go; the wait keeps it too.
+        if (::WaitForSingleObject(m_ioDone.get(), kWriteTimeoutMs) != WAIT_OBJECT_0)
+            ::CancelIoEx(m_handle.get(), &at);
         done = ::GetOverlappedResult(m_handle.get(), &at, &written, TRUE);
+    }
     if (done && written == 1)
         return true;
     // Failed, or stuck for the write time-out: the line is dead either way.
