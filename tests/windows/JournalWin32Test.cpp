@@ -11,6 +11,7 @@
 #include <aclapi.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <vector>
 
@@ -106,6 +107,38 @@ TEST(JournalFile, TwoProcessesAppendWithoutMixingLines)
         EXPECT_EQ(e.newValue, std::to_string(next[mark]++));
     }
     EXPECT_LE(std::filesystem::file_size(path), kMaxBytes);
+}
+
+// A reader holding the journal open (as kolvenctl log and the Event Log do while they
+// read) keeps Windows from renaming it: the line goes into the file all the same, and
+// the rotation follows once the reader has let go.
+TEST(JournalFile, ReaderHoldingTheFileDefersTheRotationAndLosesNoLine)
+{
+    TempFolder folder;
+    ChangeJournal journal{folder.path(), "kolvenctl", nullptr};
+    journal.setMaxBytes(2000);
+    JournalEntry e;
+    e.kind = "write";
+    int written = 0;
+    while (!std::filesystem::exists(journal.path()) || std::filesystem::file_size(journal.path()) < 2000) {
+        e.newValue = std::to_string(written++);
+        ASSERT_TRUE(journal.append(e));
+    }
+    {
+        std::ifstream reader(journal.path(), std::ios::binary);
+        ASSERT_TRUE(reader.is_open());
+        e.newValue = std::to_string(written++);
+        EXPECT_TRUE(journal.append(e));
+        EXPECT_FALSE(std::filesystem::exists(journal.olderPath()));
+    }
+    e.newValue = std::to_string(written++);
+    EXPECT_TRUE(journal.append(e));
+    ASSERT_TRUE(std::filesystem::exists(journal.olderPath()));
+    const auto read = readJournalFiles({journal.olderPath(), journal.path()});
+    EXPECT_EQ(read.damaged, 0);
+    ASSERT_EQ(read.entries.size(), static_cast<std::size_t>(written));
+    for (int i = 0; i < written; ++i)
+        EXPECT_EQ(read.entries[i].newValue, std::to_string(i));
 }
 
 // A journal that another program holds without sharing it, and a folder where the

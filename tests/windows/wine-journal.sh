@@ -2,7 +2,8 @@
 # kolvenctl.exe's change journal under Wine: a write against kolven-board (through the
 # Wine prefix's COM5) goes as one line into %LOCALAPPDATA%\KOLVEN\journal.jsonl with
 # the local time and its offset from UTC (the host's zone, and EST5EDT through TZ), and
-# `kolvenctl.exe log` reads it back, a damaged line skipped and counted.
+# `kolvenctl.exe log` reads it back, a damaged line skipped and counted; a journal that
+# cannot be written is said once and stops no write.
 # Usage: wine-journal.sh KOLVENCTL.EXE KOLVEN-BOARD (WINEPREFIX set; scripts/windows runs it).
 set -euo pipefail
 exe="$1"
@@ -44,6 +45,7 @@ pty="$(head -n 1 "$work/board.out")"
 ln -sfn "$pty" "$com"
 
 ctl() { timeout 120 wine "$exe" --folder "$work/folder" "$@"; }
+control() { printf '%s\n' "$*" | timeout 10 socat - "UNIX-CONNECT:$work/control"; }
 fail() {
     echo "wine-journal: $*" >&2
     exit 1
@@ -95,3 +97,19 @@ ctl log --kind write >"$work/log.txt" 2>"$work/log.err" || status=$?
 [ "$(damaged "$work/log.err")" = "$((${before:-0} + 1))" ] || fail "log with a damaged line: $(cat "$work/log.err")"
 grep -q 2346 "$work/log.txt" || fail "log with a damaged line: the lines before it are gone"
 pass "kolvenctl.exe log skips a damaged line and counts it"
+
+# A journal that cannot be written (Support/Journal.cfg names a folder under a file):
+# the download's writes all go, and the user is told once.
+ctl --device COM5 upload setup --out "$work/setup.sdt" >/dev/null 2>&1 || fail "upload for the download"
+kept="$(control get W1092)"
+[ "$(control set W1092 777)" = ok ] || fail "set W1092"
+printf 'not a folder' >"$work/a-file"
+printf '%s\r\n' "$work/a-file/journal" >"$work/folder/Support/Journal.cfg"
+status=0
+ctl --yes --device COM5 download setup "$work/setup.sdt" >/dev/null 2>"$work/download.err" || status=$?
+rm "$work/folder/Support/Journal.cfg"
+[ "$status" -eq 0 ] || fail "download with a journal that cannot be written: status $status: $(cat "$work/download.err")"
+count="$(grep -c "The change journal cannot be written" "$work/download.err" || true)"
+[ "$count" = 1 ] || fail "the journal's failure said $count times: $(cat "$work/download.err")"
+[ "$(control get W1092)" = "$kept" ] || fail "the download did not write W1092 back: $(control get W1092)"
+pass "a journal that cannot be written is said once and the download goes on"
