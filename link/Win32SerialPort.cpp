@@ -286,7 +286,7 @@ std::optional<std::uint8_t> Win32SerialPort::readByte(const Deadline& deadline)
         DWORD error = done ? ERROR_SUCCESS : ::GetLastError();
         if (!done && error == ERROR_IO_PENDING) {
             // The read's own time-out should end it at the deadline, but not every driver
-            // keeps it for an overlapped read (Wine's does not): the wait keeps it too.
+            // keeps it for an overlapped read (Wine's did not): the wait keeps it too.
             const HANDLE events[2] = {m_ioDone.get(), m_interrupt.get()};
             const DWORD woke = ::WaitForMultipleObjects(m_interrupt ? 2 : 1, events, FALSE, wait);
             if (woke != WAIT_OBJECT_0)
