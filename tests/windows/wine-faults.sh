@@ -2,11 +2,12 @@
 # kolvenctl.exe's fault matrix under Wine, against a paused kolven-board (no line
 # timing) behind the Wine prefix's COM5: a silent board, the cable pulled while a
 # read, an upload or a watch waits (the board's line closed and the COM5 link
-# removed, or plugged in again on a new line), and Ctrl+C during an upload and a
-# download. Each row says what the run must end with: its exit status, the lines on
-# standard error, the output file (kept whole as it was, never half written, no
-# temporary file left), the board's whole 64 KiB against what it must hold, and a
-# time bound on the run, Wine's start included.
+# removed, or plugged in again on a new line), and Ctrl+C during an upload, a
+# download and a program download (once: it is finished; twice: it halts). Each row
+# says what the run must end with: its exit status, the lines on standard error, the
+# output file (kept whole as it was, never half written, no temporary file left), the
+# board's whole 64 KiB against what it must hold, and a time bound on the run, Wine's
+# start included.
 # Usage: wine-faults.sh KOLVENCTL.EXE KOLVEN-BOARD (WINEPREFIX set; scripts/windows runs it).
 set -euo pipefail
 exe="$1"
@@ -93,15 +94,25 @@ dump() { # FILE: the board's 64 KiB
 # The 1-based offsets (cmp's) of the bytes that differ between two dumps.
 changed() { cmp -l "$1" "$2" | awk '{print $1}' || true; }
 
-# Every byte that changed from BEFORE to AFTER holds what EXPECTED holds there.
-nothing_stray() { # BEFORE AFTER EXPECTED
-    local stray
-    stray="$(comm -12 <(changed "$1" "$2" | sort) <(changed "$2" "$3" | sort) | tr '\n' ' ')"
+# Every byte that changed from BEFORE to AFTER holds what EXPECTED holds there, but for
+# the cmp offsets (address + 1) IGNORED.
+nothing_stray() { # BEFORE AFTER EXPECTED [IGNORED...]
+    local stray before="$1" after="$2" expected="$3"
+    shift 3
+    stray="$(comm -12 <(changed "$before" "$after" | sort) <(changed "$after" "$expected" | sort) |
+        grep -vxF -f <(printf '%s\n' "$@" none) | tr '\n' ' ' || true)"
     [ -z "$stray" ] || fail "bytes written that the complete job does not leave (cmp offsets): $stray"
 }
 
-unchanged() { # BEFORE AFTER
-    cmp -s "$1" "$2" || fail "the board's memory changed: $(changed "$1" "$2" | head -n 20 | tr '\n' ' ')"
+# The byte at ADDRESS of a dump.
+byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
+
+# Nothing changed from BEFORE to AFTER but the cmp offsets IGNORED.
+unchanged() { # BEFORE AFTER [IGNORED...]
+    local before="$1" after="$2" moved
+    shift 2
+    moved="$(changed "$before" "$after" | grep -vxF -f <(printf '%s\n' "$@" none) | head -n 20 | tr '\n' ' ' || true)"
+    [ -z "$moved" ] || fail "the board's memory changed (cmp offsets): $moved"
 }
 
 # Each element of the download's file holds its old value or its new one, never a part.
@@ -136,7 +147,8 @@ run() {
 
 # Once the board has ignored a host byte (its silent fault took hold), does ACTIONS:
 # "unplug", "replug" (and COM5 pointed at the new line), "unlink" (COM5 removed),
-# "fault none", "ctrl-c" (SIGINT to the run, which Wine gives the program as Ctrl+C).
+# "fault none", "ctrl-c" (SIGINT to the run, which Wine gives the program as Ctrl+C),
+# "moment" (a tenth of a second).
 when_ignored() { # ACTION...
     (
         for _ in $(seq 1500); do
@@ -151,7 +163,9 @@ when_ignored() { # ACTION...
                         path="$(control replug)"
                         ln -sfn "${path#ok }" "$com"
                         ;;
-                    ctrl-c) kill -INT "$(cat "$work/run.pid")" 2>/dev/null || true ;;
+                    # To Wine itself: timeout hands on only the first of two.
+                    ctrl-c) kill -INT "$(pgrep -P "$(cat "$work/run.pid")")" 2>/dev/null || true ;;
+                    moment) sleep 0.1 ;;
                     *) control "$action" >/dev/null ;;
                     esac
                 done
@@ -206,7 +220,8 @@ begin_row() {
     start_board
 }
 
-# The next run finds the board in step: it reads what the board holds, and stores nothing.
+# The next run finds the board in step: it reads what the board holds, and stores
+# nothing (the machine's outputs, which it works out itself, apart).
 next_run_in_step() {
     dump "$work/before-next.bin"
     run read W1092 B1011 D1100
@@ -214,8 +229,12 @@ next_run_in_step() {
     expect "the next run's read" "$(printf '%s\n%s\n%s' "$(control get W1092 | cut -c4-)" \
         "$(control get B1011 | cut -c4-)" "$(control get D1100 | cut -c4-)")" "$(cat "$work/out.txt")"
     dump "$work/after-next.bin"
-    unchanged "$work/before-next.bin" "$work/after-next.bin"
+    unchanged "$work/before-next.bin" "$work/after-next.bin" "${outputs[@]}"
 }
+
+# The machine's outputs (W110, W120, W170, B166, B167), which it works out from the
+# set-up and from program mode whatever the link does: cmp offsets.
+outputs=(111 112 121 122 167 168 171 172)
 
 no_answer="WARNING - Communication Error!: Cannot Communicate with Target Board."
 lost="the line was lost"
@@ -410,6 +429,76 @@ nothing_stray "$work/before.bin" "$work/after.bin" "$work/expected.bin"
 cmp -s "$work/before.bin" "$work/after.bin" && fail "the stopped download wrote nothing: the row proves little"
 elapsed_ms=$row_ms
 within 6
+report
+
+# A program of 24 records of 16 bytes from 0x4000 on, ident AB1 revision 5.
+mkdir -p "$work/program"
+printf 'D,test program\r\n' >"$work/program/JOB7.qpx"
+printf 'AB13<05\r\n' >"$work/program/JOB7.rev"
+for ((record = 0; record < 24; record++)); do
+    address=$((0x4000 + 16 * record))
+    sum=$((16 + (address >> 8) + (address & 0xFF)))
+    line="$(printf ':10%04X00' "$address")"
+    for ((i = 0; i < 16; i++)); do
+        byte=$(((record * 37 + i * 11 + 1) & 0xFF))
+        sum=$((sum + byte))
+        line+="$(printf '%02X' "$byte")"
+    done
+    printf '%s%02X\r\n' "$line" $(((0x100 - (sum & 0xFF)) & 0xFF))
+done >"$work/program/JOB7.hex"
+printf ':00000001FF\r\n' >>"$work/program/JOB7.hex"
+
+# The ident block (B61424..B61433), which a halted download leaves cleared: cmp offsets.
+ident_block=($(seq 61425 61434))
+
+# One Ctrl+C while a record's checksum is held: the download is finished, then it stops.
+begin_row ProgramDownloadCtrlCOnce
+dump "$work/before.bin"
+control fault delay 600 69 >/dev/null
+when_ignored ctrl-c
+run_stoppable --yes program download "$work/program/JOB7.qpx"
+finish_helper
+expect status 130 "$status"
+has "kolvenctl: stopped by Ctrl+C"
+has "kolvenctl: program download in progress; it finishes in about"
+has "Program Download Complete!"
+lacks "Communication Error"
+dump "$work/after.bin"
+row_ms=$elapsed_ms
+control fault none >/dev/null
+next_run_in_step
+run --yes program download "$work/program/JOB7.qpx"
+expect "the complete download" 0 "$status"
+dump "$work/expected.bin"
+unchanged "$work/after.bin" "$work/expected.bin"
+elapsed_ms=$row_ms
+within 8
+report
+
+# Ctrl+C twice: the download halts after the record under way; nothing stray, the
+# ident says the program is incomplete, and the next run finds the board in step.
+begin_row ProgramDownloadCtrlCTwice
+dump "$work/before.bin"
+control fault delay 600 69 >/dev/null
+when_ignored ctrl-c moment ctrl-c
+run_stoppable --yes program download "$work/program/JOB7.qpx"
+finish_helper
+expect status 130 "$status"
+has "kolvenctl: stopped by Ctrl+C"
+has "Program Download Not Complete!"
+lacks "Communication Error"
+dump "$work/after.bin"
+expect "the ident's first byte" 0 "$(byte_at "$work/after.bin" 61424)"
+row_ms=$elapsed_ms
+control fault none >/dev/null
+next_run_in_step
+run --yes program download "$work/program/JOB7.qpx"
+expect "the complete download" 0 "$status"
+dump "$work/expected.bin"
+nothing_stray "$work/before.bin" "$work/after.bin" "$work/expected.bin" "${outputs[@]}" "${ident_block[@]}"
+cmp -s "$work/before.bin" "$work/after.bin" && fail "the halted download wrote nothing: the row proves little"
+elapsed_ms=$row_ms
+within 8
 report
 
 echo "wine-faults: $((SECONDS - started_all)) s in all" >&2
