@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -116,9 +117,16 @@ TEST_P(JournalMatrix, TheWritesGoOnAndTheUserIsToldOnce)
         GTEST_SKIP() << "needs root: a tmpfs of its own, and nobody to run kolvenctl as";
     if (usesNobody(row.place) && ::access("/usr/bin/setpriv", X_OK) != 0)
         GTEST_SKIP() << "setpriv (util-linux) is needed to run kolvenctl as nobody";
-    SmallDisk disk(64 * 1024);
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.why();
+    // Only the disk rows need a tmpfs; the others keep the journal in a plain folder.
+    const bool onDisk = !usesNobody(row.place);
+    std::optional<SmallDisk> disk;
+    TempFolder plain;
+    if (onDisk) {
+        disk.emplace(64 * 1024);
+        if (!disk->mounted())
+            GTEST_SKIP() << disk->why();
+    }
+    const std::string base = onDisk ? disk->path() : plain.path();
 
     PausedBoard board;
     PausedBoard reference;
@@ -128,7 +136,7 @@ TEST_P(JournalMatrix, TheWritesGoOnAndTheUserIsToldOnce)
     TempFolder referenceFolder;
     const std::string setup = changingSetupFile(reference, referenceFolder);
     folder.write("in.sdt", setup);
-    const std::string journalFolder = disk.file("journal");
+    const std::string journalFolder = base + "/journal";
     folder.write("Support/Journal.cfg", journalFolder + "\n");
     referenceFolder.write("Support/Journal.cfg", referenceFolder.file("journal") + "\n");
 
@@ -139,13 +147,15 @@ TEST_P(JournalMatrix, TheWritesGoOnAndTheUserIsToldOnce)
     writeFile(journal, seed);
     ASSERT_EQ(seed.size() % kBlock, midLine ? kBlock - 100 : 0);
     if (row.place == Place::FullDiskAtALineEnd || midLine)
-        disk.fill();
+        disk->fill();
     if (row.place == Place::ReadOnlyDisk) {
-        ASSERT_EQ(::mount(nullptr, disk.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        ASSERT_EQ(::mount(nullptr, base.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
     }
     if (row.place == Place::ReadOnlyFolder)
         std::filesystem::remove(journal);
     if (usesNobody(row.place)) {
+        // nobody may pass through and read, but not write.
+        ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
         ASSERT_EQ(::chmod(journalFolder.c_str(), 0755), 0);
     }
 
@@ -168,9 +178,10 @@ TEST_P(JournalMatrix, TheWritesGoOnAndTheUserIsToldOnce)
     EXPECT_EQ(readFile(journal), row.place == Place::ReadOnlyFolder ? std::string() : seed);
 
     // The journal can be written again: the next line comes whole after those before it.
-    disk.leave();
+    if (disk)
+        disk->leave();
     if (row.place == Place::ReadOnlyDisk) {
-        ASSERT_EQ(::mount(nullptr, disk.path().c_str(), nullptr, MS_REMOUNT, nullptr), 0);
+        ASSERT_EQ(::mount(nullptr, base.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
     }
     const RunResult write = kolvenctl(folder, board, {"write", "W1092", "777"}, false);
     EXPECT_EQ(write.status, 0) << write.err;
