@@ -171,6 +171,10 @@ private:
     // True when the transfer ran to its end.
     bool UploadCommand(int selection);
     void DownloadCommand(int selection);
+    // Reads the board's values of the elements a download of `selection` writes,
+    // shows them beside the data set's and asks the download's question with the
+    // number that differ; true on Yes.
+    bool confirmDownloadAfterCompare(int selection);
     void tbrUpload_Click();
     void tbrDownload_Click();
     bool TransferData(int kind);
