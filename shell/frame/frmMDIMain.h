@@ -41,6 +41,7 @@ using FileError = SystemError;
 class ChangeJournal;
 class GuiPrompter;
 class JournalRecorder;
+class ProgramDownload;
 class Prompter;
 class QueuedPrompter;
 class ReportCommands;
@@ -167,6 +168,8 @@ private:
     void followDeviceWatch();
     void setCaption(const std::string& caption);
     void openJournal();
+    // The journal's line of a program download from the window.
+    void journalProgramDownload(const kolven::ProgramDownload& download);
 
     // True when the transfer ran to its end.
     bool UploadCommand(int selection);
