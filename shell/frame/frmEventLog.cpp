@@ -33,7 +33,8 @@ QString changeOf(const kolven::JournalEntry& e)
 
 frmEventLog::frmEventLog(std::vector<std::string> files, std::function<QString()> saveName,
                          std::function<void(const QString&)> tell, QWidget* parent)
-    : QDialog(parent), m_files(std::move(files)), m_saveName(std::move(saveName)), m_tell(std::move(tell))
+    : QDialog(parent), m_files(std::move(files)), m_saveName(std::move(saveName)), m_tell(std::move(tell)),
+      m_refresh(this)
 {
     setObjectName(QStringLiteral("frmEventLog"));
     setWindowTitle(QStringLiteral("Event Log"));
@@ -84,6 +85,7 @@ frmEventLog::frmEventLog(std::vector<std::string> files, std::function<QString()
     connect(cboSpan, &QComboBox::currentIndexChanged, this, &frmEventLog::reload);
     connect(cmdExport, &QPushButton::clicked, this, &frmEventLog::exportCsv);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    m_refresh.setObjectName(QStringLiteral("tmrRefresh"));
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &frmEventLog::reload);
     m_refresh.start();
@@ -121,9 +123,10 @@ void frmEventLog::reload()
             tblEvents->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
     tblEvents->resizeColumnsToContents();
-    QString count = QStringLiteral("%1 entries").arg(m_shown.size());
+    QString count = m_shown.size() == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(m_shown.size());
     if (read.damaged > 0)
-        count += QStringLiteral(", %1 damaged lines skipped").arg(read.damaged);
+        count += read.damaged == 1 ? QStringLiteral(", 1 damaged line skipped")
+                                   : QStringLiteral(", %1 damaged lines skipped").arg(read.damaged);
     lblCount->setText(count);
 }
 
