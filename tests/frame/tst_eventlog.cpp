@@ -123,6 +123,10 @@ private slots:
         QVERIFY(refresh);
         QVERIFY(refresh->isActive());
         QCOMPARE(refresh->interval(), 2000);
+        // Read again with nothing new, the table is left alone (a reader scrolling it is not moved).
+        const QTableWidgetItem* first = dialog.table()->item(0, 0);
+        dialog.reload();
+        QCOMPARE(dialog.table()->item(0, 0), first);
         append(current, line(0, "write", "Just now"));
         refresh->setInterval(1);
         QTRY_COMPARE(dialog.table()->rowCount(), 5);
