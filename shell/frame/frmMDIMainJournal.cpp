@@ -11,6 +11,8 @@
 #include "shell/core/DataSetCompare.h"
 #include "shell/core/DataTransfer.h"
 
+#include <algorithm>
+
 void frmMDIMain::mnuFileCompareBoard_Click()
 {
     if (!gRSComm)
@@ -53,10 +55,15 @@ bool frmMDIMain::confirmDownloadAfterCompare(int selection)
                                    kolven::Buttons::YesNo, kolven::Icon::Exclamation) == kolven::Answer::Yes;
         rows = reading.read().rows();
     }
-    // The table stays open behind the question; where something differs, only that is shown.
+    // The table stays open above the question, which is centred on the window below it;
+    // where something differs, only that is shown.
     frmCompareBoard table(rows, QStringLiteral("Data Set"), QStringLiteral("Board"), this);
     table.setModal(false);
+    table.setAttribute(Qt::WA_ShowWithoutActivating);
     table.showOnlyDiffering(kolven::differingRows(rows) > 0);
+    const QRect area = geometry();
+    table.setGeometry(area.x() + 40, area.y() + 20, std::max(area.width() - 80, 600),
+                      std::max(area.height() / 2 - 110, 240));
     table.show();
     return m_prompter->ask(kolven::transfer_text::kDownloadTitle, kolven::compareDownloadQuestion(rows, selection),
                            kolven::Buttons::YesNo, kolven::Icon::Question) == kolven::Answer::Yes;
