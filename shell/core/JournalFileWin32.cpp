@@ -85,6 +85,18 @@ bool stillNamed(HANDLE held, const std::wstring& path)
            ours.nFileIndexLow == theirs.nFileIndexLow;
 }
 
+// A full disk may have taken part of the line: it is cut off again, or the next line
+// written once there is room would be joined to it and lost. The journal's own handle
+// may only append, so the cut goes through a handle of its own.
+void cutBack(const std::wstring& path, LONGLONG size)
+{
+    UniqueHandle file(::CreateFileW(path.c_str(), FILE_WRITE_DATA, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = size;
+    if (file)
+        ::SetFileInformationByHandle(file.get(), FileEndOfFileInfo, &end, sizeof end);
+}
+
 class HeldLock {
 public:
     explicit HeldLock(HANDLE file) : m_file(file) {}
@@ -148,10 +160,12 @@ std::string appendJournalLine(const std::string& path, const std::string& line, 
         while (left > 0) {
             DWORD written = 0;
             const DWORD chunk = left > 0x10000000 ? 0x10000000 : static_cast<DWORD>(left);
-            if (!::WriteFile(file.get(), at, chunk, &written, nullptr))
-                return reason("write", ::GetLastError());
-            if (written == 0)
-                return reason("write", ERROR_WRITE_FAULT);
+            const BOOL done = ::WriteFile(file.get(), at, chunk, &written, nullptr);
+            if (!done || written == 0) {
+                const std::string why = reason("write", done ? ERROR_WRITE_FAULT : ::GetLastError());
+                cutBack(wide, size.QuadPart);
+                return why;
+            }
             at += written;
             left -= written;
         }

@@ -113,3 +113,30 @@ count="$(grep -c "The change journal cannot be written" "$work/download.err" || 
 [ "$count" = 1 ] || fail "the journal's failure said $count times: $(cat "$work/download.err")"
 [ "$(control get W1092)" = "$kept" ] || fail "the download did not write W1092 back: $(control get W1092)"
 pass "a journal that cannot be written is said once and the download goes on"
+
+# A full disk (a small tmpfs, where this machine lets us mount one): the line the disk
+# took only in part is cut off again, the download goes on and says so once, and once
+# there is room the next line stands on its own (log finds no damaged line).
+disk="$work/disk"
+mkdir -p "$disk"
+if mount -t tmpfs -o size=64k,mode=0755 tmpfs "$disk" 2>"$work/mount.err"; then
+    trap 'umount -l "$disk" 2>/dev/null || true; cleanup' EXIT
+    printf '%s\r\n' "$disk" >"$work/folder/Support/Journal.cfg"
+    ctl --device COM5 write W98 1 >/dev/null 2>&1 || fail "a write before the disk is full"
+    dd if=/dev/zero of="$disk/filler" bs=1024 count=1024 2>/dev/null || true
+    status=0
+    ctl --yes --device COM5 download setup "$work/setup.sdt" >/dev/null 2>"$work/download.err" || status=$?
+    [ "$status" -eq 0 ] || fail "download onto a full disk: status $status: $(cat "$work/download.err")"
+    count="$(grep -c "The change journal cannot be written" "$work/download.err" || true)"
+    [ "$count" = 1 ] || fail "a full disk said $count times: $(cat "$work/download.err")"
+    [ "$(tail -c 1 "$disk/journal.jsonl" | od -An -c | tr -d ' ')" = '\n' ] ||
+        fail "the journal ends inside a line: $(tail -c 120 "$disk/journal.jsonl")"
+    rm "$disk/filler"
+    ctl --device COM5 write W98 2 >/dev/null 2>&1 || fail "a write once there is room"
+    ctl log --kind write >"$work/log.txt" 2>"$work/log.err" || fail "log of the full disk's journal"
+    [ ! -s "$work/log.err" ] || fail "log of the full disk's journal: $(cat "$work/log.err")"
+    rm "$work/folder/Support/Journal.cfg"
+    pass "a full disk: the part of a line it took is cut off again, said once"
+else
+    echo "wine-journal: a full disk: skipped ($(cat "$work/mount.err"))" >&2
+fi
