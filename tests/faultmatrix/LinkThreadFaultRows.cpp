@@ -215,22 +215,44 @@ void LinkThreadFaultRows::silentBoard()
     checkWrites(written ? kWritesPerEdit : 0);
 }
 
-// A pulled cable is seen at once, without a box; put back, the window goes on
-// line by itself and writes nothing it had not written.
+void LinkThreadFaultRows::pulledCable_data()
+{
+    QTest::addColumn<bool>("duringWait"); // pulled a second into a wait on a silent board
+
+    QTest::newRow(edits() ? "pulled at the write" : "pulled at the read") << false;
+    QTest::newRow("pulled during the wait") << true;
+}
+
+// A pulled cable is seen at once, without a box, also while the link waits on a
+// silent board; put back, the window goes on line by itself and writes nothing
+// it had not written.
 void LinkThreadFaultRows::pulledCable()
 {
+    QFETCH(bool, duringWait);
+
     probe.start();
-    arm("unplug", edits());
-    if (edits())
-        commitEntry();
-    QTRY_VERIFY_WITH_TIMEOUT(w->firedAt().has_value(), 3000);
+    TimePoint pulledAt;
+    if (duringWait) {
+        arm("fault silent");
+        editDuringWait();
+        waitUntil(1s);
+        pulledAt = w->clock.now();
+        QCOMPARE(w->board().control("unplug"), std::string("ok"));
+    } else {
+        arm("unplug", edits());
+        if (edits())
+            commitEntry();
+        QTRY_VERIFY_WITH_TIMEOUT(w->firedAt().has_value(), 3000);
+        pulledAt = *w->firedAt();
+    }
     QTRY_COMPARE_WITH_TIMEOUT(w->modePanel(), QStringLiteral("COMM FAULT"), 1000);
-    const Duration seen = w->clock.now() - *w->firedAt();
+    const Duration seen = w->clock.now() - pulledAt;
     qInfo("comm fault shown %.3f s after the cable was pulled", seconds(seen));
     QVERIFY(seen <= std::chrono::milliseconds(kAtOnceMs));
     QTRY_COMPARE_WITH_TIMEOUT(w->statusText(), QStringLiteral("System Message:  Comm Fault with K6290"), 1500);
     QTRY_COMPARE_WITH_TIMEOUT(w->setupView()->txtSetup[kField]->text(), offlineValue(), 1000);
 
+    QCOMPARE(w->board().control("fault none"), std::string("ok")); // a board put back answers
     const std::string replugged = w->board().control("replug");
     QVERIFY2(replugged.rfind("ok ", 0) == 0, replugged.c_str());
     QElapsedTimer back;

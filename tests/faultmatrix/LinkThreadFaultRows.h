@@ -34,6 +34,7 @@ private slots:
 
     void silentBoard_data();
     void silentBoard();
+    void pulledCable_data();
     void pulledCable();
     void offlineDuringWait_data();
     void offlineDuringWait();
