@@ -35,7 +35,7 @@ constexpr auto kBoxAfter = 5000ms;
 constexpr auto kBoxLateBound = 500ms;
 // After Retry the link waits out the 2 s it had set, resends, and then waits for
 // the replies a board that came back may still owe it (5 s at most).
-constexpr int kRecoveryMs = 8000;
+constexpr int kRecoveryMs = 9000;
 // What acts at once: a pulled cable seen, going off line, closing.
 constexpr qint64 kAtOnceMs = 250;
 
