@@ -305,10 +305,36 @@ void LinkThreadFaultRows::offlineDuringWait()
     checkWrites(0);
 }
 
+void LinkThreadFaultRows::closingDuringWait_data()
+{
+    QTest::addColumn<int>("questionOpenMs"); // how long the user takes over "Save Changes to File?"
+    QTest::addColumn<bool>("closes");        // No to it; else Cancel, and the window stays
+
+    QTest::newRow("at once") << 0 << true;
+    if (edits()) {
+        QTest::newRow("the save question open for 5 s") << 5000 << true;
+        QTest::newRow("the save question answered Cancel") << 0 << false;
+    }
+}
+
 // Closing the window during the wait ends the wait and closes at once,
-// without the link's box; nothing queued behind the wait is sent.
+// without the link's box, also while the user thinks over the question about
+// the unsaved edit; nothing queued behind the wait is sent. A window that stays
+// open after all is off line after the fault, and on line again when asked.
 void LinkThreadFaultRows::closingDuringWait()
 {
+    QFETCH(int, questionOpenMs);
+    QFETCH(bool, closes);
+
+    if (questionOpenMs > 0) {
+        w->prompter.during = [this, questionOpenMs](const Prompt& box) {
+            // A message box runs the window's events while it is open.
+            if (box.title != kCommTitle)
+                QTest::qWait(questionOpenMs);
+        };
+    }
+    if (!closes)
+        w->prompter.answer("KOLVEN", Answer::Cancel);
     probe.start();
     arm("fault silent");
     editDuringWait();
@@ -316,10 +342,18 @@ void LinkThreadFaultRows::closingDuringWait()
     checkInput();
     QElapsedTimer took;
     took.start();
-    QVERIFY(w->close());
-    qInfo("closed %lld ms after File > Exit", static_cast<long long>(took.elapsed()));
-    QVERIFY(took.elapsed() <= kAtOnceMs);
-    QVERIFY(!gRSComm);
+    QCOMPARE(w->close(), closes);
+    qInfo("%s %lld ms after File > Exit", closes ? "closed" : "stayed", static_cast<long long>(took.elapsed()));
+    QVERIFY(took.elapsed() <= kAtOnceMs + questionOpenMs);
+    if (closes) {
+        QVERIFY(!gRSComm);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(w->modePanel(), QStringLiteral("COMM FAULT"), 1000);
+        QCOMPARE(w->board().control("fault none"), std::string("ok"));
+        QVERIFY(w->goOnline());
+        QTRY_COMPARE_WITH_TIMEOUT(w->setupView()->txtSetup[kField]->text(), QStringLiteral("1001"), 2000);
+        QCOMPARE(gDataSet.Values[kElement], 1234);
+    }
     QCOMPARE(w->prompter.count(kCommTitle), 0);
     QCOMPARE(memoryChanges(before, w->memory()), QString());
     checkWrites(0);

@@ -38,6 +38,7 @@ private slots:
     void pulledCable();
     void offlineDuringWait_data();
     void offlineDuringWait();
+    void closingDuringWait_data();
     void closingDuringWait();
 
 private:
