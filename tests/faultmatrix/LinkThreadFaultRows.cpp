@@ -270,22 +270,37 @@ void LinkThreadFaultRows::pulledCable()
 
 void LinkThreadFaultRows::offlineDuringWait_data()
 {
-    QTest::addColumn<int>("atMs"); // how long into the wait
+    QTest::addColumn<int>("atMs");   // how long into the wait
+    QTest::addColumn<bool>("retry"); // Retry at the box, the board back: off line during the recovery
 
-    QTest::newRow("in the first silent second") << 600;
-    QTest::newRow("after the first resend") << 1500;
+    QTest::newRow("in the first silent second") << 600 << false;
+    QTest::newRow("after the first resend") << 1500 << false;
+    // Retry at 5 s; at 7 s the link resends and the board answers, then it waits
+    // for the replies the board may still owe (until 12 s at most).
+    if (m_access != Access::StatusPoll)
+        QTest::newRow("during the recovery after Retry") << 8500 << true;
 }
 
-// Going off line during the wait ends it at once, without a box; an edit
-// queued behind the wait is not sent. On line again, the board answers as before.
+// Going off line during the wait ends it at once, without a box, and so it
+// does during the recovery after Retry; an edit queued behind the wait is not
+// sent. On line again, the board answers as before.
 void LinkThreadFaultRows::offlineDuringWait()
 {
     QFETCH(int, atMs);
+    QFETCH(bool, retry);
 
+    if (retry) {
+        w->prompter.answer(kCommTitle, Answer::Retry);
+        w->prompter.during = [this](const Prompt& box) {
+            if (box.title == kCommTitle)
+                QCOMPARE(w->board().control("fault none"), std::string("ok"));
+        };
+    }
     probe.start();
     arm("fault silent");
     editDuringWait();
     waitUntil(std::chrono::milliseconds(atMs));
+    QVERIFY(!w->linkIdle());
     QElapsedTimer took;
     took.start();
     w->frame().mnuViewOffline_Click();
@@ -295,13 +310,14 @@ void LinkThreadFaultRows::offlineDuringWait()
     QVERIFY(took.elapsed() <= kAtOnceMs);
     QTRY_COMPARE_WITH_TIMEOUT(w->setupView()->txtSetup[kField]->text(), offlineValue(), 1000);
     checkInput();
-    QCOMPARE(boxes(w->prompter), QStringList{});
+    const QStringList shown = retry ? QStringList{kCommBox} : QStringList{};
+    QCOMPARE(boxes(w->prompter), shown);
     QCOMPARE(memoryChanges(before, w->memory()), QString());
 
     QCOMPARE(w->board().control("fault none"), std::string("ok"));
     QVERIFY(w->goOnline());
     QTRY_COMPARE_WITH_TIMEOUT(w->setupView()->txtSetup[kField]->text(), QStringLiteral("1001"), 2000);
-    QCOMPARE(boxes(w->prompter), QStringList{});
+    QCOMPARE(boxes(w->prompter), shown);
     checkWrites(0);
 }
 
