@@ -343,7 +343,7 @@ void LinkThreadFaultRows::closingDuringWait()
     QFETCH(bool, closes);
 
     if (questionOpenMs > 0) {
-        w->prompter.during = [this, questionOpenMs](const Prompt& box) {
+        w->prompter.during = [questionOpenMs](const Prompt& box) {
             // A message box runs the window's events while it is open.
             if (box.title != kCommTitle)
                 QTest::qWait(questionOpenMs);
