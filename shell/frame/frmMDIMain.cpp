@@ -258,6 +258,10 @@ bool frmMDIMain::shutDown()
     // needs the link and the data sets.
     if ((gRSComm && kolven::linkBusyHere(*gRSComm)) || QApplication::activeModalWidget())
         return false;
+    // The user may take a while over the question about unsaved changes: a wait on a
+    // silent board ends now, as closing ends it, not with its box over the question.
+    if (gRSComm)
+        cancelSilentWait();
     if (!saveChangesFirst())
         return false;
 
