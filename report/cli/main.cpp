@@ -1,4 +1,5 @@
 #include "ReportHelper.h"
+#include "StandardOutput.h"
 
 #include "report/render/ReportRender.h"
 
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
     if (!result.ok)
         return fail("the report could not be drawn");
     const QByteArray& bytes = pdf.data();
+    kolven::report::useBinaryStandardOutput();
     if (std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout) !=
             static_cast<std::size_t>(bytes.size()) ||
         std::fflush(stdout) != 0)
