@@ -2,9 +2,10 @@
 # kolven.exe under Wine on an Xvfb display with openbox, against kolven-board on a pty
 # through the Wine prefix's COM5 ($WINEPREFIX/dosdevices/com5 -> the pty; port 1 is COM5
 # by Support/PortMap.cfg): the window opens off line, goes on line (F3) and shows the
-# board's live values, the Comm Port dialog lists the ports, the report's print preview
-# opens (after the upload it offers first), and File > Exit (not saving the uploaded data)
-# ends it with exit status 0. Screenshots of each step go to SHOTS.
+# board's live values, the Comm Port dialog lists the ports, the help window opens and
+# closes, the report's print preview opens (after the upload it offers first), and
+# File > Exit (not saving the uploaded data) ends it with exit status 0. Screenshots of
+# each step go to SHOTS.
 # Usage: wine-gui.sh BIN KOLVEN-BOARD SHOTS (WINEPREFIX set; scripts/windows-gui runs it).
 # With KOLVEN_GUI_EXE set, that (Windows) path is started instead of BIN\kolven.exe,
 # and the port map is written into KOLVEN_GUI_SUPPORT (the installed program's user folder).
@@ -124,6 +125,17 @@ shot 3-comm-port
 press "$dialog" Escape
 sleep 1
 pass "the Comm Port dialog"
+
+# The help (Ctrl+H): its own window, closed again as a user closes a window (Alt+F4).
+press "$main" ctrl+h
+help="$(window '^KOLVEN Help' 30)"
+[ -n "$help" ] || fail "no help window"
+sleep 1
+shot 3b-help
+press "$help" alt+F4
+sleep 1
+[ -z "$(window '^KOLVEN Help' 1)" ] || fail "the help window did not close"
+pass "the help window"
 
 # On line, the preview asks first whether to upload the board's data: yes.
 press "$main" alt+f v
