@@ -13,9 +13,9 @@
 
 #include "base/ProgramFolder.h"
 #include "link/Clock.h"
-#include "link/PosixSerialPort.h"
 #include "link/QueuedPrompter.h"
 #include "link/RSComm.h"
+#include "link/SystemSerialPort.h"
 #include "link/ThreadLinkRunner.h"
 #include "shell/core/AppState.h"
 #include "shell/core/LinkJobs.h"
@@ -48,7 +48,7 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
     if (services.port) {
         MSComm1 = services.port;
     } else {
-        m_systemPort = std::make_unique<kolven::PosixSerialPort>();
+        m_systemPort = kolven::makeSystemSerialPort({});
         MSComm1 = m_systemPort.get();
     }
 
