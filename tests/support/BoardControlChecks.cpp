@@ -59,6 +59,14 @@ std::vector<std::string> controlLines(std::span<const std::uint8_t> bytes)
     return lines;
 }
 
+const std::string& scratchDump()
+{
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("kolven-fuzz-board-control-" + std::to_string(::getpid()) + ".dump"))
+            .string();
+    return path;
+}
+
 // The command as it is run: a dump writes into a scratch file, whatever path the input
 // gives, so that the fuzzer never writes over a file of the machine (it may run as root).
 std::string harmless(const std::string& command)
@@ -67,12 +75,9 @@ std::string harmless(const std::string& command)
     std::string first;
     if (!(in >> first) || first != "dump")
         return command;
-    static const std::string scratch =
-        (std::filesystem::temp_directory_path() / ("kolven-fuzz-board-control-" + std::to_string(::getpid()) + ".dump"))
-            .string();
     std::string rest;
     std::getline(in, rest);
-    return rest.find_first_not_of(" \t\n\v\f\r") == std::string::npos ? command : "dump " + scratch;
+    return rest.find_first_not_of(" \t\n\v\f\r") == std::string::npos ? command : "dump " + scratchDump();
 }
 
 bool oneAnswer(const std::string& answer)
@@ -105,6 +110,8 @@ bool checkBoardControlInput(std::span<const std::uint8_t> bytes, std::string& wh
             protocol.receive(b);
         machine.advance(20);
     }
+    std::error_code ec;
+    std::filesystem::remove(scratchDump(), ec);
     const std::string stats = control.execute("stats");
     if (stats.rfind("ok bytes_in=", 0) != 0)
         return fail(why, "stats answered \"" + stats + "\"");
