@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace {
+
+void removeScratchFolder();
 
 const std::string& scratchFolder()
 {
@@ -15,7 +18,15 @@ const std::string& scratchFolder()
         const char* dir = std::getenv("TMPDIR");
         return std::string(dir ? dir : "/tmp") + "/kolven-fuzz-journal-" + std::to_string(::getpid());
     }();
+    // Registered once the path is made, so that it is removed before the path's text is.
+    [[maybe_unused]] static const bool removed = std::atexit(removeScratchFolder) == 0;
     return path;
+}
+
+void removeScratchFolder()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(scratchFolder(), ec);
 }
 
 } // namespace
