@@ -14,25 +14,14 @@ namespace kolven::board {
 
 namespace {
 constexpr std::size_t kMaxLine = 4096;
+// Answers made for a client in one turn before it is served again.
+constexpr std::size_t kMaxAnswers = 65536;
 
 std::string failure(const std::string& what, const std::string& path, int error)
 {
     return what + " " + path + ": " + std::strerror(error);
 }
 
-bool sendAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false; // a client that does not read its answers is dropped
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 } // namespace
 
 ControlSocket::~ControlSocket()
@@ -84,8 +73,13 @@ void ControlSocket::addPollFds(std::vector<pollfd>& fds) const
     if (!m_listen)
         return;
     fds.push_back({m_listen.get(), POLLIN, 0});
-    for (const auto& c : m_clients)
-        fds.push_back({c.fd.get(), POLLIN, 0});
+    for (const auto& c : m_clients) {
+        // A client with a whole line waiting, or answers it has not taken, is not read
+        // further; it is served again once its socket can take answers.
+        const bool lineWaiting = c.input.find('\n') != std::string::npos;
+        const bool busy = lineWaiting || !c.answers.empty();
+        fds.push_back({c.fd.get(), static_cast<short>((busy || c.ended ? 0 : POLLIN) | (busy ? POLLOUT : 0)), 0});
+    }
 }
 
 void ControlSocket::service(const std::vector<pollfd>& fds, const Handler& handler)
@@ -117,43 +111,81 @@ void ControlSocket::accept()
         UniqueFd fd(::accept4(m_listen.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!fd)
             return;
-        m_clients.push_back({std::move(fd), {}});
+        Client client;
+        client.fd = std::move(fd);
+        m_clients.push_back(std::move(client));
     }
 }
 
 bool ControlSocket::serveClient(Client& client, const Handler& handler)
 {
+    if (!client.ended && client.input.find('\n') == std::string::npos && !readInput(client))
+        return false;
+    answerLines(client, handler);
+    if (!flushAnswers(client))
+        return false;
+    // Kept until its answers are taken: after a line too long, or once it has shut down its side.
+    const bool done = client.closing || (client.ended && client.input.empty());
+    return !(done && client.answers.empty());
+}
+
+bool ControlSocket::readInput(Client& client)
+{
     char buffer[1024];
-    bool ended = false; // the client has shut down its side: what it sent is all it will send
-    for (;;) {
+    // Up to a whole line (or one too long): the rest waits in the socket for a later turn,
+    // so that a client sending without pause neither grows the buffer nor holds the loop.
+    while (client.input.find('\n') == std::string::npos && client.input.size() <= kMaxLine) {
         ssize_t n = ::recv(client.fd.get(), buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            break; // EAGAIN: all read
+            return errno == EAGAIN || errno == EWOULDBLOCK;
         if (n == 0) {
-            ended = true;
-            break;
+            // What it sent is all it will send; it may still read the answers
+            // (echo '...' | socat), and its last line needs no line end.
+            client.ended = true;
+            if (!client.input.empty())
+                client.input += '\n';
+            return true;
         }
         client.input.append(buffer, static_cast<std::size_t>(n));
     }
-    // A client that closes its side after sending (echo '...' | socat) still reads the answers.
-    if (ended && !client.input.empty() && client.input.back() != '\n' && client.input.size() <= kMaxLine)
-        client.input += '\n'; // its last line needs no line end
-    std::size_t newline;
-    while ((newline = client.input.find('\n')) != std::string::npos) {
+    return true;
+}
+
+void ControlSocket::answerLines(Client& client, const Handler& handler)
+{
+    while (!client.closing && client.answers.size() < kMaxAnswers) {
+        const std::size_t newline = client.input.find('\n');
+        // However the bytes of a line arrive, in one piece or in several, it is measured alike.
+        if ((newline == std::string::npos && client.input.size() > kMaxLine) ||
+            (newline != std::string::npos && newline > kMaxLine)) {
+            client.answers += "error line too long\n";
+            client.closing = true;
+            client.input.clear();
+            return;
+        }
+        if (newline == std::string::npos)
+            return;
         std::string line = client.input.substr(0, newline);
         client.input.erase(0, newline + 1);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (!sendAll(client.fd.get(), handler(line) + "\n"))
-            return false;
+        client.answers += handler(line) + "\n";
     }
-    if (client.input.size() > kMaxLine) {
-        sendAll(client.fd.get(), "error line too long\n");
-        return false;
+}
+
+bool ControlSocket::flushAnswers(Client& client)
+{
+    while (!client.answers.empty()) {
+        ssize_t n = ::send(client.fd.get(), client.answers.data(), client.answers.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK; // the rest when it has read some
+        client.answers.erase(0, static_cast<std::size_t>(n));
     }
-    return !ended;
+    return true;
 }
 
 void ControlSocket::close()

@@ -35,10 +35,21 @@ public:
 private:
     struct Client {
         UniqueFd fd;
-        std::string input;
+        std::string input;    // read, not yet answered
+        std::string answers;  // not yet taken by the client
+        bool ended = false;   // it has shut down its side
+        bool closing = false; // hung up on once its answers are taken
     };
     void accept();
+    // Reads, answers and sends what it can for the client; false when it is to be dropped.
     bool serveClient(Client& client, const Handler& handler);
+    // Reads up to a whole line; false when the connection failed.
+    bool readInput(Client& client);
+    // Answers the whole lines read, a turn's worth at most; a line longer than the
+    // socket takes is refused and the client hung up on.
+    void answerLines(Client& client, const Handler& handler);
+    // Sends what the client's socket takes; false when the client is gone.
+    bool flushAnswers(Client& client);
 
     UniqueFd m_listen;
     std::string m_path;

@@ -6,10 +6,12 @@
 #include "base/SafeFileWrite.h"
 #include "base/TextFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace kolven::cli {
 
@@ -17,6 +19,8 @@ namespace {
 
 // Messages a batch holds before it is written and synced.
 constexpr std::size_t kBatchSize = 10;
+// More samples than a line makes in a million years; a sum of such counts stays far from overflowing.
+constexpr std::size_t kMaxDroppedCount = 1'000'000'000'000;
 
 std::size_t sizeOf(const QueuedMessage& m)
 {
@@ -28,6 +32,17 @@ std::size_t countIn(const std::string& text)
     std::size_t value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
+}
+
+// The count of a "dropped" notice, 0 when it holds none (a spool damaged by hand);
+// bounded, so that the sum of many stays a number.
+long long droppedCountOf(const std::string& payload)
+{
+    constexpr std::string_view key = "\"count\":";
+    const auto at = payload.find(key);
+    if (at == std::string::npos)
+        return 0;
+    return static_cast<long long>(std::min<std::size_t>(countIn(payload.substr(at + key.size())), kMaxDroppedCount));
 }
 
 bool readWhole(const std::string& path, std::string& text)
@@ -79,9 +94,9 @@ bool PublishQueue::load(std::string& error)
         m_bytes += sizeOf(m);
         m_messages.push_back(std::move(m));
     }
-    // The file is written again as it now stands: the acknowledged head and any cut line go.
-    if (!m_messages.empty() || line > 0)
-        rewriteSpool();
+    // The file is written again as it now stands: the acknowledged head and any cut line go
+    // (a cut line left alone would run into the next batch appended after it).
+    rewriteSpool();
     return m_error.empty() || (error = takeError(), false);
 }
 
@@ -218,16 +233,23 @@ void PublishQueue::dropOldest(const std::string& time)
     auto at = m_messages.begin();
     while (at != m_messages.end() && at->messageId >= 0)
         ++at; // those under way stay
+    bool erasedFromSpool = false;
     while (at != m_messages.end() && m_bytes > goal && std::next(at) != m_messages.end()) {
         if (at->subtopic == "dropped")
-            earlier += countIn(at->payload.substr(at->payload.find("\"count\":") + 8));
+            earlier = std::min<long long>(earlier + droppedCountOf(at->payload), kMaxDroppedCount);
         else
             ++dropped;
+        erasedFromSpool = erasedFromSpool || at->onDisk;
         m_bytes -= sizeOf(*at);
         at = m_messages.erase(at);
     }
-    if (dropped + earlier == 0)
+    if (dropped + earlier == 0) {
+        // Only notices of nothing went; the spool must not keep them, or the lines the
+        // broker takes later would be counted against the wrong ones.
+        if (erasedFromSpool)
+            rewriteSpool();
         return;
+    }
     m_droppedTotal += dropped;
     QueuedMessage notice{"dropped",
                          "{\"time\":" + jsonString(time) + ",\"count\":" + std::to_string(dropped + earlier) + "}"};

@@ -127,8 +127,11 @@ std::string scaledValue(const PublishTag& tag, const std::string& raw)
         return raw;
     double value = 0;
     std::from_chars(raw.data(), raw.data() + raw.size(), value);
+    const double scaled = value * tag.scale;
+    if (!std::isfinite(scaled))
+        return "null"; // beyond what a number holds: JSON has no infinity
     char text[64];
-    std::snprintf(text, sizeof text, "%.10g", value * tag.scale);
+    std::snprintf(text, sizeof text, "%.10g", scaled);
     return text;
 }
 

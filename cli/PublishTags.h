@@ -28,7 +28,8 @@ std::vector<PublishTag> defaultPublishTags();
 // or the file names no tag.
 std::optional<std::vector<PublishTag>> parsePublishTags(std::string_view text, std::string& error);
 
-// The value as published: the raw digits when the scale is 1, the product otherwise.
+// The value as published: the raw digits when the scale is 1, the product otherwise
+// ("null" for a product beyond what a number holds).
 std::string scaledValue(const PublishTag& tag, const std::string& raw);
 
 } // namespace kolven::cli

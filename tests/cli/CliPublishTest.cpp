@@ -337,6 +337,17 @@ TEST(PublishTags, TheDefaultSetIsSound)
         EXPECT_EQ(checkAddress(tag.address), AddressCheck::Valid) << tag.name;
 }
 
+// A sample is JSON: a value no number can hold (a scale near the largest there is) goes as null.
+TEST(PublishTags, AValueBeyondWhatANumberHoldsIsPublishedAsNull)
+{
+    std::string error;
+    const auto tags = cli::parsePublishTags("huge D1100 cans 1" + std::string(305, '0') + "\n", error);
+    ASSERT_TRUE(tags) << error;
+    EXPECT_EQ(cli::scaledValue(tags->front(), "1"), "1e+305");
+    EXPECT_EQ(cli::scaledValue(tags->front(), "0"), "0");
+    EXPECT_EQ(cli::scaledValue(tags->front(), "4294967295"), "null");
+}
+
 TEST(PublishTags, AWrongLineIsRefusedByItsNumber)
 {
     const struct {

@@ -64,6 +64,17 @@ TEST(JournalTime, OffsetsDatesAndBadTexts)
     EXPECT_TRUE((text[23] == '+' || text[23] == '-') && text[26] == ':') << text;
 }
 
+// A date that is not on the calendar is refused, not taken as a day of the next month
+// (kolvenctl log --since 2027-02-30 would show from 2 March on).
+TEST(JournalTime, ADayNotOnTheCalendarIsRefused)
+{
+    for (const char* bad : {"2027-02-29", "2027-02-30T10:00", "2027-04-31T00:00:00Z", "2100-02-29"})
+        EXPECT_EQ(journalSeconds(bad), std::nullopt) << bad;
+    EXPECT_EQ(journalSeconds("2028-02-29T00:00:00Z"), journalSeconds("2028-03-01T00:00:00Z").value() - 86400);
+    EXPECT_TRUE(journalSeconds("2000-02-29"));
+    EXPECT_TRUE(journalSeconds("2027-12-31T23:59:59.999+14:00"));
+}
+
 namespace {
 
 TEST_F(JournalTest, WritesWithOldValueResultAndHiddenPasscode)

@@ -5,6 +5,10 @@
 #include "board/ControlInterpreter.h"
 #include "board/MachineModel.h"
 
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
 namespace kolven::test {
 
 namespace {
@@ -55,6 +59,27 @@ std::vector<std::string> controlLines(std::span<const std::uint8_t> bytes)
     return lines;
 }
 
+const std::string& scratchDump()
+{
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("kolven-fuzz-board-control-" + std::to_string(::getpid()) + ".dump"))
+            .string();
+    return path;
+}
+
+// The command as it is run: a dump writes into a scratch file, whatever path the input
+// gives, so that the fuzzer never writes over a file of the machine (it may run as root).
+std::string harmless(const std::string& command)
+{
+    std::istringstream in(command);
+    std::string first;
+    if (!(in >> first) || first != "dump")
+        return command;
+    std::string rest;
+    std::getline(in, rest);
+    return rest.find_first_not_of(" \t\n\v\f\r") == std::string::npos ? command : "dump " + scratchDump();
+}
+
 bool oneAnswer(const std::string& answer)
 {
     if (answer.find('\n') != std::string::npos)
@@ -78,13 +103,15 @@ bool checkBoardControlInput(std::span<const std::uint8_t> bytes, std::string& wh
     // Attention, read mode, then the line speed register and the fault code, as a host polls them.
     const std::uint8_t poll[] = {0xFF, 0x01, 0x04, 0x44, 0x1F, 0xF0};
     for (const std::string& command : controlLines(bytes)) {
-        const std::string answer = control.execute(command);
+        const std::string answer = control.execute(harmless(command));
         if (!oneAnswer(answer))
             return fail(why, "\"" + command + "\" was answered \"" + answer + "\"");
         for (std::uint8_t b : poll)
             protocol.receive(b);
         machine.advance(20);
     }
+    std::error_code ec;
+    std::filesystem::remove(scratchDump(), ec);
     const std::string stats = control.execute("stats");
     if (stats.rfind("ok bytes_in=", 0) != 0)
         return fail(why, "stats answered \"" + stats + "\"");

@@ -37,4 +37,44 @@ bool checkCliArguments(std::span<const std::uint8_t> bytes, std::string& why);
 // "error ...".
 bool checkBoardControlInput(std::span<const std::uint8_t> bytes, std::string& why);
 
+// A file of `kolvenctl publish` after a selector byte: even, a tag file, which is
+// refused naming its line, or whose tags are sound and, written back, read the same;
+// odd, the service's configuration file (KOLVENCTL_OPTIONS=, PUBLISH_OPTIONS=) put
+// into the unit's command line, which is refused with a reason or gives a setup
+// whose broker address, written back, reads the same. Files the options name are
+// made in `scratchFolder`.
+bool checkPublishFileInput(std::span<const std::uint8_t> bytes, const std::string& scratchFolder, std::string& why);
+
+// publish's spool in `scratchFolder` (after a byte bounding the queue: "acked NUL
+// samples.jsonl", or samples.jsonl alone): taken up, it gives the whole lines after
+// the acknowledged ones, in order, and is written again as it was taken up; a sample
+// added keeps the order (the oldest dropped beyond the bound); once all are
+// acknowledged, the next run finds none.
+bool checkPublishSpoolInput(std::span<const std::uint8_t> bytes, const std::string& scratchFolder, std::string& why);
+
+// The bytes as a journal (its older file the first half of the lines): every line is
+// an entry or counted as damaged; every entry has its time and kind, is written back
+// on one line that reads the same, gives a comma-separated line of its 13 members,
+// and a time with its offset reads as the C library reads it.
+bool checkJournalInput(std::span<const std::uint8_t> bytes, const std::string& scratchFolder, std::string& why);
+
+// After a selector byte: even, kolven-board's command line (arguments split at NUL
+// bytes), refused naming the option or read back the same when written again; odd,
+// bytes sent by one client of the control socket in pieces: each line reaches the
+// handler once and in order and gets one answer line, and a line longer than the
+// socket takes is refused at whatever moment its bytes arrive.
+bool checkBoardInput(std::span<const std::uint8_t> bytes, const std::string& scratchFolder, std::string& why);
+
+// kolven-board's state file made from the bytes (tests/support/BoardStateChecks.cpp
+// says how): refused, naming the file and changing nothing, unless it is sound;
+// taken, the memory is the file's, saving it again gives the same bytes, and the
+// board runs on it.
+bool checkBoardStateInput(std::span<const std::uint8_t> bytes, const std::string& scratchFolder, std::string& why);
+
+// A controller program's files in `scratchFolder` (after a byte of flags: which files
+// there are and the case of their extensions; the rest "rev NUL qpx"), read as the
+// Target Board Interface does: a refusal names the file; an ident taken is the
+// revision field's, its last four characters the checksum and revision.
+bool checkDiskIdentInput(std::span<const std::uint8_t> bytes, const std::string& scratchFolder, std::string& why);
+
 } // namespace kolven::test
