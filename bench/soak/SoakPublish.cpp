@@ -1,6 +1,7 @@
 #include "SoakPublish.h"
 
 #include "ProcessStats.h"
+#include "base/UniqueFd.h"
 #include "tests/support/ChildProcess.h"
 
 #include <chrono>
@@ -41,13 +42,11 @@ std::vector<std::string> fileLines(const std::string& path)
 pid_t spawnInto(const std::string& program, const std::vector<std::string>& arguments, const std::string& outFile,
                 const std::string& errFile)
 {
-    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (out < 0)
+    const UniqueFd out(::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!out)
         return -1;
     int error = 0;
-    const pid_t pid = child::spawn(program, arguments, out, -1, errFile, error);
-    ::close(out);
-    return pid;
+    return child::spawn(program, arguments, out.get(), -1, errFile, error);
 }
 
 // The "time" member of a sample's payload.
