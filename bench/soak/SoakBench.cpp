@@ -68,7 +68,9 @@ struct Options {
 
 struct Sample {
     double minute;
-    long rssKiB;
+    long rssKiB;    // at the minute
+    long rssLowKiB; // the lowest and highest of the readings every 5 s in the minute that ended
+    long rssHighKiB;
     double cpuSeconds;      // this process
     double boardCpuSeconds; // kolven-board
     int actions;
@@ -275,19 +277,34 @@ int main(int argc, char** argv)
                     publish ? "kolvenctl publish on a second kolven-board, one sample a second, into mosquitto on "
                               "127.0.0.1, stopped every few minutes"
                             : "off");
-        std::printf("%6s %10s %10s %7s %7s %7s %7s %7s %6s %7s %7s %6s\n", "minute", "RSS KOLVEN", "RSS ctl", "CPU KOL",
-                    "CPU ctl", "board", "actions", "edits", "boxes", "journal", "trend", "recvd");
+        std::printf("%6s %10s %8s %8s %10s %7s %7s %7s %7s %7s %6s %7s %7s %6s\n", "minute", "RSS KOLVEN", "low",
+                    "high", "RSS ctl", "CPU KOL", "CPU ctl", "board", "actions", "edits", "boxes", "journal", "trend",
+                    "recvd");
         std::fflush(stdout);
 
         SoakOperator soak(frame, prompter, printDialogs, report, runClock, options.seed);
         std::vector<Sample> samples;
+        // Resident memory every 5 s: a reading at the minute alone may meet a
+        // print or a transfer at its height; the lowest of a minute is what stays.
+        long rssLow = kolven::bench::residentKiB();
+        long rssHigh = rssLow;
+        auto readRss = [&] {
+            const long now = kolven::bench::residentKiB();
+            rssLow = std::min(rssLow, now);
+            rssHigh = std::max(rssHigh, now);
+            if (options.verbose)
+                std::fprintf(stderr, "%8.1f s  RSS %ld KiB\n", runClock.elapsed() / 1000.0, now);
+            return now;
+        };
         auto sample = [&] {
             const auto& f = soak.figures();
-            samples.push_back({runClock.elapsed() / 60000.0, kolven::bench::residentKiB(), kolven::bench::cpuSeconds(),
+            const long rss = readRss();
+            samples.push_back({runClock.elapsed() / 60000.0, rss, rssLow, rssHigh, kolven::bench::cpuSeconds(),
                                board.cpuMilliseconds() / 1000.0, totalActions(f), f.editsAccepted, prompter.count(),
                                publish ? publish->publisherKiB() : -1, publish ? publish->publisherCpuSeconds() : -1,
                                kolven::bench::journalEntries(journalFolder), kolven::gTrendHistory.speed().size(),
                                publish ? publish->samplesReceived() : 0});
+            rssLow = rssHigh = rss;
             const Sample& s = samples.back();
             auto share = [&](double now, double before, double wall) {
                 char text[16] = "-";
@@ -297,8 +314,8 @@ int main(int argc, char** argv)
             };
             const Sample& p = samples.size() == 1 ? s : samples[samples.size() - 2];
             const double wall = (s.minute - p.minute) * 60;
-            std::printf("%6.1f %10ld %10ld %7s %7s %7s %7d %7d %6zu %7zu %7zu %6zu\n", s.minute, s.rssKiB,
-                        s.publisherKiB, share(s.cpuSeconds, p.cpuSeconds, wall).c_str(),
+            std::printf("%6.1f %10ld %8ld %8ld %10ld %7s %7s %7s %7d %7d %6zu %7zu %7zu %6zu\n", s.minute, s.rssKiB,
+                        s.rssLowKiB, s.rssHighKiB, s.publisherKiB, share(s.cpuSeconds, p.cpuSeconds, wall).c_str(),
                         share(s.publisherCpuSeconds, p.publisherCpuSeconds, wall).c_str(),
                         share(s.boardCpuSeconds, p.boardCpuSeconds, wall).c_str(), s.actions, s.editsAccepted, s.boxes,
                         s.journalEntries, s.trendPoints, s.samplesReceived);
@@ -321,6 +338,9 @@ int main(int argc, char** argv)
         QTimer minute;
         QObject::connect(&minute, &QTimer::timeout, sample);
         minute.start(60000);
+        QTimer rssTimer;
+        QObject::connect(&rssTimer, &QTimer::timeout, readRss);
+        rssTimer.start(5000);
         // The broker goes away every few minutes for a while, and comes back.
         QTimer brokerOutage;
         bool brokerFailed = false;
@@ -348,6 +368,7 @@ int main(int argc, char** argv)
         soak.start(options.intervalMs);
         run.exec();
         minute.stop();
+        rssTimer.stop();
         brokerOutage.stop();
         if (samples.back().minute < options.minutes - 0.01 || samples.size() == 1)
             sample();
@@ -403,7 +424,14 @@ int main(int argc, char** argv)
                     (ran->publisherCpuSeconds - first.publisherCpuSeconds) / ((ran->minute - first.minute) * 60) * 100);
         }
 
-        const bool memoryOk = memoryFlat("KOLVEN", samples, &Sample::rssKiB, options.marginKiB);
+        // KOLVEN's memory: what stays (the lowest reading of each minute) is checked;
+        // the reading at each minute and the highest are shown beside it.
+        std::printf("(KOLVEN at each minute:) ");
+        memoryFlat("KOLVEN", samples, &Sample::rssKiB, options.marginKiB);
+        std::printf("(KOLVEN, the highest of each minute:) ");
+        memoryFlat("KOLVEN", samples, &Sample::rssHighKiB, options.marginKiB);
+        std::printf("(KOLVEN, the lowest of each minute:) ");
+        const bool memoryOk = memoryFlat("KOLVEN", samples, &Sample::rssLowKiB, options.marginKiB);
         const bool publisherMemoryOk =
             !publish || memoryFlat("kolvenctl publish", samples, &Sample::publisherKiB, options.marginKiB);
 
