@@ -76,7 +76,15 @@ int runDiff(CliSession& session, const CliOptions& options, std::ostream& out)
             return kCommFault;
         ProcessDataSet upload(session.link(), session.prompter(), second);
         upload.start(kUploadAll, kMaxDataIndex);
-        while (upload.step()) {
+        // The first element that could not be read is named, with why, as an upload names it.
+        bool failed = false;
+        for (bool more = true; more;) {
+            const bool faultBefore = session.link().CommError;
+            more = upload.step();
+            if (!failed)
+                failed = session.noteAccess("element " + std::to_string(upload.done()) + " of " +
+                                                std::to_string(upload.total()),
+                                            AccessKind::Read, faultBefore);
         }
         session.close();
         if (upload.result() != ProcessDataSet::Result::Completed || session.link().CommError) {

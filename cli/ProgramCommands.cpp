@@ -8,6 +8,7 @@
 #include "link/ProgramProgress.h"
 #include "link/ProgramUpload.h"
 #include "shell/core/BoardIdentText.h"
+#include "shell/core/ProgramJournal.h"
 
 #include <chrono>
 #include <functional>
@@ -101,22 +102,18 @@ int download(CliSession& session, const std::string& path, Clock& clock)
     }
     if (!session.open())
         return kCommFault;
-    // The ident before is not read: the download's own first bytes must be the first on the line.
+    // The ident before is the one the download itself read for its confirmation: the download's
+    // own first bytes stay the first on the line.
     ProgramDownload transfer(link);
     if (drive(session, transfer, 0, clock, [&transfer] { transfer.haltAfterRecord(); }) == Drive::Interrupted) {
         session.err() << "kolvenctl: program download interrupted before the board was touched" << std::endl;
         return kCommFault;
     }
     using Outcome = ProgramDownload::Outcome;
-    if (transfer.outcome() != Outcome::Declined) {
+    if (journalsProgramDownload(transfer.outcome())) {
         const bool completed = transfer.outcome() == Outcome::Completed;
-        const std::string after = completed ? readBoardIdentText(link) : std::string();
-        const ProgramFiles& files = link.programFiles();
-        session.journal().recordJob("Program Download " + files.QPXFile, std::nullopt,
-                                    after.empty() ? files.FileIdent + " checksum " + files.FileChecksum + " revision " +
-                                                        files.FileRevision
-                                                  : after,
-                                    completed ? "written" : "failed");
+        journalProgramDownload(link, transfer.boardIdentBefore(), completed,
+                               completed ? readBoardIdentText(link) : std::string());
     }
     switch (transfer.outcome()) {
     case Outcome::Completed:

@@ -187,8 +187,15 @@ public:
                 break;
             next->messageId = id;
         }
-        for (int id = m_broker.takeAcknowledged(); id >= 0; id = m_broker.takeAcknowledged())
+        bool acknowledged = false;
+        for (int id = m_broker.takeAcknowledged(); id >= 0; id = m_broker.takeAcknowledged()) {
             m_queue.acknowledge(id);
+            acknowledged = true;
+        }
+        if (acknowledged) {
+            m_queue.sync(false);
+            reportSpoolError();
+        }
         if (!m_broker.connected())
             brokerLost();
     }
@@ -228,12 +235,19 @@ public:
         m_queue.spoolAll();
         m_queue.sync(true);
         reportSpoolError();
-        if (m_queue.size() > 0 && !m_setup.spoolFolder.empty())
-            m_session.err() << "kolvenctl: " << messages(m_queue.size()) << " stay in the spool for the next run"
-                            << std::endl;
-        else if (m_queue.size() > 0)
-            m_session.err() << "kolvenctl: the broker did not take " << messages(m_queue.size())
-                            << "; without --spool they are lost" << std::endl;
+        if (m_setup.spoolFolder.empty()) {
+            if (m_queue.size() > 0)
+                m_session.err() << "kolvenctl: the broker did not take " << messages(m_queue.size())
+                                << "; without --spool they are lost" << std::endl;
+            return;
+        }
+        const std::size_t unsaved = m_queue.unsaved();
+        if (m_queue.size() > unsaved)
+            m_session.err() << "kolvenctl: " << messages(m_queue.size() - unsaved)
+                            << " stay in the spool for the next run" << std::endl;
+        if (unsaved > 0)
+            m_session.err() << "kolvenctl: " << messages(unsaved)
+                            << " the broker did not take cannot be kept: the spool cannot be written" << std::endl;
     }
 
     bool lastComplete() const { return m_lastComplete; }
@@ -275,7 +289,9 @@ private:
     {
         const std::string error = m_queue.takeError();
         if (!error.empty())
-            m_session.err() << "kolvenctl: spool: " << error << std::endl;
+            m_session.err() << "kolvenctl: spool: " << error
+                            << "; until it can be written, what the broker has not taken is kept in memory only"
+                            << std::endl;
     }
 
     CliSession& m_session;

@@ -75,7 +75,7 @@ bool PublishQueue::load(std::string& error)
         const std::size_t blank = entry.find(' ');
         if (blank == std::string::npos || blank == 0)
             continue;
-        QueuedMessage m{entry.substr(0, blank), entry.substr(blank + 1), true};
+        QueuedMessage m{entry.substr(0, blank), entry.substr(blank + 1), true, true};
         m_bytes += sizeOf(m);
         m_messages.push_back(std::move(m));
     }
@@ -117,24 +117,61 @@ void PublishQueue::sync(bool force)
 {
     if (m_folder.empty())
         return;
-    if (m_batchCount > 0 && (force || m_batchCount >= kBatchSize)) {
-        std::string why;
-        if (!appendAndSync(samplesPath(), m_batch, why))
-            m_error = why;
+    if (m_batchCount > 0 && m_ackedLines >= m_diskLines) {
+        // A batch the disk did not take, all of it taken by the broker since: nothing to keep.
         m_batch.clear();
         m_batchCount = 0;
+        m_ackedChanged = true;
     }
-    if (m_ackedChanged && (force || m_batchCount == 0)) {
+    if (m_batchCount > 0 && (force || m_batchCount >= kBatchSize)) {
+        std::string why;
+        // A batch the disk did not take stays for the next sync: its lines keep their place.
+        if (appendAndSync(samplesPath(), m_batch, why)) {
+            m_batch.clear();
+            m_batchCount = 0;
+            for (auto& m : m_messages)
+                m.written = m.written || m.onDisk;
+            wrote();
+        } else {
+            failed(why);
+        }
+    }
+    // The count goes to the disk as soon as it changes, so that a run killed after the
+    // broker took the spool's head does not send it again. The head of the file is all
+    // it counts, also while a batch waits.
+    if (m_ackedChanged) {
         if (m_ackedLines >= m_diskLines && m_batchCount == 0) {
             // All taken: the spool starts afresh.
             std::error_code ec;
             std::filesystem::remove(samplesPath(), ec);
             m_diskLines = m_ackedLines = 0;
         }
-        if (auto failed = writeTextFileSafely(ackedPath(), std::to_string(m_ackedLines) + "\n"))
-            m_error = ackedPath() + ": cannot be written";
+        if (writeTextFileSafely(ackedPath(), std::to_string(m_ackedLines) + "\n"))
+            failed(ackedPath() + ": cannot be written");
+        else
+            wrote();
         m_ackedChanged = false;
     }
+}
+
+std::size_t PublishQueue::unsaved() const
+{
+    std::size_t n = 0;
+    for (const auto& m : m_messages)
+        n += !m.acknowledged && !m.written ? 1 : 0;
+    return n;
+}
+
+void PublishQueue::failed(const std::string& why)
+{
+    if (!m_failing)
+        m_error = why;
+    m_failing = true;
+}
+
+void PublishQueue::wrote()
+{
+    m_failing = false;
 }
 
 QueuedMessage* PublishQueue::nextToSend(std::size_t window)
@@ -206,6 +243,7 @@ void PublishQueue::rewriteSpool()
     std::string text;
     for (auto& m : m_messages) {
         m.onDisk = true;
+        m.written = false;
         text += m.subtopic + " " + m.payload + "\n";
     }
     m_batch.clear();
@@ -213,13 +251,20 @@ void PublishQueue::rewriteSpool()
     m_diskLines = m_messages.size();
     m_ackedLines = 0;
     // The count first: a stop between the two writes sends some again rather than losing them.
-    if (writeTextFileSafely(ackedPath(), "0\n"))
-        m_error = ackedPath() + ": cannot be written";
+    if (writeTextFileSafely(ackedPath(), "0\n")) {
+        failed(ackedPath() + ": cannot be written");
+        return;
+    }
     std::error_code ec;
-    if (text.empty())
+    if (text.empty()) {
         std::filesystem::remove(samplesPath(), ec);
-    else if (writeTextFileSafely(samplesPath(), text))
-        m_error = samplesPath() + ": cannot be written";
+    } else if (writeTextFileSafely(samplesPath(), text)) {
+        failed(samplesPath() + ": cannot be written");
+        return;
+    }
+    for (auto& m : m_messages)
+        m.written = true;
+    wrote();
     m_ackedChanged = false;
 }
 

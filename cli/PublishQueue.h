@@ -11,8 +11,9 @@ namespace kolven::cli {
 struct QueuedMessage {
     std::string subtopic;
     std::string payload;
-    bool onDisk = false; // written to the spool (or waiting in its next batch)
-    int messageId = -1;  // handed to the broker under this id; -1: not yet
+    bool onDisk = false;  // written to the spool (or waiting in its next batch)
+    bool written = false; // its batch is on the disk
+    int messageId = -1;   // handed to the broker under this id; -1: not yet
     bool acknowledged = false;
 };
 
@@ -46,14 +47,19 @@ public:
     void forgetUnderWay();
 
     std::size_t size() const { return m_messages.size(); }
+    // The messages not yet taken by the broker that are not on the disk either.
+    std::size_t unsaved() const;
     long long droppedTotal() const { return m_droppedTotal; }
-    // The last error of the spool, empty when none; cleared by the call.
+    // The spool's error, once: empty when none, and empty for the errors that follow
+    // it until the spool has been written again.
     std::string takeError();
 
 private:
     void appendToBatch(QueuedMessage& message);
     void dropOldest(const std::string& time);
     void rewriteSpool();
+    void failed(const std::string& why);
+    void wrote();
     std::string samplesPath() const { return m_folder + "/samples.jsonl"; }
     std::string ackedPath() const { return m_folder + "/acked"; }
 
@@ -68,6 +74,7 @@ private:
     bool m_ackedChanged = false;
     long long m_droppedTotal = 0;
     std::string m_error;
+    bool m_failing = false; // the last write of the spool failed and was reported
 };
 
 } // namespace kolven::cli

@@ -187,8 +187,20 @@ void ProgramDownload::readIdent()
         end(Outcome::IdentInterrupted);
         return;
     }
-    if (++m_index == kIdentBytes)
+    if (++m_index == kIdentBytes) {
+        m_boardIdentRead = true;
         m_stage = Stage::Confirm;
+    }
+}
+
+std::string ProgramDownload::boardIdentBefore() const
+{
+    if (!m_boardIdentRead)
+        return {};
+    std::string name = m_boardIncomplete ? std::string(kIncompleteProgramText) : m_boardIdent;
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    return name + " checksum " + m_boardChecksum + " revision " + m_boardRevision;
 }
 
 void ProgramDownload::confirm()

@@ -40,6 +40,9 @@ public:
     // ("Program Download Not Complete!"). Before the records stream, the
     // preparation goes on to them first; after them it changes nothing.
     void haltAfterRecord() { m_haltRequested = true; }
+    // The program ident the board held before, as the download read it for its
+    // confirmation: "JOB7 checksum 18 revision 3"; empty until all of it was read.
+    std::string boardIdentBefore() const;
 
 private:
     enum class Stage {
@@ -82,6 +85,7 @@ private:
     bool m_boardIncomplete = false; // the board's ident says its program is incomplete
     std::string m_boardChecksum;
     std::string m_boardRevision;
+    bool m_boardIdentRead = false;
     std::string m_identToWrite;
     bool m_completionBox = true;
     bool m_identRefused = false; // the board refused an ident byte in both attempts of its write

@@ -16,6 +16,7 @@ struct CompareRow {
     std::string caption;
     std::optional<std::int32_t> first; // empty where that set has no such element
     std::optional<std::int32_t> second;
+    bool unread = false; // the second value could not be read (the board refused it)
     bool differs = false;
 };
 

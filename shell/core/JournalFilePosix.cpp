@@ -58,7 +58,12 @@ std::string appendJournalLine(const std::string& path, const std::string& line, 
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                return reason("write");
+                // A full disk may have taken part of the line: cut it off again, or the
+                // next line written once there is room would be joined to it and lost.
+                const std::string why = reason("write");
+                while (::ftruncate(fd.get(), held.st_size) != 0 && errno == EINTR) {
+                }
+                return why;
             }
             at += n;
             left -= static_cast<std::size_t>(n);

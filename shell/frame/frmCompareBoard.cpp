@@ -20,8 +20,8 @@ frmCompareBoard::frmCompareBoard(const std::vector<kolven::CompareRow>& rows, co
             : QStringLiteral("%1 of %2 elements differ (marked).").arg(differing).arg(static_cast<int>(rows.size())),
         this);
     lblSummary->setObjectName(QStringLiteral("lblSummary"));
-    auto* onlyDiffering = new QCheckBox(QStringLiteral("&Only the elements that differ"), this);
-    onlyDiffering->setObjectName(QStringLiteral("chkOnlyDiffering"));
+    chkOnlyDiffering = new QCheckBox(QStringLiteral("&Only the elements that differ"), this);
+    chkOnlyDiffering->setObjectName(QStringLiteral("chkOnlyDiffering"));
 
     tblCompare = new QTableWidget(static_cast<int>(rows.size()), 5, this);
     tblCompare->setObjectName(QStringLiteral("tblCompare"));
@@ -34,7 +34,8 @@ frmCompareBoard::frmCompareBoard(const std::vector<kolven::CompareRow>& rows, co
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const auto& row = rows[static_cast<std::size_t>(r)];
         const QStringList cells = {QString::number(row.element), QString::fromStdString(row.address),
-                                   QString::fromStdString(row.caption), valueText(row.first), valueText(row.second)};
+                                   QString::fromStdString(row.caption), valueText(row.first),
+                                   row.unread ? QStringLiteral("not read") : valueText(row.second)};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c == 0 || c >= 3)
@@ -50,7 +51,7 @@ frmCompareBoard::frmCompareBoard(const std::vector<kolven::CompareRow>& rows, co
     }
     tblCompare->resizeColumnsToContents();
     tblCompare->horizontalHeader()->setStretchLastSection(true);
-    connect(onlyDiffering, &QCheckBox::toggled, this, [this, rows](bool only) {
+    connect(chkOnlyDiffering, &QCheckBox::toggled, this, [this, rows](bool only) {
         for (int r = 0; r < static_cast<int>(rows.size()); ++r)
             tblCompare->setRowHidden(r, only && !rows[static_cast<std::size_t>(r)].differs);
     });
@@ -59,8 +60,13 @@ frmCompareBoard::frmCompareBoard(const std::vector<kolven::CompareRow>& rows, co
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblSummary);
-    layout->addWidget(onlyDiffering);
+    layout->addWidget(chkOnlyDiffering);
     layout->addWidget(tblCompare);
     layout->addWidget(buttons);
     resize(760, 520);
+}
+
+void frmCompareBoard::showOnlyDiffering(bool only)
+{
+    chkOnlyDiffering->setChecked(only);
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QLabel;
 class QTableWidget;
 
@@ -16,8 +17,11 @@ public:
                     QWidget* parent = nullptr);
 
     QTableWidget* table() const { return tblCompare; }
+    // Hides the rows that do not differ, as the "Only the elements that differ" box does.
+    void showOnlyDiffering(bool only);
 
 private:
     QLabel* lblSummary = nullptr;
+    QCheckBox* chkOnlyDiffering = nullptr;
     QTableWidget* tblCompare = nullptr;
 };

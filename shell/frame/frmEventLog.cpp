@@ -10,14 +10,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr int kRefreshMs = 2000;
+constexpr int kWidestWhat = 420;
+constexpr int kWidestChange = 300;
 
 QString whatOf(const kolven::JournalEntry& e)
 {
@@ -33,7 +37,8 @@ QString changeOf(const kolven::JournalEntry& e)
 
 frmEventLog::frmEventLog(std::vector<std::string> files, std::function<QString()> saveName,
                          std::function<void(const QString&)> tell, QWidget* parent)
-    : QDialog(parent), m_files(std::move(files)), m_saveName(std::move(saveName)), m_tell(std::move(tell))
+    : QDialog(parent), m_files(std::move(files)), m_saveName(std::move(saveName)), m_tell(std::move(tell)),
+      m_refresh(this)
 {
     setObjectName(QStringLiteral("frmEventLog"));
     setWindowTitle(QStringLiteral("Event Log"));
@@ -84,10 +89,11 @@ frmEventLog::frmEventLog(std::vector<std::string> files, std::function<QString()
     connect(cboSpan, &QComboBox::currentIndexChanged, this, &frmEventLog::reload);
     connect(cmdExport, &QPushButton::clicked, this, &frmEventLog::exportCsv);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    m_refresh.setObjectName(QStringLiteral("tmrRefresh"));
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &frmEventLog::reload);
     m_refresh.start();
-    resize(900, 480);
+    resize(1180, 560); // Result and Who beside the longest caption
     reload();
 }
 
@@ -97,7 +103,7 @@ void frmEventLog::reload()
     const std::string kind = cboKind->currentData().toString().toStdString();
     const qint64 span = cboSpan->currentData().toLongLong();
     const qint64 from = QDateTime::currentSecsSinceEpoch() - span;
-    m_shown.clear();
+    std::vector<kolven::JournalEntry> shown;
     for (auto it = read.entries.rbegin(); it != read.entries.rend(); ++it) {
         if (!kind.empty() && it->kind != kind)
             continue;
@@ -106,8 +112,14 @@ void frmEventLog::reload()
             if (!at || *at < from)
                 continue;
         }
-        m_shown.push_back(*it);
+        shown.push_back(*it);
     }
+    // Nothing new: the table stays as it is, so a reader scrolling through it is not moved.
+    if (shown == m_shown && read.damaged == m_damaged && tblEvents->rowCount() == static_cast<int>(shown.size()))
+        return;
+    m_shown = std::move(shown);
+    m_damaged = read.damaged;
+    const int scrolled = tblEvents->verticalScrollBar()->value();
     tblEvents->setRowCount(static_cast<int>(m_shown.size()));
     for (int r = 0; r < static_cast<int>(m_shown.size()); ++r) {
         const auto& e = m_shown[static_cast<std::size_t>(r)];
@@ -117,13 +129,22 @@ void frmEventLog::reload()
                                    changeOf(e),
                                    QString::fromStdString(e.result),
                                    QString::fromStdString(e.user + "@" + e.host + " (" + e.program + ")")};
-        for (int c = 0; c < cells.size(); ++c)
-            tblEvents->setItem(r, c, new QTableWidgetItem(cells[c]));
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setToolTip(cells[c]);
+            tblEvents->setItem(r, c, item);
+        }
     }
     tblEvents->resizeColumnsToContents();
-    QString count = QStringLiteral("%1 entries").arg(m_shown.size());
+    // A long program path or ident must not push Result and Who out of sight; the tool tip has it whole.
+    for (const auto& [column, widest] : {std::pair{2, kWidestWhat}, std::pair{3, kWidestChange}})
+        if (tblEvents->columnWidth(column) > widest)
+            tblEvents->setColumnWidth(column, widest);
+    tblEvents->verticalScrollBar()->setValue(scrolled);
+    QString count = m_shown.size() == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(m_shown.size());
     if (read.damaged > 0)
-        count += QStringLiteral(", %1 damaged lines skipped").arg(read.damaged);
+        count += read.damaged == 1 ? QStringLiteral(", 1 damaged line skipped")
+                                   : QStringLiteral(", %1 damaged lines skipped").arg(read.damaged);
     lblCount->setText(count);
 }
 

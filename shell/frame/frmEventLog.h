@@ -35,6 +35,7 @@ private:
     std::function<QString()> m_saveName;
     std::function<void(const QString&)> m_tell;
     std::vector<kolven::JournalEntry> m_shown;
+    int m_damaged = -1;
     QComboBox* cboKind = nullptr;
     QComboBox* cboSpan = nullptr;
     QLabel* lblCount = nullptr;

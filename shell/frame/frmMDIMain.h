@@ -41,6 +41,7 @@ using FileError = SystemError;
 class ChangeJournal;
 class GuiPrompter;
 class JournalRecorder;
+class ProgramDownload;
 class Prompter;
 class QueuedPrompter;
 class ReportCommands;
@@ -167,10 +168,16 @@ private:
     void followDeviceWatch();
     void setCaption(const std::string& caption);
     void openJournal();
+    // The journal's line of a program download from the window.
+    void journalProgramDownload(const kolven::ProgramDownload& download);
 
     // True when the transfer ran to its end.
     bool UploadCommand(int selection);
     void DownloadCommand(int selection);
+    // Reads the board's values of the elements a download of `selection` writes,
+    // shows them beside the data set's and asks the download's question with the
+    // number that differ; true on Yes.
+    bool confirmDownloadAfterCompare(int selection);
     void tbrUpload_Click();
     void tbrDownload_Click();
     bool TransferData(int kind);

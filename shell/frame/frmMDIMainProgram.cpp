@@ -4,19 +4,24 @@
 #include "FrameStatusBar.h"
 #include "frmDownloadProg.h"
 
+#include "link/ProgramDownload.h"
 #include "link/ProgramImage.h"
 #include "link/Prompter.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/BoardIdentText.h"
 #include "shell/core/DataTransfer.h"
 #include "shell/core/FileError.h"
 #include "shell/core/LinkJobs.h"
 #include "shell/core/ProgramBackup.h"
+#include "shell/core/ProgramJournal.h"
 #include "shell/core/RecentPlaces.h"
 
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -97,11 +102,32 @@ void frmMDIMain::DownloadProgram(const QString& path)
         progress.setCompletionBox(false);
         progress.exec();
         completed = progress.downloadCompleted();
+        if (const auto* download = dynamic_cast<const kolven::ProgramDownload*>(progress.transfer()))
+            journalProgramDownload(*download);
     }
     tmrBackgroungUpdate->start();
     ApplyOnlineMode();
     if (completed)
         frameStatusBar()->sayDone(QStringLiteral("Program %1 downloaded to the board").arg(QFileInfo(path).fileName()));
+}
+
+void frmMDIMain::journalProgramDownload(const kolven::ProgramDownload& download)
+{
+    if (!kolven::journalsProgramDownload(download.outcome()))
+        return;
+    // The download itself read the ident before; after a completed one it is read back as a link job.
+    const std::string before = download.boardIdentBefore();
+    if (download.outcome() != kolven::ProgramDownload::Outcome::Completed) {
+        kolven::journalProgramDownload(*gRSComm, before, false, {});
+        return;
+    }
+    auto after = std::make_shared<std::string>();
+    kolven::postLinkJob(
+        *gRSComm, [after](RSComm& link) { *after = kolven::readBoardIdentText(link); },
+        [before, after] {
+            if (gRSComm)
+                kolven::journalProgramDownload(*gRSComm, before, true, *after);
+        });
 }
 
 void frmMDIMain::mnuFileUploadProgram_Click()

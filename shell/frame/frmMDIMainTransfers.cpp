@@ -46,8 +46,20 @@ bool frmMDIMain::UploadCommand(int selection)
 
 void frmMDIMain::DownloadCommand(int selection)
 {
-    if (const auto kind = kolven::downloadCommand(selection, *m_prompter))
-        TransferData(*kind);
+    if (!gRSComm ||
+        (selection != kolven::kSelectSetup && selection != kolven::kSelectShift && selection != kolven::kSelectAll))
+        return;
+    // The question names what the download will change, so the board is read first:
+    // off line, the switch to on line comes before it.
+    if (!gRSComm->OnlineMode) {
+        if (!kolven::askSwitchToOnline(*m_prompter))
+            return;
+        mnuViewOnline_Click();
+        if (!gRSComm->OnlineMode)
+            return; // going on line has said why it failed
+    }
+    if (confirmDownloadAfterCompare(selection))
+        TransferData(selection + 10);
 }
 
 bool frmMDIMain::TransferData(int kind)

@@ -18,7 +18,7 @@ namespace {
 // what its output file holds, and how long it may take at most. The same job on a
 // second board without the fault is the measure of what a complete job leaves.
 
-enum class Job { Read, Write, Upload, Download, ProgramDownload, ProgramUpload, Watch };
+enum class Job { Read, Write, Upload, Download, ProgramDownload, ProgramUpload, Watch, Compare, VerifiedDownload };
 
 // What the board's memory holds after the job, compared byte for byte over all 64 KiB.
 enum class Memory {
@@ -28,7 +28,8 @@ enum class Memory {
 };
 
 // The job's output file (the set-up file, the program files); Job::Read, Write,
-// Download and ProgramDownload have none.
+// Download and ProgramDownload have none. For Job::Compare it is what the
+// comparison prints: AsWithoutFault, or Kept for nothing at all.
 enum class Output { None, AsWithoutFault, Kept };
 
 // What the control channel does once the board has ignored `afterIgnored` host bytes
@@ -89,6 +90,10 @@ std::vector<std::string> jobArguments(Job job, const TempFolder& folder)
         return {"program", "upload", folder.file("SPARE.qpx")};
     case Job::Watch:
         return {"watch", "W1092", "D1100", "--interval", "0.2", "--count", std::to_string(kWatchSamples)};
+    case Job::Compare:
+        return {"diff", folder.file("in.sdt")};
+    case Job::VerifiedDownload:
+        return {"--yes", "download", "all", folder.file("in.sdt"), "--verify"};
     }
     return {};
 }
@@ -98,7 +103,7 @@ void prepareFiles(Job job, const TempFolder& folder, const std::string& setupFil
 {
     if (job == Job::Upload)
         folder.write("out.sdt", kOldFile);
-    if (job == Job::Download)
+    if (job == Job::Download || job == Job::Compare || job == Job::VerifiedDownload)
         writeFile(folder.file("in.sdt"), setupFile);
     if (job == Job::ProgramDownload) {
         ProgramFileSet wanted;
@@ -206,7 +211,8 @@ TEST_P(FaultMatrix, EndsAsTheRowSays)
     PausedBoard reference;
     ASSERT_TRUE(board.ready()) << board.process.errors();
     ASSERT_TRUE(reference.ready()) << reference.process.errors();
-    const std::string setupFile = row.job == Job::Download ? downloadFile(reference) : std::string();
+    const bool setupJob = row.job == Job::Download || row.job == Job::Compare || row.job == Job::VerifiedDownload;
+    const std::string setupFile = setupJob ? downloadFile(reference) : std::string();
     TempFolder folder;
     TempFolder referenceFolder;
     prepareFiles(row.job, folder, setupFile);
@@ -230,7 +236,8 @@ TEST_P(FaultMatrix, EndsAsTheRowSays)
     std::vector<std::uint8_t> expected = before;
     if (compared) {
         withoutFault.join();
-        ASSERT_EQ(complete.result.status, 0) << complete.result.err;
+        // The file differs from the board in the three values the download changes.
+        ASSERT_EQ(complete.result.status, row.job == Job::Compare ? 1 : 0) << complete.result.err;
         expected = reference.memory();
     }
     SCOPED_TRACE(r.err);
@@ -272,6 +279,15 @@ TEST_P(FaultMatrix, EndsAsTheRowSays)
         }
     }
 
+    if (row.job == Job::Compare) {
+        if (row.output == Output::AsWithoutFault) {
+            EXPECT_EQ(r.out, complete.result.out);
+            EXPECT_NE(r.out.find("3 elements differ"), std::string::npos) << r.out;
+        } else {
+            EXPECT_EQ(r.out, "");
+        }
+    }
+
     if (row.job == Job::Watch) {
         const auto lines = linesOf(r.out);
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(kWatchSamples + 1)) << r.out;
@@ -294,6 +310,7 @@ const std::string kAnswers = "kolvenctl: the board answers again";
 const std::string kNotWritten = "kolvenctl: upload failed; ";
 const std::string kRefusedTwice = "the board's echo came back wrong in both attempts; the value may be written in part";
 const std::string kReadRefused = "the board refused the read: the address came back as another byte";
+const std::string kNotCompared = "kolvenctl: the board's values could not all be read; nothing compared";
 const std::string kIdentNotSent = "Program Download: Could Not Send Program Ident and Revision to PLC!";
 const MidJob kReplug{1, {"unplug", "fault none", "replug"}};
 const MidJob kGone{1, {"unplug", "unlink"}};
@@ -312,6 +329,8 @@ const std::string kWatchAll = "++++++";
 // 64 + r; the ident is written from host byte 521 on; reply 56 is the echo of
 // B8181's high address byte.
 // program upload: address pairs from byte 24 on, 16 408 host bytes in all.
+// diff FILE reads as upload does; download --verify reads its elements back from host
+// byte 881 on, so 1000 is in the read-back of element 30 (W1078), the 31st read.
 // watch: sample s (from 1) is host bytes 12 s - 8 .. 12 s + 3, so byte 30 is in sample 3.
 const MatrixRow kRows[] = {
     row("ReadSilentAtOpen", Job::Read, {"fault silent"}, {}, 1, {kNoAnswer}, Memory::Unchanged, Output::None,
@@ -424,6 +443,33 @@ const MatrixRow kRows[] = {
         Output::None, "", "++-+++"),
     row("WatchDeviceGone", Job::Watch, {"fault silent 30"}, kGone, 1, {kLost, kAgain}, Memory::Unchanged, Output::None,
         "", "++----"),
+
+    row("CompareSilentMidway", Job::Compare, {"fault silent 101"}, {}, 1, {kNoAnswer, kNotCompared}, Memory::Unchanged,
+        Output::Kept, "", "", 8),
+    row("CompareEchoWrongOnce", Job::Compare, {"fault echo 1 100"}, {}, 1, {kReadRefused, kNotCompared},
+        Memory::Unchanged, Output::Kept),
+    row("CompareEchoWrongTwice", Job::Compare, {"fault echo 2 100"}, {}, 1, {kReadRefused, kNotCompared},
+        Memory::Unchanged, Output::Kept),
+    row("CompareReplyHeld900ms", Job::Compare, {"fault delay 900 101"}, {}, 1, {}, Memory::Unchanged,
+        Output::AsWithoutFault),
+    row("CompareReplyHeld1100ms", Job::Compare, {"fault delay 1100 101"}, {}, 1, {}, Memory::Unchanged,
+        Output::AsWithoutFault, "", "", 8),
+    row("CompareUnplugReplug", Job::Compare, {"fault silent 101"}, kReplug, 1, {kLost, kNotCompared}, Memory::Unchanged,
+        Output::Kept),
+
+    row("VerifiedDownloadRefusedOnce", Job::VerifiedDownload, {"fault refuse B1092 1"}, {}, 0, {},
+        Memory::AsWithoutFault, Output::None),
+    row("VerifiedDownloadRefusedInBothAttempts", Job::VerifiedDownload, {"fault refuse B1092 2"}, {}, 1,
+        {"kolvenctl: element 123 of 138: " + kRefusedTwice}, Memory::NothingStray, Output::None),
+    row("VerifiedDownloadReadBackEchoWrong", Job::VerifiedDownload, {"fault echo 1 1000"}, {}, 1,
+        {"kolvenctl: read-back 31 of 138: " + kReadRefused}, Memory::AsWithoutFault, Output::None),
+    row("VerifiedDownloadReadBackSilent", Job::VerifiedDownload, {"fault silent 1000"}, {}, 1,
+        {kNoAnswer, "kolvenctl: read-back 31 of 138: communication fault"}, Memory::AsWithoutFault, Output::None, "",
+        "", 8),
+    row("VerifiedDownloadReadBackHeld1100ms", Job::VerifiedDownload, {"fault delay 1100 1000"}, {}, 0, {},
+        Memory::AsWithoutFault, Output::None, "", "", 8),
+    row("VerifiedDownloadReadBackUnplugReplug", Job::VerifiedDownload, {"fault silent 1000"}, kReplug, 1, {kLost},
+        Memory::AsWithoutFault, Output::None),
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, FaultMatrix, ::testing::ValuesIn(kRows),

@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "tests/support/LinkRig.h"
 #include "tests/support/ModuleState.h"
+#include "tests/support/ProgramFiles.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TextFiles.h"
 
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -128,6 +130,30 @@ TEST_F(CliJournal, LogFiltersAndSkipsDamagedLines)
     EXPECT_EQ(linesOf(kolvenctl({"log", "--since", "1999-12-31T23:00", "--format", "csv"}).out).size(), 4u);
     EXPECT_EQ(kolvenctl({"log", "--since", "last week"}).status, 2);
     EXPECT_EQ(kolvenctl({"log", "--kind", "reads"}).status, 2);
+}
+
+// The program download's line holds the board's ident before, as the download
+// read it for its question, and the ident read back after it.
+TEST_F(CliJournal, ProgramDownloadJournalsTheIdentBeforeAndAfter)
+{
+    const std::string old = "OLD";
+    for (std::size_t i = 0; i < 8; ++i)
+        rig.memory.setByte(static_cast<std::uint16_t>(61424 + i), i < old.size() ? old[i] : ' ');
+    rig.memory.setByte(61432, 17);
+    rig.memory.setByte(61433, 2);
+    ProgramFileSet wanted;
+    wanted.hex = hexImage(0x4000, 4);
+    const std::string qpx = writeProgram(rig.folder, "JOB7", wanted);
+    ASSERT_EQ(kolvenctl({"--yes", "program", "download", qpx}).status, 0);
+
+    const auto read = readJournalFiles({journalFolder + "/journal.jsonl"});
+    const auto line = std::find_if(read.entries.begin(), read.entries.end(),
+                                   [](const JournalEntry& e) { return e.caption.rfind("Program Download ", 0) == 0; });
+    ASSERT_NE(line, read.entries.end());
+    EXPECT_EQ(line->caption, "Program Download " + qpx);
+    EXPECT_EQ(line->oldValue, std::optional<std::string>("OLD checksum 17 revision 2"));
+    EXPECT_EQ(line->newValue, "AB1 checksum 60 revision 5");
+    EXPECT_EQ(line->result, "written");
 }
 
 } // namespace

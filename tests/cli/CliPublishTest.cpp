@@ -191,6 +191,42 @@ TEST_F(PublishInProcess, SamplesWaitForTheBrokerAndArriveOnceInOrder)
     EXPECT_EQ(readFile(rig.folder.file("spool/acked")), "0\n");
 }
 
+// The broker gone for a minute and for ten, on the fake clock: it is tried again at
+// most 30 s apart, so the samples kept meanwhile arrive within 30 s of its return,
+// every one once and in order.
+TEST_F(PublishInProcess, ALongOutageEndsWithin30SecondsOfTheBrokersReturn)
+{
+    for (const auto outage : {std::chrono::seconds(60), std::chrono::seconds(600)}) {
+        SCOPED_TRACE(outage.count());
+        broker.taken.clear();
+        broker.goAwayAfter = -1;
+        std::optional<TimePoint> gone;
+        std::optional<TimePoint> back;
+        broker.onTaken = [&](const Published& p) {
+            if (p.topic == "kolven/l3/sample" && broker.payloadsOf(p.topic).size() == 5 && !gone) {
+                broker.goAwayAfter = 1;
+                gone = rig.clock.now();
+            }
+        };
+        broker.answer = [&](int) {
+            if (gone && rig.clock.now() < *gone + outage)
+                return cli::MqttConnect::Unreachable;
+            if (gone && !back)
+                back = rig.clock.now();
+            return cli::MqttConnect::Connected;
+        };
+        const int count = static_cast<int>(outage.count()) + 60;
+        ASSERT_EQ(publish({"--count", std::to_string(count), "--spool", rig.folder.file("spool")}), 0) << err.str();
+        ASSERT_TRUE(gone && back);
+        EXPECT_LE(*back - (*gone + outage), std::chrono::seconds(31));
+        const auto samples = broker.payloadsOf("kolven/l3/sample");
+        ASSERT_EQ(samples.size(), static_cast<std::size_t>(count));
+        for (std::size_t i = 1; i < samples.size(); ++i)
+            EXPECT_LT(timeOf(samples[i - 1]), timeOf(samples[i])) << i;
+        EXPECT_EQ(readFile(rig.folder.file("spool/samples.jsonl")), "");
+    }
+}
+
 // What a run could not send is sent, first and with its own times, by the next.
 TEST_F(PublishInProcess, TheSpoolOutlivesTheRun)
 {

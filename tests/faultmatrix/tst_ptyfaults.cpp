@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 using namespace kolven::test;
@@ -100,8 +101,14 @@ private slots:
             gDataSet.Values[static_cast<std::size_t>(i)] = upload ? -i : 2000 + i;
         const DataSetRecord working = gDataSet;
         bool pulled = false;
+        // A download reads the board for its comparison before the question: the cable is pulled in the download.
+        std::atomic<bool> armed = upload;
+        prompter.during = [&](const Prompt& prompt) {
+            if (prompt.title == "Data Download")
+                armed = true;
+        };
         gRSComm->setTrace([&](char direction, std::uint8_t value, bool) {
-            if (direction == '>' && value == kTrigger && !pulled) {
+            if (direction == '>' && value == kTrigger && armed && !pulled) {
                 pulled = true;
                 QCOMPARE(board->control("unplug"), std::string("ok"));
             }
@@ -115,6 +122,7 @@ private slots:
             frame->mnuFileDownloadData_Click(kolven::kSelectShift);
         }
         gRSComm->setTrace(nullptr);
+        prompter.during = {};
 
         QVERIFY(pulled);
         QStringList shown = boxes(prompter);

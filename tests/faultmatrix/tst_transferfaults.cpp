@@ -26,9 +26,13 @@ constexpr int kFirst = 1;
 constexpr int kLast = 121;
 
 const char* const kUploadBox = "Data Upload: You are about to Upload Data from the PLC||Do You Wish to Continue?";
+// The download's question after the board was read for the comparison.
 const char* const kDownloadBox =
-    "Data Download: You are about to download Shift Data from the unnamed data set to the PLC||Do You Wish "
-    "to Continue?";
+    "Data Download: 121 of 121 elements differ from the board.||You are about to download Shift Data from the "
+    "unnamed data set to the PLC||Do You Wish to Continue?";
+const char* const kUnreadBox =
+    "Data Download: The board's values could not be read, so they could not be compared with the data set.||You "
+    "are about to download Shift Data from the unnamed data set to the PLC||Do You Wish to Continue?";
 const char* const kCommBox = "WARNING - Communication Error!: Cannot Communicate with Target Board.|Verify RS-232 "
                              "Cable is Connected Between|COMM Port and PROG Port.";
 const char* const kErrorBox = "KOLVEN: Error Processing Request||Process Not Complete";
@@ -153,10 +157,15 @@ private slots:
         h->goOnline();
         const Memory before = h->memory.bytes();
         FaultInjector injector(*gRSComm, h->protocol, *h->port, h->prompter);
-        injector.arm(fault, kTrigger);
+        // The board is read for the comparison before the question; the fault is for the download after it.
+        h->prompter.during = [&](const Prompt& prompt) {
+            if (prompt.title == "Data Download")
+                injector.arm(fault, kTrigger);
+        };
         h->prompter.answer("Data Download", Answer::Yes);
         const auto startedAt = h->clock.now();
         h->frame->mnuFileDownloadData_Click(kolven::kSelectShift);
+        h->prompter.during = {};
         QVERIFY(h->clock.now() - startedAt <= kLongestJob);
 
         QCOMPARE(boxes(h->prompter), expectedBoxes);
@@ -169,6 +178,50 @@ private slots:
             changes += (changes.isEmpty() ? QString() : QStringLiteral(" ")) + partial;
         QCOMPARE(memoryChanges(before, h->memory.bytes()), changes);
         QCOMPARE(gDataSet, working);
+        QVERIFY(!gRSComm->Busy());
+    }
+
+    void compareBeforeDownload_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QStringList>("expectedBoxes");
+        QTest::addColumn<bool>("commError");
+
+        const QString oneUnread =
+            QString::fromLatin1(kDownloadBox)
+                .replace(QStringLiteral("board."), QStringLiteral("board (1 could not be read)."));
+        QTest::newRow("no fault") << Fault::None << QStringList{kDownloadBox} << false;
+        QTest::newRow("silent") << Fault::Silent << QStringList{kCommBox, kUnreadBox} << true;
+        QTest::newRow("pulled and put back") << Fault::PulledAndBack << QStringList{kCommBox, kDownloadBox} << false;
+        QTest::newRow("wrong echo once") << Fault::WrongEchoOnce << QStringList{oneUnread} << false;
+        QTest::newRow("held 0.9 s") << Fault::Hold900 << QStringList{kDownloadBox} << false;
+        QTest::newRow("held 1.1 s") << Fault::Hold1100 << QStringList{kDownloadBox} << false;
+        QTest::newRow("hang-up") << Fault::HangUp << QStringList{kUnreadBox} << true;
+    }
+
+    // A fault while the board is read for the comparison before a download: the
+    // question says what could not be read, and No downloads nothing.
+    void compareBeforeDownload()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(QStringList, expectedBoxes);
+        QFETCH(bool, commError);
+
+        for (int i = kFirst; i <= kLast; ++i)
+            gDataSet.Values[static_cast<std::size_t>(i)] = 1000 + 7 * i;
+        h->goOnline();
+        const Memory before = h->memory.bytes();
+        FaultInjector injector(*gRSComm, h->protocol, *h->port, h->prompter);
+        injector.arm(fault, kTrigger);
+        h->prompter.answer("Data Download", Answer::No);
+        const auto startedAt = h->clock.now();
+        h->frame->mnuFileDownloadData_Click(kolven::kSelectShift);
+        QVERIFY(h->clock.now() - startedAt <= kLongestJob);
+
+        QCOMPARE(boxes(h->prompter), expectedBoxes);
+        QCOMPARE(gRSComm->CommError, commError);
+        QCOMPARE(injector.fired(), fault == Fault::None ? 0 : 1);
+        QCOMPARE(memoryChanges(before, h->memory.bytes()), QString());
         QVERIFY(!gRSComm->Busy());
     }
 

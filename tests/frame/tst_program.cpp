@@ -4,6 +4,9 @@
 #include "link/ProgramTransfer.h"
 #include "link/RSComm.h"
 #include "shell/core/AppState.h"
+#include "shell/core/ChangeJournal.h"
+#include "shell/core/JournalLog.h"
+#include "shell/core/JournalRecorder.h"
 #include "shell/frame/frmDownloadProg.h"
 #include "tests/support/ProgramFiles.h"
 #include "tests/support/TextFiles.h"
@@ -16,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <set>
 
 using namespace kolven::test;
@@ -94,6 +98,38 @@ private slots:
         QCOMPARE(h->modePanel(), QStringLiteral("ONLINE"));
         QVERIFY(!gRSComm->Busy());
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // The journal's line of the download: the board's ident before (as the
+    // download read it for its question) and after (read back as a link job).
+    void downloadIsJournalledWithTheIdentBeforeAndAfter()
+    {
+        h->goOnline();
+        const std::string old = "OLD";
+        for (std::size_t i = 0; i < 8; ++i)
+            h->memory.setByte(static_cast<std::uint16_t>(61424 + i), i < old.size() ? old[i] : ' ');
+        h->memory.setByte(61432, 17);
+        h->memory.setByte(61433, 2);
+        ProgramFileSet wanted;
+        wanted.hex = hexImage(0x4000, 4);
+        const std::string qpx = writeProgram(h->folder, "JOB7", wanted);
+        h->dialogs.openAnswers.push_back(QString::fromStdString(qpx));
+        h->prompter.answer("Program Download", Answer::Yes);
+        h->prompter.answer("Program Download - [AB1]", Answer::Yes);
+        h->frame->mnuFileDownloadProgram_Click();
+
+        QVERIFY(kolven::activeJournal());
+        const auto read = kolven::readJournalFiles({kolven::activeJournal()->journal().path()});
+        // Other tests may append to the same journal at the same time: the line is the one of this file.
+        const auto found = std::find_if(read.entries.rbegin(), read.entries.rend(), [&](const kolven::JournalEntry& e) {
+            return e.caption == "Program Download " + qpx;
+        });
+        QVERIFY(found != read.entries.rend());
+        const kolven::JournalEntry& line = *found;
+        QCOMPARE(line.program, std::string("KOLVEN"));
+        QCOMPARE(line.oldValue, std::optional<std::string>("OLD checksum 17 revision 2"));
+        QCOMPARE(line.newValue, std::string("AB1 checksum 60 revision 5"));
+        QCOMPARE(line.result, std::string("written"));
     }
 
     // A file the download would refuse is refused before the first question, with

@@ -89,8 +89,8 @@ private slots:
         h->prompter.answer("Data Download", Answer::Yes);
         h->frame->mnuFileDownloadData_Click(1);
         QCOMPARE(h->prompter.prompts[0].text,
-                 std::string("You are about to download Shift Data from the unnamed data set to the PLC\r\n\r\nDo "
-                             "You Wish to Continue?"));
+                 std::string("121 of 121 elements differ from the board.\r\n\r\nYou are about to download Shift "
+                             "Data from the unnamed data set to the PLC\r\n\r\nDo You Wish to Continue?"));
         QVERIFY2(h->notice().startsWith(QStringLiteral("Shift data downloaded from the unnamed data set at ")),
                  qPrintable(h->notice()));
         const auto writes = h->writesSince(mark);

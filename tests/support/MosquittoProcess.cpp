@@ -66,18 +66,23 @@ MosquittoProcess::MosquittoProcess(std::vector<std::pair<std::string, std::strin
         // the plain file too when it holds hashed lines, so hash with the tool.
         const std::string file = m_folder.file("passwords");
         writeFile(file, "");
-        for (const auto& [user, password] : passwords) {
-            int error = 0;
-            const pid_t pid = child::spawn("/usr/bin/mosquitto_passwd", {"-b", file, user, password}, -1, -1,
-                                           m_folder.file("passwd.err"), error);
-            if (pid > 0)
-                child::waitFor(pid, child::Clock::now() + std::chrono::seconds(10));
-        }
-        ::chmod(file.c_str(), 0644); // read by the broker after it dropped root's rights
+        for (const auto& [user, password] : passwords)
+            setPassword(user, password);
         config += "allow_anonymous false\npassword_file " + file + "\n";
     }
     ::chmod(m_folder.path().c_str(), 0777);
     writeFile(m_folder.file("mosquitto.conf"), config);
+}
+
+void MosquittoProcess::setPassword(const std::string& user, const std::string& password)
+{
+    const std::string file = m_folder.file("passwords");
+    int error = 0;
+    const pid_t pid = child::spawn("/usr/bin/mosquitto_passwd", {"-b", file, user, password}, -1, -1,
+                                   m_folder.file("passwd.err"), error);
+    if (pid > 0)
+        child::waitFor(pid, child::Clock::now() + std::chrono::seconds(10));
+    ::chmod(file.c_str(), 0644); // read by the broker after it dropped root's rights
 }
 
 MosquittoProcess::MosquittoProcess(Tls) : MosquittoProcess()
@@ -152,7 +157,8 @@ bool MosquittoProcess::logs(const std::string& text, int seconds) const
     return false;
 }
 
-MqttSubscriber::MqttSubscriber(int port, const std::string& filter, const std::string& clientId)
+MqttSubscriber::MqttSubscriber(int port, const std::string& filter, const std::string& clientId,
+                               const std::string& user, const std::string& password)
 {
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0)
@@ -160,10 +166,11 @@ MqttSubscriber::MqttSubscriber(int port, const std::string& filter, const std::s
     m_out.reset(pipe[0]);
     UniqueFd writeEnd(pipe[1]);
     int error = 0;
-    m_pid = child::spawn(
-        "/usr/bin/mosquitto_sub",
-        {"-h", "127.0.0.1", "-p", std::to_string(port), "-t", filter, "-q", "1", "-c", "-i", clientId, "-v"},
-        writeEnd.get(), -1, m_folder.file("stderr.txt"), error);
+    std::vector<std::string> args = {"-h", "127.0.0.1", "-p", std::to_string(port), "-t", filter, "-q", "1", "-c",
+                                     "-i", clientId,    "-v"};
+    if (!user.empty())
+        args.insert(args.end(), {"-u", user, "-P", password});
+    m_pid = child::spawn("/usr/bin/mosquitto_sub", args, writeEnd.get(), -1, m_folder.file("stderr.txt"), error);
 }
 
 MqttSubscriber::~MqttSubscriber()

@@ -26,6 +26,8 @@ public:
     MosquittoProcess(const MosquittoProcess&) = delete;
     MosquittoProcess& operator=(const MosquittoProcess&) = delete;
 
+    // Sets a user's password (the user added when new); the broker reads it when next started.
+    void setPassword(const std::string& user, const std::string& password);
     // Starts it (again, on the same port); true once it takes connections (10 s at most).
     bool start();
     // SIGTERM, then waits up to 5 s (killed after that).
@@ -51,7 +53,8 @@ private:
 // writing "TOPIC PAYLOAD" lines, read here one at a time.
 class MqttSubscriber {
 public:
-    MqttSubscriber(int port, const std::string& filter, const std::string& clientId);
+    MqttSubscriber(int port, const std::string& filter, const std::string& clientId, const std::string& user = {},
+                   const std::string& password = {});
     ~MqttSubscriber();
     MqttSubscriber(const MqttSubscriber&) = delete;
     MqttSubscriber& operator=(const MqttSubscriber&) = delete;
