@@ -302,7 +302,7 @@ int main(int argc, char** argv)
             samples.push_back({runClock.elapsed() / 60000.0, rss, rssLow, rssHigh, kolven::bench::cpuSeconds(),
                                board.cpuMilliseconds() / 1000.0, totalActions(f), f.editsAccepted, prompter.count(),
                                publish ? publish->publisherKiB() : -1, publish ? publish->publisherCpuSeconds() : -1,
-                               kolven::bench::journalEntries(journalFolder), kolven::gTrendHistory.speed().size(),
+                               kolven::bench::journalLines(journalFolder), kolven::gTrendHistory.speed().size(),
                                publish ? publish->samplesReceived() : 0});
             rssLow = rssHigh = rss;
             const Sample& s = samples.back();

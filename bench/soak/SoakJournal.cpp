@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 
 namespace kolven::bench {
 
@@ -27,9 +28,18 @@ bool holds(const JournalEntry& e, const SoakOperator::Edit& edit)
 
 } // namespace
 
-std::size_t journalEntries(const std::string& folder)
+std::size_t journalLines(const std::string& folder)
 {
-    return readBoth(folder).entries.size();
+    // Line by line: the count is taken every minute inside the process whose
+    // memory is measured, so it must not hold the whole journal.
+    std::size_t n = 0;
+    std::string line;
+    for (const char* name : {"/journal.jsonl.1", "/journal.jsonl"}) {
+        std::ifstream file(folder + name);
+        while (std::getline(file, line))
+            ++n;
+    }
+    return n;
 }
 
 JournalCheck checkJournal(const std::string& folder, const std::vector<SoakOperator::Edit>& edits)

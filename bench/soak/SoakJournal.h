@@ -17,8 +17,8 @@ struct JournalCheck {
     std::vector<std::string> missing; // accepted entries not found: "12.5 s W1092 := 610"
 };
 
-// The entries of journal.jsonl (and journal.jsonl.1) in `folder`.
-std::size_t journalEntries(const std::string& folder);
+// The lines of journal.jsonl (and journal.jsonl.1) in `folder`, read one at a time.
+std::size_t journalLines(const std::string& folder);
 
 // Looks for each accepted entry, in the order made, among the journal's
 // written controller writes (a data-set download's writes lie between them).

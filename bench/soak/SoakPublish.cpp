@@ -133,9 +133,11 @@ double SoakPublish::publisherCpuSeconds() const
 
 std::size_t SoakPublish::samplesReceived() const
 {
+    // Line by line, as it is counted every minute in the process whose memory is measured.
     std::size_t n = 0;
     const std::string topic = std::string("kolven/") + kLine + "/sample ";
-    for (const std::string& line : fileLines(m_folder.file("received.txt")))
+    std::ifstream file(m_folder.file("received.txt"));
+    for (std::string line; std::getline(file, line);)
         n += line.rfind(topic, 0) == 0;
     return n;
 }
