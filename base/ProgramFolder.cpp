@@ -54,9 +54,10 @@ std::string helperProgram(const std::string& executableFolder, const std::string
 {
     std::error_code ec;
     const fs::path own = executableFolder.empty() ? fs::path(".") : fs::path(executableFolder);
-    if (fs::is_regular_file(own / name, ec))
-        return (own / name).string();
-    return (own / KOLVEN_HELPERS_FROM_BIN / name).lexically_normal().string();
+    const std::string file = name + KOLVEN_EXECUTABLE_SUFFIX;
+    if (fs::is_regular_file(own / file, ec))
+        return (own / file).string();
+    return (own / KOLVEN_HELPERS_FROM_BIN / file).lexically_normal().string();
 }
 
 } // namespace kolven

@@ -26,9 +26,10 @@ std::string executableFolder();
 // else the installed data folder (share/kolven beside bin/).
 std::string shippedFolder(const std::string& executableFolder);
 
-// The path of the private helper program `name` of an executable in
-// `executableFolder`: beside it when it is there (the build tree), else in the
-// installed helpers' folder (libexec/kolven beside bin/).
+// The path of the private helper program `name` (".exe" added on Windows) of an
+// executable in `executableFolder`: beside it when it is there (the build tree and
+// the Windows installation), else in the installed helpers' folder (libexec/kolven
+// beside bin/).
 std::string helperProgram(const std::string& executableFolder, const std::string& name);
 
 } // namespace kolven

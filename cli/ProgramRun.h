@@ -14,7 +14,7 @@ struct ProgramRun {
     std::string err;     // all it wrote to standard error
 };
 
-// Runs `program` with `arguments`, standard input from /dev/null, and waits for it
+// Runs `program` with `arguments`, standard input from the null device, and waits for it
 // to end, collecting both of its output streams.
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments);
 

@@ -14,10 +14,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The programs carry their C and C++ runtime, so an .exe runs without DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# Wide-character Windows calls (CreateFileW ...), and nothing older than Windows 7.
-add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+# Only the compilers and where to look: Qt's own build (scripts/windows-qt) uses this file
+# too, so KOLVEN's compile definitions and link flags are in cmake/WindowsBuild.cmake.
 
 # Test programs that CMake runs at build time run under Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

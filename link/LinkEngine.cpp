@@ -61,6 +61,14 @@ void LinkEngine::cancelWait()
         port->interrupt();
 }
 
+Duration LinkEngine::replyWaited() const
+{
+    const Duration::rep since = m_waitingSince;
+    if (since == kNotWaiting)
+        return Duration::zero();
+    return m_clock.now() - TimePoint(Duration(since));
+}
+
 bool LinkEngine::cancelled()
 {
     if (!m_cancelled)
@@ -145,6 +153,7 @@ std::int16_t LinkEngine::exchange(std::uint8_t Value, bool NoReply, bool Flush)
 
     Deadline deadline(m_clock, kFirstWait);
     const TimePoint sentAt = deadline.at() - kFirstWait;
+    const ReplyWait waiting(*this, sentAt);
     int retries = 0;
     bool timedOut = false;
     // What the board answers to each resent attention byte, in order.

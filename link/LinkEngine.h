@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -163,6 +164,9 @@ public:
     // it, until the next probe) ends at once as a fault, as Cancel at the
     // communication box would end it; CommError is set.
     void cancelWait();
+    // Safe from any thread: how long the link has been waiting for a reply that has
+    // not come yet (its box, if it shows one, included); zero while it waits for none.
+    Duration replyWaited() const;
 
     // The stray bytes noted since the last call, oldest first; the list is emptied.
     std::vector<StrayByte> takeStrayBytes();
@@ -191,6 +195,25 @@ private:
     LinkTrace m_trace;
     std::atomic<SerialPort*> m_port = nullptr;
     std::atomic<bool> m_cancelled = false;
+    // The clock's ticks at which the wait for a reply in progress began; kNotWaiting when none is.
+    static constexpr Duration::rep kNotWaiting = std::numeric_limits<Duration::rep>::min();
+    std::atomic<Duration::rep> m_waitingSince = kNotWaiting;
+    // Marks a wait for a reply from its construction to its end; inside another, the outer one counts.
+    class ReplyWait {
+    public:
+        ReplyWait(LinkEngine& engine, TimePoint since) : m_engine(engine), m_outer(engine.m_waitingSince.load())
+        {
+            if (m_outer == kNotWaiting)
+                m_engine.m_waitingSince = since.time_since_epoch().count();
+        }
+        ~ReplyWait() { m_engine.m_waitingSince = m_outer; }
+        ReplyWait(const ReplyWait&) = delete;
+        ReplyWait& operator=(const ReplyWait&) = delete;
+
+    private:
+        LinkEngine& m_engine;
+        Duration::rep m_outer;
+    };
     std::atomic<bool> m_busy = false;
     bool m_secret = false;   // a secret write is in progress
     bool m_hideSent = false; // the byte of the current exchange is secret

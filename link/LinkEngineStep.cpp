@@ -48,6 +48,7 @@ bool LinkEngine::lineStaysQuiet()
 {
     bool quiet = true;
     const kolven::Deadline limit(m_clock, kOwedWait);
+    const ReplyWait waiting(*this, m_clock.now());
     m_hideReply = m_secret;
     while (m_port && m_port.load()->isOpen()) {
         auto stray = m_port.load()->readByte(kolven::Deadline(m_clock, quietTime()));
@@ -81,6 +82,7 @@ void LinkEngine::drainLateReplies()
         return;
     }
     bool foreseen = m_lateForeseen;
+    const ReplyWait waiting(*this, m_clock.now());
     const kolven::Deadline owed(m_clock, std::clamp<kolven::Duration>(m_lateWaited, kOwedWait, kOwedLimit));
     std::size_t next = 0;
     m_hideReply = m_secret;

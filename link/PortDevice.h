@@ -8,4 +8,8 @@ namespace kolven {
 // none: /dev/ttyS(n-1) (PortDevicePosix.cpp), COMn on Windows (PortDeviceWin32.cpp).
 std::string defaultDeviceForPort(int number);
 
+// Whether the device a port opens is there now: a file at the path on POSIX; on
+// Windows a COM name (COM5, \\.\COM5) the system knows.
+bool portDeviceExists(const std::string& path);
+
 } // namespace kolven

@@ -86,9 +86,32 @@ PortError describeWin32OpenError(unsigned long error, const std::string& path)
     return windowsError(error, head, path);
 }
 
+Win32SerialPort::Win32SerialPort()
+    : m_interrupt(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      m_ioDone(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
+{
+}
+
 Win32SerialPort::~Win32SerialPort()
 {
     close();
+}
+
+void Win32SerialPort::interrupt()
+{
+    if (m_interrupt)
+        ::SetEvent(m_interrupt.get());
+}
+
+void Win32SerialPort::clearInterrupt()
+{
+    if (m_interrupt)
+        ::ResetEvent(m_interrupt.get());
+}
+
+bool Win32SerialPort::interrupted() const
+{
+    return m_interrupt && ::WaitForSingleObject(m_interrupt.get(), 0) == WAIT_OBJECT_0;
 }
 
 std::string Win32SerialPort::devicePath() const
@@ -107,8 +130,10 @@ std::optional<PortError> Win32SerialPort::open()
         return windowsError(ERROR_INVALID_PARAMETER,
                             "Cannot open " + path + ": the speed in \"" + m_settings + "\" is not supported.", path);
 
+    if (!m_ioDone)
+        return windowsError(::GetLastError(), "Cannot open " + path + ": no event for its reads.", path);
     UniqueHandle port(::CreateFileW(wideText(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr));
     if (!port)
         return describeWin32OpenError(::GetLastError(), path);
     HANDLE handle = port.get();
@@ -160,6 +185,7 @@ void Win32SerialPort::close()
         return;
     m_handle.reset();
     m_readTimeoutSet = false;
+    m_pending.reset();
 }
 
 void Win32SerialPort::hangUp()
@@ -203,6 +229,7 @@ void Win32SerialPort::flushInput()
 {
     if (m_handle)
         ::PurgeComm(m_handle.get(), PURGE_RXABORT | PURGE_RXCLEAR);
+    m_pending.reset();
 }
 
 int Win32SerialPort::bytesWaiting()
@@ -215,15 +242,24 @@ int Win32SerialPort::bytesWaiting()
         hangUpIfLost(::GetLastError());
         return 0;
     }
-    return static_cast<int>(status.cbInQue);
+    return static_cast<int>(status.cbInQue) + (m_pending ? 1 : 0);
 }
 
 bool Win32SerialPort::writeByte(std::uint8_t value)
 {
     if (!m_handle)
         return false;
+    OVERLAPPED at{};
+    at.hEvent = m_ioDone.get();
     DWORD written = 0;
-    if (::WriteFile(m_handle.get(), &value, 1, &written, nullptr) && written == 1)
+    BOOL done = ::WriteFile(m_handle.get(), &value, 1, &written, &at);
+    if (!done && ::GetLastError() == ERROR_IO_PENDING) {
+        // The write time-out should end a write that does not go; the wait keeps it too.
+        if (::WaitForSingleObject(m_ioDone.get(), kWriteTimeoutMs) != WAIT_OBJECT_0)
+            ::CancelIoEx(m_handle.get(), &at);
+        done = ::GetOverlappedResult(m_handle.get(), &at, &written, TRUE);
+    }
+    if (done && written == 1)
         return true;
     // Failed, or stuck for the write time-out: the line is dead either way.
     hangUp();
@@ -233,6 +269,10 @@ bool Win32SerialPort::writeByte(std::uint8_t value)
 std::optional<std::uint8_t> Win32SerialPort::readByte(const Deadline& deadline)
 {
     while (m_handle) {
+        if (interrupted())
+            return std::nullopt;
+        if (m_pending)
+            return std::exchange(m_pending, std::nullopt);
         const DWORD wait = timeoutMs(deadline);
         if (!setReadTimeout(wait)) {
             hangUpIfLost(::GetLastError());
@@ -240,8 +280,33 @@ std::optional<std::uint8_t> Win32SerialPort::readByte(const Deadline& deadline)
         }
         std::uint8_t value = 0;
         DWORD got = 0;
-        if (!::ReadFile(m_handle.get(), &value, 1, &got, nullptr)) {
-            const DWORD error = ::GetLastError();
+        OVERLAPPED at{};
+        at.hEvent = m_ioDone.get();
+        BOOL done = ::ReadFile(m_handle.get(), &value, 1, &got, &at);
+        DWORD error = done ? ERROR_SUCCESS : ::GetLastError();
+        if (!done && error == ERROR_IO_PENDING) {
+            // The read's own time-out should end it at the deadline, but not every driver
+            // keeps it for an overlapped read (Wine's did not): the wait keeps it too.
+            const HANDLE events[2] = {m_ioDone.get(), m_interrupt.get()};
+            const DWORD woke = ::WaitForMultipleObjects(m_interrupt ? 2 : 1, events, FALSE, wait);
+            if (woke != WAIT_OBJECT_0)
+                ::CancelIoEx(m_handle.get(), &at);
+            // The read must be over before its byte and its OVERLAPPED go out of scope.
+            done = ::GetOverlappedResult(m_handle.get(), &at, &got, TRUE);
+            error = done ? ERROR_SUCCESS : ::GetLastError();
+            if (woke == WAIT_OBJECT_0 + 1) {
+                if (done && got == 1)
+                    m_pending = value;
+                return std::nullopt;
+            }
+            if (woke != WAIT_OBJECT_0 && !(done && got == 1)) {
+                // The deadline, rounded up, has passed (or the wait itself failed).
+                if (!done && error != ERROR_OPERATION_ABORTED)
+                    hangUpIfLost(error);
+                return std::nullopt;
+            }
+        }
+        if (!done) {
             if (hangUpIfLost(error))
                 return std::nullopt;
             // A line error (framing, overrun) stops the read until it is cleared.

@@ -1,3 +1,4 @@
+#include "HelperProcess.h"
 #include "ReportHelper.h"
 
 #include "report/render/ReportRender.h"
@@ -41,16 +42,17 @@ std::optional<std::int32_t> valueOf(std::string_view text)
 
 int main(int argc, char** argv)
 {
-    if (argc < 4)
+    const std::vector<std::string> arguments = kolven::report::programArguments(argc, argv);
+    if (arguments.size() < 3)
         return fail("kolvenctl-report is run by kolvenctl's report command");
-    const std::string title = argv[1];
-    const std::string date = argv[2];
-    const std::string_view sections = argv[3];
+    const std::string& title = arguments[0];
+    const std::string& date = arguments[1];
+    const std::string_view sections = arguments[2];
     if (sections != "setup" && sections != "shift" && sections != "both")
         return fail("kolvenctl-report: the sections are setup, shift or both");
     std::vector<std::int32_t> values;
-    for (int i = 4; i < argc; ++i) {
-        const auto value = valueOf(argv[i]);
+    for (std::size_t i = 3; i < arguments.size(); ++i) {
+        const auto value = valueOf(arguments[i]);
         if (!value)
             return fail("kolvenctl-report: a value is not a 32-bit number");
         values.push_back(*value);
@@ -80,6 +82,7 @@ int main(int argc, char** argv)
     if (!result.ok)
         return fail("the report could not be drawn");
     const QByteArray& bytes = pdf.data();
+    kolven::report::useBinaryStandardOutput();
     if (std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout) !=
             static_cast<std::size_t>(bytes.size()) ||
         std::fflush(stdout) != 0)

@@ -54,16 +54,16 @@ std::string journalTime(std::chrono::system_clock::time_point at)
     using namespace std::chrono;
     auto seconds = floor<std::chrono::seconds>(at);
     const auto ms = duration_cast<milliseconds>(at - seconds).count();
-    const std::tm local = localTime(system_clock::to_time_t(seconds));
+    const std::time_t t = system_clock::to_time_t(seconds);
+    const std::tm local = localTime(t);
     char text[64];
     std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    char zone[16] = {};
-    std::strftime(zone, sizeof zone, "%z", &local);
-    std::string offset = zone;
-    if (offset.size() == 5)
-        offset.insert(3, ":");
-    std::snprintf(text + n, sizeof text - n, ".%03lld", static_cast<long long>(ms));
-    return text + offset;
+    // Not strftime's %z: Windows' C library gives the zone's name there, or nothing.
+    const long offset = utcOffsetSeconds(t) / 60;
+    const long minutes = offset < 0 ? -offset : offset;
+    std::snprintf(text + n, sizeof text - n, ".%03lld%c%02ld:%02ld", static_cast<long long>(ms), offset < 0 ? '-' : '+',
+                  minutes / 60, minutes % 60);
+    return text;
 }
 
 std::string journalFolder()

@@ -5,6 +5,7 @@
 #include "base/FieldReader.h"
 #include "base/NumericText.h"
 #include "base/ProgramFolder.h"
+#include "link/PortDevice.h"
 #include "link/PortMap.h"
 #include "link/PortMapEdit.h"
 
@@ -124,7 +125,7 @@ PortDevice portDevice(int number)
     std::string content;
     const std::string map = supportFile("PortMap.cfg");
     device.mapped = fileExists(map) && !readTextFile(map, content) && mappedDevice(content, number).has_value();
-    device.present = fileExists(device.path);
+    device.present = portDeviceExists(device.path);
     std::error_code ec;
     if (device.present && fs::is_symlink(fs::symlink_status(device.path, ec))) {
         const fs::path target = fs::canonical(device.path, ec);

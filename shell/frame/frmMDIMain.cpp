@@ -13,9 +13,9 @@
 
 #include "base/ProgramFolder.h"
 #include "link/Clock.h"
-#include "link/PosixSerialPort.h"
 #include "link/QueuedPrompter.h"
 #include "link/RSComm.h"
+#include "link/SystemSerialPort.h"
 #include "link/ThreadLinkRunner.h"
 #include "shell/core/AppState.h"
 #include "shell/core/LinkJobs.h"
@@ -48,7 +48,7 @@ frmMDIMain::frmMDIMain(kolven::ViewTable views, kolven::FrameServices services, 
     if (services.port) {
         MSComm1 = services.port;
     } else {
-        m_systemPort = std::make_unique<kolven::PosixSerialPort>();
+        m_systemPort = kolven::makeSystemSerialPort({});
         MSComm1 = m_systemPort.get();
     }
 
@@ -258,6 +258,10 @@ bool frmMDIMain::shutDown()
     // needs the link and the data sets.
     if ((gRSComm && kolven::linkBusyHere(*gRSComm)) || QApplication::activeModalWidget())
         return false;
+    // The user may take a while over the question about unsaved changes: a wait on a
+    // silent board ends now, as closing ends it, not with its box over the question.
+    if (gRSComm)
+        cancelSilentWait();
     if (!saveChangesFirst())
         return false;
 

@@ -20,9 +20,14 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <chrono>
+
 namespace {
 
 constexpr const char* kOffline = "OFFLINE";
+// A reply takes two byte times on a working line: a link that has waited this long
+// for one waits on a board that has gone quiet, or is slow.
+constexpr auto kQuietBoard = std::chrono::milliseconds(100);
 
 } // namespace
 
@@ -159,8 +164,9 @@ void frmMDIMain::onlineModeFollowed(bool online, std::optional<std::int16_t> spi
 void frmMDIMain::cancelSilentWait()
 {
     // Going off line while the link thread waits on a board that went silent ends
-    // that wait at once, as Cancel at its box would, instead of after its time-outs.
-    if (kolven::linkRunner() && gRSComm->CommErrorAlert)
+    // that wait at once, as Cancel at its box would, instead of after its time-outs:
+    // also in its first second, before the link has resent anything.
+    if (kolven::linkRunner() && gRSComm->engine().replyWaited() >= kQuietBoard)
         gRSComm->engine().cancelWait();
 }
 

@@ -144,6 +144,7 @@ frmSetupComm::frmSetupComm(RSComm& link, kolven::SerialPort& commObj, kolven::Pr
     lstDevices->setHeaderLabels({QStringLiteral("Device"), QStringLiteral("Description"),
                                  QStringLiteral("Manufacturer"), QStringLiteral("Serial Number"),
                                  QStringLiteral("Stable Name (/dev/serial/by-id)")});
+    lstDevices->setColumnHidden(ColStableName, !kolven::serialDevicesHaveStableNames());
     lstDevices->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     lstDevices->header()->setStretchLastSection(true);
     lstDevices->setMinimumHeight(120);

@@ -76,6 +76,24 @@ TEST_F(Timeouts, RetryWaitsOnForAnotherRound)
     EXPECT_TRUE(bench.link.CommError);
 }
 
+TEST_F(Timeouts, ReplyWaitedCountsFromTheByteThatGotNoReplyToItsEnd)
+{
+    bench.link.RSRead("W98");
+    EXPECT_EQ(bench.link.engine().replyWaited(), 0s) << "nothing is awaited between two accesses";
+
+    std::vector<kolven::Duration> waited;
+    bench.link.setTrace([&](char direction, std::uint8_t value, bool) {
+        if (direction == '>' && value == 0xFF)
+            waited.push_back(bench.link.engine().replyWaited());
+    });
+    bench.prompter.during = [&](const auto&) { waited.push_back(bench.link.engine().replyWaited()); };
+    bench.protocol.faults().silent = true;
+    EXPECT_EQ(bench.link.RSRead("W1092"), "0");
+    // Resent at 1 s and 3 s, the box at 5 s: all counted from the byte that got no reply.
+    EXPECT_EQ(waited, (std::vector<kolven::Duration>{1s, 3s, 5s}));
+    EXPECT_EQ(bench.link.engine().replyWaited(), 0s);
+}
+
 TEST(Resynchronisation, LateReplyToTheProbeIsDrainedWithTheReplyToTheResentAttentionByte)
 {
     // Every reply comes after 1.5 s: the first time-out (at 1 s) resends 0xFF; the

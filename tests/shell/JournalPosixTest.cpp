@@ -10,6 +10,13 @@
 // The journal's cases that need POSIX: /dev/full, and two processes by fork().
 namespace kolven::test {
 
+bool journalReadableByUserOnly(const std::string& path)
+{
+    using std::filesystem::perms;
+    const perms others = perms::group_all | perms::others_all;
+    return (std::filesystem::status(path).permissions() & others) == perms::none;
+}
+
 // A journal on a full disk, or one that cannot be opened: the controller write
 // still happens, and the user is told once.
 TEST_F(JournalTest, UnwritableJournalIsReportedOnceAndNeverStopsTheWrite)

@@ -58,6 +58,10 @@ TEST(JournalTime, OffsetsDatesAndBadTexts)
     const auto now = std::chrono::system_clock::now();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
     EXPECT_EQ(journalSeconds(journalTime(now)), seconds);
+    // Each carries its offset from UTC, on every system.
+    const std::string text = journalTime(now);
+    ASSERT_EQ(text.size(), 29u) << text;
+    EXPECT_TRUE((text[23] == '+' || text[23] == '-') && text[26] == ':') << text;
 }
 
 namespace {
@@ -92,8 +96,7 @@ TEST_F(JournalTest, WritesWithOldValueResultAndHiddenPasscode)
     EXPECT_EQ(lines[3].oldValue, std::nullopt);
     EXPECT_EQ(lines[4].result, "refused");
     EXPECT_TRUE(reports.empty());
-    EXPECT_EQ(std::filesystem::status(journal.path()).permissions() & std::filesystem::perms::others_read,
-              std::filesystem::perms::none);
+    EXPECT_TRUE(journalReadableByUserOnly(journal.path()));
 }
 
 TEST(JournalFile, RotatesBySize)

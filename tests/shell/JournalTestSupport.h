@@ -14,6 +14,9 @@ namespace kolven::test {
 // The entries of one journal file; `damaged` (when given) counts the lines skipped.
 std::vector<JournalEntry> entriesIn(const std::string& path, int* damaged = nullptr);
 
+// Whether nobody but the user may read the file at `path` (JournalPosixTest.cpp, JournalWin32Test.cpp).
+bool journalReadableByUserOnly(const std::string& path);
+
 // The in-process link on line, with a journal in the test's folder recording it
 // and the journal's reports kept.
 class JournalTest : public LinkFixture {

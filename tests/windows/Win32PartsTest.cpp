@@ -4,6 +4,7 @@
 #include "base/ProgramFolder.h"
 #include "base/SafeFileWrite.h"
 #include "base/UserFolders.h"
+#include "link/PortDevice.h"
 #include "link/Win32SerialPort.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TextFiles.h"
@@ -50,6 +51,18 @@ TEST(Win32SerialPortNames, PortNumberOpensItsComPortUnlessPortMapNamesAnother)
     port.setDevicePath("COM9");
     EXPECT_EQ(port.devicePath(), "\\\\.\\COM9");
     kolven::setProgramFolder(previous);
+}
+
+// The port dialog's "present": a device name the system knows (NUL always is), with or
+// without the device prefix; a COM port that is not there and a file path are not.
+TEST(Win32SerialPortNames, APortIsPresentWhenTheSystemHasADeviceOfItsName)
+{
+    EXPECT_TRUE(kolven::portDeviceExists("NUL"));
+    EXPECT_TRUE(kolven::portDeviceExists("\\\\.\\NUL"));
+    EXPECT_FALSE(kolven::portDeviceExists("COM97"));
+    EXPECT_FALSE(kolven::portDeviceExists("\\\\.\\COM97"));
+    EXPECT_FALSE(kolven::portDeviceExists("C:\\Windows"));
+    EXPECT_FALSE(kolven::portDeviceExists(""));
 }
 
 TEST(Win32SerialPortErrors, APortThatIsNotThereIsSaidInTheErrorBoxForm)

@@ -18,11 +18,16 @@ cleanup() {
         wait "$board_pid" 2>/dev/null || true
     fi
     rm -f "$WINEPREFIX/dosdevices/com5"
+    wineserver --kill >/dev/null 2>&1 || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+# The prefix's server takes the board's pty as its controlling terminal, and prints all
+# its objects when the line closes under it (SIGHUP): into a file of its own.
+timeout 60 wineserver --wait || true
+wineserver --persistent=10 2>"$work/wineserver.err"
 mkdir -p "$work/folder"
 cp -r "$root/support/Support" "$work/folder/"
 
@@ -102,6 +107,11 @@ wait "$watch_pid" || status=$?
 expect_output "Ctrl+C: exit status" 130 "$status"
 grep -q "stopped by Ctrl+C" "$work/stop.txt" || fail "Ctrl+C: $(cat "$work/stop.txt")"
 pass "Ctrl+C"
+
+# The Win32 port's own cases on the real COM port: an interrupt ends a wait at once.
+KOLVEN_TEST_COM=COM5 timeout 120 wine "$(dirname "$exe")/test_link.exe" --gtest_brief=1 \
+    --gtest_filter='Win32SerialPortOverCom.*' >"$work/port.log" 2>&1 || fail "the port's cases: $(cat "$work/port.log")"
+pass "the port's interrupt ($(grep -o 'PASSED.*' "$work/port.log"))"
 
 control fault silent >/dev/null
 started=$(date +%s%N)

@@ -18,4 +18,9 @@ std::vector<SerialDevice> systemSerialDevices(const std::string& byIdFolder)
     return withByIdLinks(std::move(devices), byIdFolder);
 }
 
+bool serialDevicesHaveStableNames()
+{
+    return true;
+}
+
 } // namespace kolven
