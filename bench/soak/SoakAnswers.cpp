@@ -39,7 +39,8 @@ bool expectedBox(const std::string& title, const std::string& text)
     using namespace kolven::transfer_text;
     if (title == kUploadTitle && text == kUploadQuestion)
         return true;
-    if (title == kDownloadTitle && startsWith(text, "You are about to download "))
+    // The download's question, after what the comparison with the board found.
+    if (title == kDownloadTitle && text.find("You are about to download ") != std::string::npos)
         return true;
     if (title == kolven::setup_text::kTitle && text == kolven::setup_text::kUploadFirst)
         return true;

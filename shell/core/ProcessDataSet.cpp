@@ -10,6 +10,8 @@
 #include "link/RSComm.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <string>
 
 namespace kolven {
@@ -77,6 +79,21 @@ bool ProcessDataSet::step()
     return true;
 }
 
+namespace {
+
+// The shift data are the machine's counts: on a running machine they go on
+// counting between the write and the read-back, so a count that reads back
+// higher than it was sent holds what was sent and what came since.
+bool countedOn(int index, std::int32_t sent, const std::string& read)
+{
+    std::int64_t value = 0;
+    const char* end = read.data() + read.size();
+    const auto [ptr, ec] = std::from_chars(read.data(), end, value);
+    return isShiftElement(index) && ec == std::errc() && ptr == end && value > sent;
+}
+
+} // namespace
+
 bool ProcessDataSet::verifyStep()
 {
     const int index = m_written[m_verifyNext++];
@@ -89,7 +106,7 @@ bool ProcessDataSet::verifyStep()
     }
     if (m_link.LastReadRefused())
         m_differences.push_back({index, address, sent, std::nullopt});
-    else if (text != std::to_string(sent))
+    else if (text != std::to_string(sent) && !countedOn(index, sent, text))
         m_differences.push_back({index, address, sent, text});
     if (m_verifyNext >= m_written.size()) {
         finish(Result::Completed);

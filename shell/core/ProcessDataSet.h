@@ -47,7 +47,8 @@ public:
     bool step();
 
     // With verify set before start(), a download reads every element it wrote back
-    // once all are written (one read a step) and keeps those whose value differs.
+    // once all are written (one read a step) and keeps those whose value differs;
+    // a shift count read back higher than sent is the machine counting on, no difference.
     void setVerify(bool verify) { m_verify = verify; }
     struct Difference {
         int element;

@@ -179,6 +179,29 @@ TEST_F(VerifyTest, ReadBackNamesTheElementThatDiffers)
     EXPECT_EQ(lines.back().result, "refused");
 }
 
+// A running machine counts on while its counts are downloaded: a count read back
+// higher than it was sent is the machine's, not a difference; a lower one is.
+TEST_F(VerifyTest, CountsTheMachineKeptCountingAreNoDifference)
+{
+    gDataSet.Values[1] = 10;    // W1020, spindle 1's trips
+    gDataSet.Values[37] = 1362; // D1100, the shift's good cans
+    gDataSet.Values[121] = 500; // D1304, the lifetime count
+    gDataSet.Values[135] = 180; // W830, a set-up parameter
+    memory.setHostWriteObserver([this](std::uint16_t address, std::uint8_t) {
+        if (address == 834) { // the last element written
+            memory.setDword(1100, 1399);
+            memory.setDword(1304, 501);
+            memory.setWord(1020, 3);
+            memory.setWord(830, 181);
+        }
+    });
+    EXPECT_EQ(run(kDownloadAll, true), ProcessDataSet::Result::Completed);
+    std::vector<int> differing;
+    for (const auto& d : transfer.differences())
+        differing.push_back(d.element);
+    EXPECT_EQ(differing, (std::vector<int>{1, 135}));
+}
+
 TEST_F(JournalTest, StatusPollRecordsAlarmsAndTheLink)
 {
     setActiveJournal(&recorder);
