@@ -1,40 +1,15 @@
 // libFuzzer target for the ident of a controller program from its files, as the Target Board Interface reads it
 // (tests/support/FuzzChecks.h).
+#include "tests/fuzz/FuzzScratchFolder.h"
 #include "tests/support/FuzzChecks.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-
-namespace {
-
-void removeScratchFolder();
-
-const std::string& scratchFolder()
-{
-    static const std::string path = [] {
-        const char* dir = std::getenv("TMPDIR");
-        return std::string(dir ? dir : "/tmp") + "/kolven-fuzz-disk-ident-" + std::to_string(::getpid());
-    }();
-    // Registered once the path is made, so that it is removed before the path's text is.
-    [[maybe_unused]] static const bool removed = std::atexit(removeScratchFolder) == 0;
-    return path;
-}
-
-void removeScratchFolder()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(scratchFolder(), ec);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string why;
-    if (!kolven::test::checkDiskIdentInput(std::span(data, size), scratchFolder(), why)) {
+    if (!kolven::test::checkDiskIdentInput(std::span(data, size), kolven::test::fuzzScratchFolder("disk-ident"), why)) {
         std::fprintf(stderr, "disk ident check failed: %s\n", why.c_str());
         std::abort();
     }
