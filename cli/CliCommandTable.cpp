@@ -122,7 +122,8 @@ element and its text; nothing is written and the exit status is 2.
 With `--verify` every element written is read back once all are written; each whose value
 differs is named on standard error (`kolvenctl: differs after download: Element 122 (W1092)
 Canfeed Enable Low Speed: sent 150, reads 140`) and the exit status is 1. A shift count that
-reads back higher than it was sent is no difference: the running machine counted on.)";
+reads back higher than it was sent is no difference: the running machine counted on. Nor are
+the shift counts a shift end moved into the last shift's block during the read-back.)";
 
 const char* const kDiffManual =
     R"(With one set-up file, compares it with the board: every element is read from the address the

@@ -3,6 +3,7 @@
 #include "DataSet.h"
 #include "DataTransfer.h"
 #include "JournalRecorder.h"
+#include "ShiftEndReadBack.h"
 
 #include "base/NumericText.h"
 #include "link/Address.h"
@@ -31,6 +32,7 @@ void ProcessDataSet::start(int kind, int maxDataIndex)
     m_written.clear();
     m_verifyNext = 0;
     m_differences.clear();
+    m_readBack.assign(m_dataSet.Values.size(), std::nullopt);
     m_pending.clear();
     m_unrepaired.clear();
     m_result = Result::Running;
@@ -84,12 +86,20 @@ namespace {
 // The shift data are the machine's counts: on a running machine they go on
 // counting between the write and the read-back, so a count that reads back
 // higher than it was sent holds what was sent and what came since.
-bool countedOn(int index, std::int32_t sent, const std::string& read)
+std::optional<std::int64_t> wholeNumber(const std::string& text)
 {
     std::int64_t value = 0;
-    const char* end = read.data() + read.size();
-    const auto [ptr, ec] = std::from_chars(read.data(), end, value);
-    return isShiftElement(index) && ec == std::errc() && ptr == end && value > sent;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+bool countedOn(int index, std::int32_t sent, const std::string& read)
+{
+    const auto value = wholeNumber(read);
+    return isShiftElement(index) && value && *value > sent;
 }
 
 } // namespace
@@ -104,11 +114,17 @@ bool ProcessDataSet::verifyStep()
         finish(Result::Failed);
         return false;
     }
-    if (m_link.LastReadRefused())
+    if (m_link.LastReadRefused()) {
         m_differences.push_back({index, address, sent, std::nullopt});
-    else if (text != std::to_string(sent) && !countedOn(index, sent, text))
-        m_differences.push_back({index, address, sent, text});
+    } else {
+        m_readBack[static_cast<std::size_t>(index)] = wholeNumber(text);
+        if (text != std::to_string(sent) && !countedOn(index, sent, text))
+            m_differences.push_back({index, address, sent, text});
+    }
     if (m_verifyNext >= m_written.size()) {
+        std::erase_if(m_differences, [this](const Difference& d) {
+            return d.read && shiftEndExplains(d.element, m_dataSet.Values, m_readBack);
+        });
         finish(Result::Completed);
         return false;
     }

@@ -48,7 +48,8 @@ public:
 
     // With verify set before start(), a download reads every element it wrote back
     // once all are written (one read a step) and keeps those whose value differs;
-    // a shift count read back higher than sent is the machine counting on, no difference.
+    // a shift count read back higher than sent is the machine counting on, and the shift
+    // counts a shift end moved during the read-back are where the machine put them: no difference.
     void setVerify(bool verify) { m_verify = verify; }
     struct Difference {
         int element;
@@ -100,8 +101,9 @@ private:
     std::vector<int> m_written;
     std::size_t m_verifyNext = 0;
     std::vector<Difference> m_differences;
-    std::vector<RSComm::StrayByte> m_pending;    // in elements still to be written
-    std::vector<RSComm::StrayByte> m_unrepaired; // in nothing the transfer writes
+    std::vector<std::optional<std::int64_t>> m_readBack; // by element, while verifying
+    std::vector<RSComm::StrayByte> m_pending;            // in elements still to be written
+    std::vector<RSComm::StrayByte> m_unrepaired;         // in nothing the transfer writes
 };
 
 } // namespace kolven

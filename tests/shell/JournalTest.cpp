@@ -202,6 +202,54 @@ TEST_F(VerifyTest, CountsTheMachineKeptCountingAreNoDifference)
     EXPECT_EQ(differing, (std::vector<int>{1, 135}));
 }
 
+// A shift that ends between the writes and the read-back moves the current shift's
+// counts into the last shift's block and starts the current ones again: both blocks
+// read back changed, though the board took every value.
+TEST_F(VerifyTest, AShiftEndDuringTheReadBackIsNoDifference)
+{
+    gDataSet.Values[37] = 10538; // D1100, the shift's good cans
+    gDataSet.Values[38] = 500;   // D1104
+    gDataSet.Values[43] = 40;    // W1124, a count of the current shift
+    gDataSet.Values[79] = 9000;  // D1200, the last shift's good cans
+    gDataSet.Values[85] = 7;     // W1224
+    gDataSet.Values[135] = 180;  // W830, a set-up parameter
+    memory.setHostWriteObserver([this](std::uint16_t address, std::uint8_t) {
+        if (address == 834) { // the last element written: the shift ends, the machine counts on
+            for (std::uint16_t i = 0; i < 96; ++i) {
+                memory.setByte(static_cast<std::uint16_t>(1200 + i), memory.byte(static_cast<std::uint16_t>(1100 + i)));
+                memory.setByte(static_cast<std::uint16_t>(1100 + i), 0);
+            }
+            memory.setDword(1100, 37);
+            memory.setWord(830, 181);
+        }
+    });
+    EXPECT_EQ(run(kDownloadAll, true), ProcessDataSet::Result::Completed);
+    std::vector<int> differing;
+    for (const auto& d : transfer.differences())
+        differing.push_back(d.element);
+    EXPECT_EQ(differing, (std::vector<int>{135}));
+}
+
+// Without a shift end, a current count read back lower than sent still differs, as
+// does a last-shift count that does not hold the current one's.
+TEST_F(VerifyTest, ACountLowerWithoutAShiftEndDiffers)
+{
+    gDataSet.Values[38] = 500; // D1104
+    gDataSet.Values[80] = 100; // D1204, its last-shift place
+    gDataSet.Values[85] = 7;   // W1224
+    memory.setHostWriteObserver([this](std::uint16_t address, std::uint8_t) {
+        if (address == 834) {
+            memory.setDword(1104, 400);
+            memory.setWord(1224, 3);
+        }
+    });
+    EXPECT_EQ(run(kDownloadAll, true), ProcessDataSet::Result::Completed);
+    std::vector<int> differing;
+    for (const auto& d : transfer.differences())
+        differing.push_back(d.element);
+    EXPECT_EQ(differing, (std::vector<int>{38, 85}));
+}
+
 TEST_F(JournalTest, StatusPollRecordsAlarmsAndTheLink)
 {
     setActiveJournal(&recorder);
