@@ -4,11 +4,7 @@
 
 #include "base/TextCompare.h"
 
-#include "base/LocalTime.h"
-
 #include <charconv>
-#include <cstdio>
-#include <ctime>
 
 namespace kolven::cli {
 
@@ -95,24 +91,6 @@ bool checkOutputOptions(const CliOptions& options, std::string& error)
                 }
     }
     return true;
-}
-
-std::string isoLocalTime(std::chrono::system_clock::time_point at)
-{
-    using namespace std::chrono;
-    auto seconds = time_point_cast<std::chrono::seconds>(at);
-    if (seconds > at)
-        seconds -= std::chrono::seconds(1);
-    const auto ms = duration_cast<milliseconds>(at - seconds).count();
-    const std::time_t t = system_clock::to_time_t(seconds);
-    const std::tm local = localTime(t);
-    char text[64];
-    std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    const long offset = utcOffsetSeconds(t) / 60;
-    const long minutes = offset < 0 ? -offset : offset;
-    std::snprintf(text + n, sizeof text - n, ".%03lld%c%02ld:%02ld", static_cast<long long>(ms), offset < 0 ? '-' : '+',
-                  minutes / 60, minutes % 60);
-    return text;
 }
 
 std::string jsonValues(const std::vector<std::string>& leading, const std::vector<std::string>& addresses,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/IsoLocalTime.h"
 #include "base/JsonText.h"
 
 #include "CliOptions.h"
@@ -18,8 +19,7 @@ bool setOutputOption(CliOptions& options, const std::string& option, const std::
 // watch's addresses, and no address twice in a JSON object.
 bool checkOutputOptions(const CliOptions& options, std::string& error);
 
-// The local time as ISO 8601 with milliseconds and the offset from UTC: "2025-06-01T14:03:07.250+02:00".
-std::string isoLocalTime(std::chrono::system_clock::time_point at);
+using kolven::isoLocalTime;
 
 using kolven::jsonString;
 
